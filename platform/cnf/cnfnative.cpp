@@ -1,0 +1,113 @@
+#include "cnfnative.h"
+
+#include "cnfjsonconfig_p.h"
+#include "cnftextconfig_p.h"
+#include "cnftextparser_p.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace {
+
+enum class Kind { Unknown, Text, Json };
+
+Kind kindOf(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.compare(QLatin1String("cnf"), Qt::CaseInsensitive) == 0)
+        return Kind::Text;
+    if (suffix.compare(QLatin1String("json"), Qt::CaseInsensitive) == 0)
+        return Kind::Json;
+    return Kind::Unknown;
+}
+
+QSharedPointer<CnfNative> fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return QSharedPointer<CnfNative>();
+}
+
+QString unknownKindMessage(const QString& fileName)
+{
+    return QCoreApplication::translate(
+               "CnfNative", "%1: not a controller file; the name must end in .cnf or .json")
+        .arg(fileName);
+}
+
+} // namespace
+
+class CnfNativePrivate
+{
+public:
+    QString fileName;
+};
+
+CnfNative::CnfNative(const QString& fileName)
+    : d(new CnfNativePrivate)
+{
+    d->fileName = fileName;
+}
+
+CnfNative::~CnfNative() = default;
+
+QString CnfNative::fileName() const
+{
+    return d->fileName;
+}
+
+QSharedPointer<CnfNative> CnfNative::loadNativeConfig(const QString& fileName, QString* error)
+{
+    if (error)
+        error->clear();
+    if (kindOf(fileName) == Kind::Unknown)
+        return fail(error, unknownKindMessage(fileName));
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error,
+                    QCoreApplication::translate("CnfNative", "%1: cannot read the file: %2")
+                        .arg(fileName, file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(error,
+                    QCoreApplication::translate("CnfNative", "%1: cannot read the file: %2")
+                        .arg(fileName, file.errorString()));
+    return parseNativeConfig(data, fileName, error);
+}
+
+QSharedPointer<CnfNative> CnfNative::parseNativeConfig(const QByteArray& data,
+                                                       const QString& fileName, QString* error)
+{
+    if (error)
+        error->clear();
+    switch (kindOf(fileName)) {
+    case Kind::Text: {
+        CnfTextDocument document;
+        int line = 0;
+        QString problem;
+        if (!CnfTextParser::parse(data, &document, &line, &problem))
+            return fail(error,
+                        QCoreApplication::translate("CnfNative", "%1:%2: %3")
+                            .arg(fileName, QString::number(line), problem));
+        return QSharedPointer<CnfNative>(new CnfTextConfig(fileName, document));
+    }
+    case Kind::Json: {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+        if (parseError.error != QJsonParseError::NoError) {
+            return fail(
+                error,
+                QCoreApplication::translate("CnfNative", "%1: JSON syntax error at offset %2: %3")
+                    .arg(fileName, QString::number(parseError.offset), parseError.errorString()));
+        }
+        return QSharedPointer<CnfNative>(new CnfJsonConfig(fileName, document));
+    }
+    case Kind::Unknown:
+        break;
+    }
+    return fail(error, unknownKindMessage(fileName));
+}

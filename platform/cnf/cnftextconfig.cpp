@@ -1,0 +1,332 @@
+#include "cnftextconfig_p.h"
+
+#include "cnfassembler_p.h"
+#include "cnfcontroller.h"
+#include "cnfmessages_p.h"
+#include "cnfnumbertext_p.h"
+#include "cnfphase.h"
+#include "cnfphasedef.h"
+#include "cnfprogram.h"
+
+#include <QSet>
+#include <QVariant>
+
+namespace {
+
+QString at(int line)
+{
+    return CnfTextConfig::tr("line %1").arg(line);
+}
+
+bool fail(int line, const QString& problem, QString* error)
+{
+    *error = cnfFailure(at(line), problem);
+    return false;
+}
+
+// A whole number token; `field` names it in messages.
+bool readWhole(const CnfTextToken& token, const QString& field, int line, bool allowNegative,
+               int* value, QString* error)
+{
+    const CnfNumberText::Result result
+        = token.quoted ? CnfNumberText::NotANumber : CnfNumberText::parseWhole(token.text, value);
+    if (result == CnfNumberText::NotANumber)
+        return fail(line, CnfTextConfig::tr("'%1' needs a whole number").arg(field), error);
+    if (result == CnfNumberText::OutOfRange)
+        return fail(line, CnfTextConfig::tr("'%1' is out of range").arg(field), error);
+    if (!allowNegative && *value < 0)
+        return fail(line, CnfTextConfig::tr("'%1' must not be negative").arg(field), error);
+    return true;
+}
+
+// The single value of a statement such as "min 10" or "name Main".
+bool singleArgument(const CnfTextStatement& statement, QString* error)
+{
+    if (statement.arguments.size() == 1)
+        return true;
+    return fail(statement.line,
+                CnfTextConfig::tr("'%1' takes one value (quote a text that has spaces)")
+                    .arg(statement.keyword),
+                error);
+}
+
+bool readWholeStatement(const CnfTextStatement& statement, bool allowNegative, int* value,
+                        QString* error)
+{
+    return singleArgument(statement, error)
+        && readWhole(statement.arguments.first(), statement.keyword, statement.line, allowNegative,
+                     value, error);
+}
+
+bool readTextStatement(const CnfTextStatement& statement, QString* text, QString* error)
+{
+    if (!singleArgument(statement, error))
+        return false;
+    *text = statement.arguments.first().text;
+    return true;
+}
+
+bool readCycle(const CnfTextStatement& statement, CnfProgram* program, QString* error)
+{
+    if (!singleArgument(statement, error))
+        return false;
+    const CnfTextToken& token = statement.arguments.first();
+    int tenths = 0;
+    const CnfNumberText::Result result = token.quoted
+        ? CnfNumberText::NotANumber
+        : CnfNumberText::parseTenths(token.text, &tenths);
+    if (result == CnfNumberText::NotANumber) {
+        return fail(statement.line,
+                    CnfTextConfig::tr("'cycle' needs seconds with at most one decimal"), error);
+    }
+    if (result == CnfNumberText::OutOfRange)
+        return fail(statement.line, CnfTextConfig::tr("'cycle' is out of range"), error);
+    if (tenths < 0)
+        return fail(statement.line, CnfTextConfig::tr("'cycle' must not be negative"), error);
+    program->setCycle(tenths, true);
+    return true;
+}
+
+// "type fixed" or "type 3": a keyword, or a code that need not be listed.
+bool readType(const CnfTextStatement& statement, CnfProgram* program, QString* error)
+{
+    if (!singleArgument(statement, error))
+        return false;
+    const CnfTextToken& token = statement.arguments.first();
+    int code = 0;
+    if (!token.quoted
+        && CnfNumberText::parseWhole(token.text, &code) != CnfNumberText::NotANumber) {
+        if (!readWhole(token, statement.keyword, statement.line, false, &code, error))
+            return false;
+        program->setType(static_cast<CnfProgram::Type>(code));
+        return true;
+    }
+    CnfProgram::Type type = CnfProgram::Off;
+    if (!CnfAssembler::resolveType(token.text, &type, at(statement.line), error))
+        return false;
+    program->setType(type);
+    return true;
+}
+
+bool fillPhase(const CnfTextBlock& block, CnfAssembler* assembler, QString* error)
+{
+    const QSharedPointer<CnfPhase> phase = QSharedPointer<CnfPhase>::create();
+    phase->setId(block.id);
+    if (!assembler->addPhase(phase, at(block.line), error))
+        return false;
+
+    QSet<QString> given;
+    QList<int> green;
+    QSet<int> seenGreen;
+    for (const CnfTextStatement& statement : block.statements) {
+        const QString& keyword = statement.keyword;
+        if (given.contains(keyword))
+            return fail(statement.line, CnfTextConfig::tr("'%1' is given twice").arg(keyword),
+                        error);
+        given.insert(keyword);
+
+        if (keyword == QLatin1String("name")) {
+            QString name;
+            if (!readTextStatement(statement, &name, error))
+                return false;
+            phase->setName(name);
+        } else if (keyword == QLatin1String("min")) {
+            int seconds = 0;
+            if (!readWholeStatement(statement, false, &seconds, error))
+                return false;
+            phase->setMinLength(seconds);
+        } else { // green
+            if (statement.arguments.isEmpty()) {
+                return fail(statement.line,
+                            CnfTextConfig::tr("'green' needs at least one signal group number"),
+                            error);
+            }
+            for (const CnfTextToken& token : statement.arguments) {
+                int group = 0;
+                if (!readWhole(token, keyword, statement.line, false, &group, error)
+                    || !CnfAssembler::addGreenGroup(&green, &seenGreen, group, at(statement.line),
+                                                    error)) {
+                    return false;
+                }
+            }
+        }
+    }
+    if (!given.contains(QStringLiteral("min"))) {
+        return fail(block.line, CnfTextConfig::tr("phase %1 has no 'min'").arg(cnfShown(block.id)),
+                    error);
+    }
+    phase->setGreenSignalGroups(green);
+    return true;
+}
+
+// "phase <id> interstage <s> length <s> [recall <text>] [minGreen <s>]"
+bool fillEntry(const CnfTextStatement& statement, CnfProgram* program,
+               const CnfAssembler& assembler, QString* error)
+{
+    const QVector<CnfTextToken>& arguments = statement.arguments;
+    if (arguments.isEmpty()) {
+        return fail(statement.line, CnfTextConfig::tr("'phase' needs the identifier of a phase"),
+                    error);
+    }
+    const QString& phaseId = arguments.first().text;
+    const QSharedPointer<CnfPhase> phase = assembler.findPhase(phaseId, at(statement.line), error);
+    if (!phase)
+        return false;
+
+    const QSharedPointer<CnfPhaseDef> entry = QSharedPointer<CnfPhaseDef>::create();
+    entry->setPhase(phase);
+    QSet<QString> given;
+    for (int i = 1; i < arguments.size(); i += 2) {
+        const CnfTextToken& key = arguments.at(i);
+        const QString& field = key.text;
+        const bool known = !key.quoted
+            && (field == QLatin1String("interstage") || field == QLatin1String("length")
+                || field == QLatin1String("recall") || field == QLatin1String("minGreen"));
+        if (!known) {
+            return fail(statement.line,
+                        CnfTextConfig::tr("unknown field %1 in a phase entry").arg(cnfShown(field)),
+                        error);
+        }
+        if (given.contains(field))
+            return fail(statement.line, CnfTextConfig::tr("'%1' is given twice").arg(field), error);
+        given.insert(field);
+        if (i + 1 >= arguments.size())
+            return fail(statement.line, CnfTextConfig::tr("'%1' has no value").arg(field), error);
+
+        const CnfTextToken& value = arguments.at(i + 1);
+        if (field == QLatin1String("recall")) {
+            if (value.text.isEmpty())
+                return fail(statement.line, CnfTextConfig::tr("'recall' must not be empty"), error);
+            entry->setProperty("recall", value.text);
+            continue;
+        }
+        int seconds = 0;
+        if (!readWhole(value, field, statement.line, false, &seconds, error))
+            return false;
+        if (field == QLatin1String("interstage"))
+            entry->setPhaseInterstate(seconds);
+        else if (field == QLatin1String("length"))
+            entry->setFullLength(seconds);
+        else
+            entry->setProperty("minGreen", seconds);
+    }
+    for (const char* required : {"interstage", "length"}) {
+        if (!given.contains(QLatin1String(required))) {
+            return fail(statement.line,
+                        CnfTextConfig::tr("the entry of phase %1 has no '%2'")
+                            .arg(cnfShown(phaseId), QLatin1String(required)),
+                        error);
+        }
+    }
+    program->addPhase(entry);
+    return true;
+}
+
+bool fillProgram(const CnfTextBlock& block, CnfAssembler* assembler, QString* error)
+{
+    const QSharedPointer<CnfProgram> program = QSharedPointer<CnfProgram>::create();
+    program->setIdentifier(block.id);
+    if (!assembler->addProgram(program, at(block.line), error))
+        return false;
+
+    QSet<QString> given;
+    for (const CnfTextStatement& statement : block.statements) {
+        const QString& keyword = statement.keyword;
+        if (keyword == QLatin1String("phase")) {
+            if (!fillEntry(statement, program.data(), *assembler, error))
+                return false;
+            continue;
+        }
+        if (given.contains(keyword))
+            return fail(statement.line, CnfTextConfig::tr("'%1' is given twice").arg(keyword),
+                        error);
+        given.insert(keyword);
+
+        bool ok = true;
+        if (keyword == QLatin1String("type")) {
+            ok = readType(statement, program.data(), error);
+        } else if (keyword == QLatin1String("cycle")) {
+            ok = readCycle(statement, program.data(), error);
+        } else if (keyword == QLatin1String("offset")) {
+            int seconds = 0;
+            ok = readWholeStatement(statement, true, &seconds, error);
+            program->setOffset(seconds);
+        } else { // name
+            QString name;
+            ok = readTextStatement(statement, &name, error);
+            program->setName(name);
+        }
+        if (!ok)
+            return false;
+    }
+    if (!given.contains(QStringLiteral("type"))) {
+        return fail(block.line,
+                    CnfTextConfig::tr("program %1 has no 'type'").arg(cnfShown(block.id)), error);
+    }
+    // A program that runs phases needs a cycle to run them in.
+    if (!program->phases().isEmpty() && !given.contains(QStringLiteral("cycle"))) {
+        return fail(block.line,
+                    CnfTextConfig::tr("program %1 has no 'cycle'").arg(cnfShown(block.id)), error);
+    }
+    return true;
+}
+
+} // namespace
+
+class CnfTextConfigPrivate
+{
+public:
+    CnfTextDocument document;
+
+    bool fill(CnfAssembler* assembler, QString* error) const;
+};
+
+bool CnfTextConfigPrivate::fill(CnfAssembler* assembler, QString* error) const
+{
+    if (document.controllers.isEmpty()) {
+        *error = CnfTextConfig::tr("no 'controller' statement");
+        return false;
+    }
+    if (document.controllers.size() > 1) {
+        return fail(document.controllers.at(1).line,
+                    CnfTextConfig::tr("'controller' is given twice"), error);
+    }
+    int number = 0;
+    if (!readWholeStatement(document.controllers.first(), false, &number, error))
+        return false;
+    assembler->setNumber(number);
+
+    for (const CnfTextBlock& block : document.phases) {
+        if (!fillPhase(block, assembler, error))
+            return false;
+    }
+    for (const CnfTextBlock& block : document.programs) {
+        if (!fillProgram(block, assembler, error))
+            return false;
+    }
+    return true;
+}
+
+CnfTextConfig::CnfTextConfig(const QString& fileName, const CnfTextDocument& document)
+    : CnfNative(fileName)
+    , d(new CnfTextConfigPrivate)
+{
+    d->document = document;
+}
+
+CnfTextConfig::~CnfTextConfig() = default;
+
+bool CnfTextConfig::fillController(CnfController* controller) const
+{
+    if (!controller)
+        return false;
+    CnfAssembler assembler;
+    QString error;
+    if (!d->fill(&assembler, &error)) {
+        controller->setLastError(error);
+        return false;
+    }
+    assembler.commit(controller);
+    controller->setLastError(QString());
+    return true;
+}

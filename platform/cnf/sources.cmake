@@ -1,0 +1,32 @@
+# Sources of the controller-configuration layer.
+set(CNF_HEADERS
+    ${CMAKE_CURRENT_LIST_DIR}/cnfcontroller.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfnative.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfphase.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfphasedef.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfprogram.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfassembler_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfjsonconfig_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfjsonfields_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfmessages_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfnumbertext_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnftextconfig_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnftextdocument_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnftextlexer_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnftextparser_p.h
+)
+
+set(CNF_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/cnfassembler.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnfcontroller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnfjsonconfig.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnfjsonfields.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnfnative.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnfnumbertext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnfphase.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnfphasedef.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnfprogram.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnftextconfig.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnftextlexer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnftextparser.cpp
+)

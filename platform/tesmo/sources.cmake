@@ -1,0 +1,55 @@
+# Sources of the road-network layer (platform/tesmo).
+set(TESMO_HEADERS
+    ${CMAKE_CURRENT_LIST_DIR}/tesmo_global.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoconnection.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmocrosswalk.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoedge.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmogeometry.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmogeopolyline.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmogranule.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmolane.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmomatrix.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetobject.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetwork.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkbuilder.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkfile.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonode.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoptstop.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoroute.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmosignalgroup.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmostopline.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmotrafficstate.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoturnpercentage.h
+)
+
+set(TESMO_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoconnection.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmocrosswalk.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoedge.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoedgeconnection.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmogeometry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmogeopolyline.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmogranule.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmolane.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmomatrix.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetobject.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetwork.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkbuilder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmojsoncursor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmojsoncursor_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworknames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworknames_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkreader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkreader_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkwriter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkwriter_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonode.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoptstop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoroute.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmosignalgroup.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmostopline.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmotrafficstate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmotrafficstatereader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmotrafficstatereader_p.h
+)

@@ -1,0 +1,85 @@
+#include "tesmogeometry.h"
+
+#include <cmath>
+
+namespace Tesmo {
+
+double flatDistance(const QPointF& a, const QPointF& b)
+{
+    return std::hypot(b.x() - a.x(), b.y() - a.y());
+}
+
+QLineF flatParallel(const QLineF& line, double offset, bool rightPositive)
+{
+    const double dx = line.dx();
+    const double dy = line.dy();
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0.0))
+        return line;
+    // With the y axis up, the right-hand side of the direction (dx, dy) is
+    // (dy, -dx).
+    const double shift = (rightPositive ? offset : -offset) / length;
+    const QPointF move(dy * shift, -dx * shift);
+    return QLineF(line.p1() + move, line.p2() + move);
+}
+
+// Points on the curve: one every 0.25 m at most, so that the chords stay
+// within millimetres of the curve and simplified(0.25) keeps the bend, and
+// never so few that a short curve shows as a straight line.
+static int curveSegments(double approximateLength)
+{
+    const int minimum = 8;
+    const int maximum = 1024;
+    if (!std::isfinite(approximateLength))
+        return minimum;
+    const double wanted = std::ceil(approximateLength / 0.25);
+    if (wanted <= minimum)
+        return minimum;
+    return wanted >= maximum ? maximum : static_cast<int>(wanted);
+}
+
+GeoPolyline flatAestheticJoinLines(const QLineF& from, const QLineF& to, bool withEnds,
+                                   double* curveLength)
+{
+    const QPointF p0 = from.p2();
+    const QPointF p3 = to.p1();
+    GeoPolyline curve;
+    const double fromLength = from.length();
+    const double toLength = to.length();
+    if (!(fromLength > 0.0) || !(toLength > 0.0)) {
+        if (withEnds)
+            curve << p0 << p3;
+        if (curveLength)
+            *curveLength = flatDistance(p0, p3);
+        return curve;
+    }
+    // Control points along the two directions, a third of the gap away: the
+    // curve leaves along `from`, arrives along `to` and bends smoothly.
+    const double reach = flatDistance(p0, p3) / 3.0;
+    const QPointF p1 = p0 + QPointF(from.dx(), from.dy()) * (reach / fromLength);
+    const QPointF p2 = p3 - QPointF(to.dx(), to.dy()) * (reach / toLength);
+    const int segments = curveSegments(flatDistance(p0, p1) + flatDistance(p1, p2)
+                                       + flatDistance(p2, p3));
+    double length = 0.0;
+    QPointF previous = p0;
+    if (withEnds)
+        curve.append(p0);
+    for (int i = 1; i <= segments; ++i) {
+        QPointF point = p3;
+        if (i < segments) {
+            const double t = static_cast<double>(i) / segments;
+            const double u = 1.0 - t;
+            point = p0 * (u * u * u) + p1 * (3.0 * u * u * t) + p2 * (3.0 * u * t * t)
+                + p3 * (t * t * t);
+        }
+        length += flatDistance(previous, point);
+        previous = point;
+        if (i < segments || withEnds)
+            curve.append(point);
+    }
+    if (curveLength)
+        *curveLength = length;
+    return curve;
+}
+
+} // namespace Tesmo

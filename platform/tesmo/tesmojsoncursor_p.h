@@ -1,0 +1,93 @@
+#ifndef TESMOJSONCURSOR_P_H
+#define TESMOJSONCURSOR_P_H
+
+// Typed access to a JSON document with the path of the value being read
+// (e.g. edges[3].lanes[1].width), so that every complaint names the file,
+// the place and the reason. The path is kept as a stack of steps and only
+// turned into text when something is wrong, which keeps big files fast.
+
+#include "tesmogeopolyline.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QPointF>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <initializer_list>
+
+namespace Tesmo {
+
+class JsonCursor
+{
+public:
+    explicit JsonCursor(const QString& fileName);
+
+    bool failed() const { return !m_error.isEmpty(); }
+    // "file: path: reason", or "file: reason" at the top of the document.
+    QString error() const { return m_error; }
+
+    // Records the first failure, at the current path; always returns false.
+    bool fail(const QString& reason);
+    // The same one step further down: at member `key` or at item `index`.
+    bool failAt(const char* key, const QString& reason);
+
+    // Moves the path down one step for the lifetime of the scope.
+    class Scope
+    {
+    public:
+        Scope(JsonCursor& cursor, const char* key);
+        Scope(JsonCursor& cursor, int index);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        JsonCursor& m_cursor;
+    };
+
+    // Fails for the first member of `object` that is not in `known`.
+    bool onlyMembers(const QJsonObject& object, std::initializer_list<const char*> known);
+
+    // The value at the current path as the wanted type.
+    bool toObject(const QJsonValue& value, QJsonObject* out);
+    bool toInt(const QJsonValue& value, int* out);
+    bool toDouble(const QJsonValue& value, double* out, bool nonNegative = false);
+    bool toPoint(const QJsonValue& value, QPointF* out);
+
+    // Members. A missing member fails when `required`, else leaves `out`
+    // alone and succeeds; `*present` (when not null) tells which.
+    bool object(const QJsonObject& o, const char* key, QJsonObject* out, bool required = false);
+    bool array(const QJsonObject& o, const char* key, QJsonArray* out, bool required = false);
+    bool integer(const QJsonObject& o, const char* key, int* out, bool required = false,
+                 bool* present = nullptr);
+    bool number(const QJsonObject& o, const char* key, double* out, bool nonNegative = false,
+                bool* present = nullptr);
+    bool boolean(const QJsonObject& o, const char* key, bool* out);
+    bool text(const QJsonObject& o, const char* key, QString* out);
+    bool point(const QJsonObject& o, const char* key, QPointF* out, bool* present = nullptr);
+    bool polyline(const QJsonObject& o, const char* key, GeoPolyline* out, bool* present = nullptr);
+
+    // A JSON value as a property value: integral numbers in the int range
+    // become ints, other numbers doubles, texts texts, arrays and objects
+    // lists and maps; null gives an invalid QVariant.
+    static QVariant toVariant(const QJsonValue& value);
+
+private:
+    struct Step
+    {
+        const char* key;
+        int index;
+    };
+    QString pathText() const;
+
+    QString m_fileName;
+    QString m_error;
+    QVector<Step> m_path;
+};
+
+} // namespace Tesmo
+
+#endif // TESMOJSONCURSOR_P_H

@@ -1,0 +1,71 @@
+#ifndef TESMONETOBJECT_H
+#define TESMONETOBJECT_H
+
+#include "tesmo_global.h"
+#include "tesmogeopolyline.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QScopedPointer>
+
+namespace Tesmo {
+
+class Edge;
+class Network;
+class NetObjectPrivate;
+
+// Base of every road-network object. Objects form one QObject parent tree
+// below their Network (object-tree order = the order they were added) and
+// carry an int id that is unique in the network. Extra data travels as
+// dynamic QObject properties ("lane_group", "number", "timeStop", ...).
+class TESMO_EXPORT NetObject : public QObject
+{
+    Q_OBJECT
+public:
+    // Creates the object below `parent` and, when `parent` lies in a network,
+    // enters it in that network's id index (Network::findObject). An id that
+    // the network already holds is not indexed again: readers and the builder
+    // check Network::contains() first and report the duplicate.
+    NetObject(int id, QObject* parent);
+    ~NetObject() override;
+
+    int id() const;
+
+    // Kind and id for messages, e.g. "lane 17", or "lane 17 (North 1)" when
+    // the object has an objectName().
+    QString printableName() const;
+
+    // Lower-case kind name used in messages and files ("edge", "lane", ...).
+    virtual QString kindName() const;
+
+    // The position accessor: a point of the object in metres, y axis up.
+    virtual const QPointF& position() const;
+    void setPosition(const QPointF& position);
+
+    // The polyline accessor: the object's shape (lane, connection and
+    // crosswalk skeletons); empty for objects without one.
+    virtual const GeoPolyline& polyline() const;
+    void setPolyline(const GeoPolyline& polyline);
+
+    // The network this object lies in, or null.
+    Network* network() const;
+
+    // True once setPosition() gave the object a position of its own (a stop
+    // line without one takes the matching end of its lane).
+    bool hasOwnPosition() const;
+
+protected:
+    // Deletes the children now, while the derived record is still alive, so
+    // that children which unhook themselves from their parent find it whole.
+    void deleteChildrenNow();
+
+private:
+    friend class Edge;
+    void addAttachment(Edge* edge);
+    void removeAttachment(Edge* edge);
+    QScopedPointer<NetObjectPrivate> d;
+};
+
+} // namespace Tesmo
+
+#endif // TESMONETOBJECT_H

@@ -1,0 +1,109 @@
+#include "tesmonetwork.h"
+
+#include "tesmoedge.h"
+#include "tesmonetobject.h"
+#include "tesmonode.h"
+#include "tesmoroute.h"
+
+#include <QHash>
+
+#include <limits>
+
+namespace Tesmo {
+
+class NetworkPrivate
+{
+public:
+    QHash<int, NetObject*> index;
+    // Largest indexed id; recomputed lazily after the holder of it is removed.
+    mutable int maxId = 0;
+    mutable bool maxIdStale = false;
+};
+
+template<typename T>
+static QList<T*> directChildren(const QObject* parent)
+{
+    QList<T*> result;
+    for (QObject* child : parent->children()) {
+        if (T* object = qobject_cast<T*>(child))
+            result.append(object);
+    }
+    return result;
+}
+
+Network::Network(QObject* parent)
+    : QObject(parent)
+    , d(new NetworkPrivate)
+{
+}
+
+Network::~Network()
+{
+    // Delete the objects while the index still exists: each one leaves it.
+    while (!children().isEmpty())
+        delete children().constFirst();
+}
+
+NetObject* Network::findObject(int id) const
+{
+    return d->index.value(id, nullptr);
+}
+
+bool Network::contains(int id) const
+{
+    return d->index.contains(id);
+}
+
+QList<Node*> Network::nodes() const
+{
+    return directChildren<Node>(this);
+}
+
+QList<Edge*> Network::edges() const
+{
+    return directChildren<Edge>(this);
+}
+
+QList<Route*> Network::routes() const
+{
+    return directChildren<Route>(this);
+}
+
+int Network::maxId() const
+{
+    if (d->maxIdStale) {
+        d->maxIdStale = false;
+        if (d->index.isEmpty()) {
+            d->maxId = 0;
+        } else {
+            int largest = std::numeric_limits<int>::min();
+            for (auto it = d->index.cbegin(); it != d->index.cend(); ++it)
+                largest = qMax(largest, it.key());
+            d->maxId = largest;
+        }
+    }
+    return d->maxId;
+}
+
+void Network::registerObject(NetObject* object)
+{
+    const int id = object->id();
+    if (d->index.contains(id))
+        return;
+    const bool first = d->index.isEmpty() && !d->maxIdStale;
+    d->index.insert(id, object);
+    if (!d->maxIdStale && (first || id > d->maxId))
+        d->maxId = id;
+}
+
+void Network::unregisterObject(NetObject* object)
+{
+    auto it = d->index.find(object->id());
+    if (it == d->index.end() || it.value() != object)
+        return;
+    d->index.erase(it);
+    if (object->id() == d->maxId)
+        d->maxIdStale = true;
+}
+
+} // namespace Tesmo

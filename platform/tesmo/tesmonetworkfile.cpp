@@ -1,0 +1,81 @@
+#include "tesmonetworkfile.h"
+
+#include "tesmojsoncursor_p.h"
+#include "tesmonetwork.h"
+#include "tesmonetworkreader_p.h"
+#include "tesmonetworkwriter_p.h"
+#include "tesmotrafficstate.h"
+#include "tesmotrafficstatereader_p.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <memory>
+
+namespace Tesmo {
+
+static bool readFile(const QString& fileName, QByteArray* contents, QString* error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) {
+            *error = QCoreApplication::translate("Tesmo::NetworkFile", "%1: cannot read the file: %2")
+                         .arg(fileName, file.errorString());
+        }
+        return false;
+    }
+    *contents = file.readAll();
+    return true;
+}
+
+Network* NetworkFile::read(const QString& fileName, TrafficState** state, QString* error)
+{
+    if (state)
+        *state = nullptr;
+    QByteArray contents;
+    if (!readFile(fileName, &contents, error))
+        return nullptr;
+    return parse(contents, fileName, state, error);
+}
+
+Network* NetworkFile::parse(const QByteArray& json, const QString& fileName,
+                            TrafficState** state, QString* error)
+{
+    NetworkReader reader(fileName);
+    Network* network = reader.read(json, state);
+    if (error)
+        *error = network ? QString() : reader.error();
+    return network;
+}
+
+TrafficState* NetworkFile::readState(const QString& fileName, Network* network, QString* error)
+{
+    QByteArray contents;
+    if (!readFile(fileName, &contents, error))
+        return nullptr;
+    return parseState(contents, fileName, network, error);
+}
+
+TrafficState* NetworkFile::parseState(const QByteArray& json, const QString& fileName,
+                                      Network* network, QString* error)
+{
+    JsonCursor cursor(fileName);
+    QJsonObject root;
+    std::unique_ptr<TrafficState> state(new TrafficState);
+    if (!NetworkReader::parseDocument(cursor, json, &root)
+        || !TrafficStateReader::read(cursor, root, network, state.get())) {
+        if (error)
+            *error = cursor.error();
+        return nullptr;
+    }
+    if (error)
+        error->clear();
+    return state.release();
+}
+
+QByteArray NetworkFile::write(const Network* network, const TrafficState* state)
+{
+    return NetworkWriter::write(network, state);
+}
+
+} // namespace Tesmo

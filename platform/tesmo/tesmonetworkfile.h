@@ -1,0 +1,43 @@
+#ifndef TESMONETWORKFILE_H
+#define TESMONETWORKFILE_H
+
+#include "tesmo_global.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace Tesmo {
+
+class Network;
+class TrafficState;
+
+// The network file: a JSON document holding a whole road network and,
+// optionally, a traffic state (docs/network-format.md).
+class TESMO_EXPORT NetworkFile
+{
+public:
+    // Reads a network file. Returns the new network (the caller owns it) or
+    // null with the reason in `*error`: the file name, the JSON path of the
+    // offending value (e.g. edges[3].lanes[1].width) and what is wrong.
+    // When `state` is not null it receives the file's traffic state, or null
+    // when the file has none (the caller owns it).
+    static Network* read(const QString& fileName, TrafficState** state, QString* error);
+
+    // The same for a document already in memory; `fileName` only names it in
+    // messages.
+    static Network* parse(const QByteArray& json, const QString& fileName,
+                          TrafficState** state, QString* error);
+
+    // Reads a traffic state file (the "state" member on its own) for a
+    // network read before; references are checked against `network`.
+    static TrafficState* readState(const QString& fileName, Network* network, QString* error);
+    static TrafficState* parseState(const QByteArray& json, const QString& fileName,
+                                    Network* network, QString* error);
+
+    // Writes a network (and a state, when not null) in the same format.
+    static QByteArray write(const Network* network, const TrafficState* state);
+};
+
+} // namespace Tesmo
+
+#endif // TESMONETWORKFILE_H

@@ -1,0 +1,657 @@
+#include "tesmonetworkreader_p.h"
+
+#include "tesmoconnection.h"
+#include "tesmocrosswalk.h"
+#include "tesmoedge.h"
+#include "tesmogranule.h"
+#include "tesmonetwork.h"
+#include "tesmonetworknames_p.h"
+#include "tesmonode.h"
+#include "tesmoptstop.h"
+#include "tesmoroute.h"
+#include "tesmosignalgroup.h"
+#include "tesmotrafficstate.h"
+#include "tesmotrafficstatereader_p.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cmath>
+#include <memory>
+
+namespace Tesmo {
+
+static QString tr(const char* text)
+{
+    return QCoreApplication::translate("Tesmo::NetworkFile", text);
+}
+
+using Scope = JsonCursor::Scope;
+
+NetworkReader::NetworkReader(const QString& fileName)
+    : m_cursor(fileName)
+{
+}
+
+bool NetworkReader::parseDocument(JsonCursor& cursor, const QByteArray& json, QJsonObject* root)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        const int offset = qBound(0, parseError.offset, json.size());
+        int line = 1;
+        int lineStart = 0;
+        for (int i = 0; i < offset; ++i) {
+            if (json.at(i) == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        return cursor.fail(tr("JSON syntax error at line %1, column %2 (offset %3): %4")
+                               .arg(line).arg(offset - lineStart + 1).arg(offset)
+                               .arg(parseError.errorString()));
+    }
+    if (!document.isObject())
+        return cursor.fail(tr("the document must be a JSON object"));
+    *root = document.object();
+    return true;
+}
+
+Network* NetworkReader::read(const QByteArray& json, TrafficState** state)
+{
+    if (state)
+        *state = nullptr;
+    QJsonObject root;
+    if (!parseDocument(m_cursor, json, &root))
+        return nullptr;
+
+    std::unique_ptr<Network> network(new Network);
+    m_network = network.get();
+    if (!readNetwork(root))
+        return nullptr;
+
+    std::unique_ptr<TrafficState> trafficState;
+    QJsonObject stateObject;
+    bool hasState = root.contains(QLatin1String("state"));
+    if (hasState) {
+        if (!m_cursor.object(root, "state", &stateObject))
+            return nullptr;
+        trafficState.reset(new TrafficState);
+        Scope scope(m_cursor, "state");
+        if (!TrafficStateReader::read(m_cursor, stateObject, network.get(), trafficState.get()))
+            return nullptr;
+    }
+    if (state)
+        *state = trafficState.release();
+    return network.release();
+}
+
+template<typename Read>
+bool NetworkReader::eachObject(const QJsonObject& o, const char* key, Read read)
+{
+    QJsonArray items;
+    if (!m_cursor.array(o, key, &items))
+        return false;
+    Scope scope(m_cursor, key);
+    for (int i = 0; i < items.count(); ++i) {
+        Scope item(m_cursor, i);
+        QJsonObject object;
+        if (!m_cursor.toObject(items.at(i), &object) || !read(object))
+            return false;
+    }
+    return true;
+}
+
+bool NetworkReader::readNetwork(const QJsonObject& root)
+{
+    if (!m_cursor.onlyMembers(root, {"version", "nodes", "edges", "routes", "connections",
+                                     "stops", "state"}))
+        return false;
+    int version = 1;
+    if (!m_cursor.integer(root, "version", &version))
+        return false;
+    if (version != 1)
+        return m_cursor.failAt("version", tr("version %1 is not supported (only 1)").arg(version));
+
+    // Objects that are referred to only by id come first; lines without an
+    // id then take ids above every explicit one; the connections, which
+    // need the lines, and the remaining references come last.
+    if (!eachObject(root, "nodes", [this](const QJsonObject& o) { return readNode(o); })
+        || !eachObject(root, "edges", [this](const QJsonObject& o) { return readEdge(o); })
+        || !eachObject(root, "routes", [this](const QJsonObject& o) { return readRoute(o); })
+        || !eachObject(root, "stops",
+                       [this](const QJsonObject& o) { return readStop(o, m_network); }))
+        return false;
+
+    qint64 nextId = qint64(m_network->maxId()) + 1;
+    for (const LineSpec& spec : qAsConst(m_pendingLines)) {
+        if (nextId > 2147483647) {
+            return m_cursor.fail(tr("no id is left for the start and stop lines without one"));
+        }
+        if (!makeLine(spec, static_cast<int>(nextId++)))
+            return false;
+    }
+    m_pendingLines.clear();
+
+    int nodeIndex = 0;
+    if (!eachObject(root, "nodes", [this, &nodeIndex](const QJsonObject& o) {
+            Node* node = m_nodes.at(nodeIndex++);
+            return eachObject(o, "connections",
+                              [this, node](const QJsonObject& c) { return readConnection(c, node); });
+        }))
+        return false;
+    if (!eachObject(root, "connections",
+                    [this](const QJsonObject& c) { return readConnection(c, m_network); }))
+        return false;
+
+    int groupIndex = 0;
+    if (!eachObject(root, "nodes", [this, &groupIndex](const QJsonObject& o) {
+            QJsonObject granule;
+            if (!o.contains(QLatin1String("granule")))
+                return true;
+            granule = o.value(QLatin1String("granule")).toObject();
+            Scope scope(m_cursor, "granule");
+            return eachObject(granule, "signalGroups", [this, &groupIndex](const QJsonObject& g) {
+                return readSignalGroupRefs(g, m_groups.at(groupIndex++));
+            });
+        }))
+        return false;
+
+    int edgeIndex = 0;
+    return eachObject(root, "edges", [this, &edgeIndex](const QJsonObject& o) {
+        return readEdgeRoutes(o, m_edges.at(edgeIndex++));
+    });
+}
+
+bool NetworkReader::newId(const QJsonObject& o, int* id)
+{
+    if (!m_cursor.integer(o, "id", id, true))
+        return false;
+    if (const NetObject* holder = m_network->findObject(*id))
+        return m_cursor.failAt("id", tr("duplicate id %1 (already used by %2)").arg(*id).arg(holder->printableName()));
+    return true;
+}
+
+bool NetworkReader::readProperties(const QJsonObject& o, QList<QPair<QByteArray, QVariant>>* out,
+                                   std::initializer_list<const char*> directProperties)
+{
+    QJsonObject properties;
+    if (!m_cursor.object(o, "properties", &properties))
+        return false;
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        if (it.key().isEmpty()) {
+            Scope scope(m_cursor, "properties");
+            return m_cursor.fail(tr("a property name must not be empty"));
+        }
+        out->append(qMakePair(it.key().toUtf8(), JsonCursor::toVariant(it.value())));
+    }
+    for (const char* name : directProperties) {
+        const auto it = o.constFind(QLatin1String(name));
+        if (it != o.constEnd())
+            out->append(qMakePair(QByteArray(name), JsonCursor::toVariant(it.value())));
+    }
+    return true;
+}
+
+bool NetworkReader::readCommon(const QJsonObject& o, QObject* object,
+                               std::initializer_list<const char*> directProperties)
+{
+    QString name;
+    if (!m_cursor.text(o, "name", &name))
+        return false;
+    object->setObjectName(name);
+    QList<QPair<QByteArray, QVariant>> properties;
+    if (!readProperties(o, &properties, directProperties))
+        return false;
+    for (const auto& property : qAsConst(properties))
+        object->setProperty(property.first.constData(), property.second);
+    return true;
+}
+
+bool NetworkReader::lookUp(const QJsonValue& value, NetObject** out)
+{
+    int id = 0;
+    if (!m_cursor.toInt(value, &id))
+        return false;
+    *out = m_network->findObject(id);
+    if (!*out)
+        return m_cursor.fail(tr("no object has the id %1").arg(id));
+    return true;
+}
+
+template<typename T>
+bool NetworkReader::reference(const QJsonObject& o, const char* key, const char* kind, T** out,
+                              bool required, bool* present)
+{
+    const auto it = o.constFind(QLatin1String(key));
+    if (present)
+        *present = it != o.constEnd();
+    if (it == o.constEnd())
+        return required ? m_cursor.failAt(key, tr("is missing")) : true;
+    Scope scope(m_cursor, key);
+    NetObject* object = nullptr;
+    if (!lookUp(it.value(), &object))
+        return false;
+    *out = qobject_cast<T*>(object);
+    if (!*out) {
+        return m_cursor.fail(tr("refers to %1, not to a %2")
+                                 .arg(object->printableName(), tr(kind)));
+    }
+    return true;
+}
+
+bool NetworkReader::readVehicles(const QJsonObject& o, Lane::VehicleClasses* out)
+{
+    QJsonArray names;
+    if (!o.contains(QLatin1String("vehicles")))
+        return true;
+    if (!m_cursor.array(o, "vehicles", &names))
+        return false;
+    Scope scope(m_cursor, "vehicles");
+    quint32 flags = 0;
+    for (int i = 0; i < names.count(); ++i) {
+        Scope item(m_cursor, i);
+        const QJsonValue value = names.at(i);
+        if (value.isString()) {
+            const quint32 flag = NetworkNames::vehicleClass(value.toString());
+            if (!flag)
+                return m_cursor.fail(tr("unknown vehicle class \"%1\"").arg(value.toString()));
+            flags |= flag;
+            continue;
+        }
+        const double number = value.toDouble(-1.0);
+        if (!value.isDouble() || !(number >= 0.0) || number > 4294967295.0
+            || number != std::floor(number)) {
+            return m_cursor.fail(tr("must be a vehicle class name or a flag value from 0 to 4294967295"));
+        }
+        flags |= static_cast<quint32>(number);
+    }
+    *out = Lane::VehicleClasses(flags);
+    return true;
+}
+
+bool NetworkReader::readNode(const QJsonObject& o)
+{
+    if (!m_cursor.onlyMembers(o, {"id", "name", "type", "position", "granule", "connections",
+                                  "crossWalks", "properties"}))
+        return false;
+    int id = 0;
+    if (!newId(o, &id))
+        return false;
+    Node* node = new Node(id, m_network);
+    m_nodes.append(node);
+    QPointF position;
+    bool hasPosition = false;
+    if (!readCommon(o, node) || !m_cursor.point(o, "position", &position, &hasPosition))
+        return false;
+    if (hasPosition)
+        node->setPosition(position);
+
+    QJsonObject granule;
+    const bool hasGranule = o.contains(QLatin1String("granule"));
+    if (hasGranule) {
+        if (!m_cursor.object(o, "granule", &granule))
+            return false;
+        Scope scope(m_cursor, "granule");
+        if (!readGranule(granule, node))
+            return false;
+    }
+
+    Node::Type type = hasGranule ? Node::TrafficLight : Node::Plain;
+    const QJsonValue typeValue = o.value(QLatin1String("type"));
+    if (typeValue.isString()) {
+        if (!NetworkNames::nodeType(typeValue.toString(), &type))
+            return m_cursor.failAt("type", tr("unknown node type \"%1\"").arg(typeValue.toString()));
+    } else if (!typeValue.isUndefined()) {
+        int value = 0;
+        Scope scope(m_cursor, "type");
+        if (!typeValue.isDouble())
+            return m_cursor.fail(tr("must be \"plain\", \"priority\" or \"traffic_light\""));
+        if (!m_cursor.toInt(typeValue, &value))
+            return false;
+        type = static_cast<Node::Type>(value);
+    }
+    node->setType(type);
+
+    QJsonArray connections;
+    if (!m_cursor.array(o, "connections", &connections))
+        return false;
+    return eachObject(o, "crossWalks", [this, node](const QJsonObject& w) { return readCrossWalk(w, node); });
+}
+
+bool NetworkReader::readGranule(const QJsonObject& o, Node* node)
+{
+    if (!m_cursor.onlyMembers(o, {"id", "tlId", "name", "position", "signalGroups", "properties"}))
+        return false;
+    int id = 0;
+    int tlId = 0;
+    if (!newId(o, &id) || !m_cursor.integer(o, "tlId", &tlId, true))
+        return false;
+    Granule* granule = new Granule(id, tlId, node);
+    QPointF position;
+    bool hasPosition = false;
+    if (!readCommon(o, granule) || !m_cursor.point(o, "position", &position, &hasPosition))
+        return false;
+    if (hasPosition)
+        granule->setPosition(position);
+    return eachObject(o, "signalGroups",
+                      [this, granule](const QJsonObject& g) { return readSignalGroup(g, granule); });
+}
+
+bool NetworkReader::readSignalGroup(const QJsonObject& o, Granule* granule)
+{
+    if (!m_cursor.onlyMembers(o, {"id", "number", "name", "connections", "crossWalks", "properties"}))
+        return false;
+    int id = 0;
+    int number = 0;
+    if (!newId(o, &id) || !m_cursor.integer(o, "number", &number, true))
+        return false;
+    SignalGroup* group = new SignalGroup(id, number, granule);
+    m_groups.append(group);
+    return readCommon(o, group);
+}
+
+bool NetworkReader::readCrossWalk(const QJsonObject& o, Node* node)
+{
+    if (!m_cursor.onlyMembers(o, {"id", "name", "skeleton", "length", "speed", "properties"}))
+        return false;
+    int id = 0;
+    if (!newId(o, &id))
+        return false;
+    CrossWalk* walk = new CrossWalk(id, node);
+    GeoPolyline skeleton;
+    double length = 0.0;
+    double speed = walk->maxSpeed();
+    bool hasLength = false;
+    if (!readCommon(o, walk) || !m_cursor.polyline(o, "skeleton", &skeleton)
+        || !m_cursor.number(o, "length", &length, true, &hasLength)
+        || !m_cursor.number(o, "speed", &speed, true))
+        return false;
+    walk->setPolyline(skeleton);
+    if (hasLength)
+        walk->setLength(length);
+    walk->setMaxSpeed(speed);
+    return true;
+}
+
+bool NetworkReader::readEdge(const QJsonObject& o)
+{
+    if (!m_cursor.onlyMembers(o, {"id", "name", "start", "end", "skeleton", "slope", "lanes",
+                                  "routes", "properties"}))
+        return false;
+    int id = 0;
+    Node* start = nullptr;
+    Node* end = nullptr;
+    if (!newId(o, &id) || !reference(o, "start", "node", &start, true)
+        || !reference(o, "end", "node", &end, true))
+        return false;
+    Edge* edge = new Edge(id, start, end, m_network);
+    m_edges.append(edge);
+    GeoPolyline skeleton;
+    double slope = 0.0;
+    if (!readCommon(o, edge) || !m_cursor.polyline(o, "skeleton", &skeleton)
+        || !m_cursor.number(o, "slope", &slope))
+        return false;
+    edge->setCarriagewaySkeleton(skeleton);
+    edge->setSlope(slope);
+    QJsonArray routes;
+    if (!m_cursor.array(o, "routes", &routes))
+        return false;
+    return eachObject(o, "lanes", [this, edge](const QJsonObject& l) { return readLane(l, edge); });
+}
+
+bool NetworkReader::readLane(const QJsonObject& o, Edge* edge)
+{
+    if (!m_cursor.onlyMembers(o, {"id", "name", "width", "vehicles", "speed", "length", "skeleton",
+                                  "startLine", "stopLine", "endNode", "stops", "lane_group",
+                                  "properties"}))
+        return false;
+    int id = 0;
+    if (!newId(o, &id))
+        return false;
+    Lane* lane = new Lane(id, edge);
+    double width = lane->width();
+    double speed = lane->maxSpeed();
+    double length = 0.0;
+    bool hasLength = false;
+    Lane::VehicleClasses vehicles = lane->allowed();
+    GeoPolyline skeleton;
+    if (!readCommon(o, lane, {"lane_group"}) || !m_cursor.number(o, "width", &width, true)
+        || !m_cursor.number(o, "speed", &speed, true)
+        || !m_cursor.number(o, "length", &length, true, &hasLength)
+        || !readVehicles(o, &vehicles) || !m_cursor.polyline(o, "skeleton", &skeleton))
+        return false;
+    lane->setWidth(width);
+    lane->setMaxSpeed(speed);
+    if (hasLength)
+        lane->setLength(length);
+    lane->setAllowed(vehicles);
+    lane->setPolyline(skeleton);
+
+    const auto endNode = o.constFind(QLatin1String("endNode"));
+    if (endNode != o.constEnd()) {
+        Node* node = nullptr;
+        if (!endNode.value().isNull() && !reference(o, "endNode", "node", &node, true))
+            return false;
+        lane->setEndNode(node);
+    }
+
+    if (!readLine(o.value(QLatin1String("startLine")), lane, Stopline::StartLine)
+        || !readLine(o.value(QLatin1String("stopLine")), lane, Stopline::StopLine))
+        return false;
+    return eachObject(o, "stops", [this, lane](const QJsonObject& s) { return readStop(s, lane); });
+}
+
+bool NetworkReader::readLine(const QJsonValue& value, Lane* lane, Stopline::Role role)
+{
+    const char* key = role == Stopline::StartLine ? "startLine" : "stopLine";
+    LineSpec spec;
+    spec.lane = lane;
+    spec.role = role;
+    if (value.isNull())
+        return true; // the lane has no such line
+    if (!value.isUndefined()) {
+        Scope scope(m_cursor, key);
+        QJsonObject o;
+        if (!m_cursor.toObject(value, &o))
+            return false;
+        const bool known = role == Stopline::StopLine
+            ? m_cursor.onlyMembers(o, {"id", "name", "position", "marked", "properties"})
+            : m_cursor.onlyMembers(o, {"id", "name", "position", "properties"});
+        if (!known || !m_cursor.integer(o, "id", &spec.id, false, &spec.hasId)
+            || !m_cursor.text(o, "name", &spec.name)
+            || !m_cursor.point(o, "position", &spec.position, &spec.hasPosition)
+            || !m_cursor.boolean(o, "marked", &spec.marked)
+            || !readProperties(o, &spec.properties, {}))
+            return false;
+        if (spec.hasId) {
+            if (const NetObject* holder = m_network->findObject(spec.id)) {
+                return m_cursor.failAt("id", tr("duplicate id %1 (already used by %2)")
+                                                 .arg(spec.id).arg(holder->printableName()));
+            }
+            return makeLine(spec, spec.id);
+        }
+    }
+    m_pendingLines.append(spec);
+    return true;
+}
+
+bool NetworkReader::makeLine(const LineSpec& spec, int id)
+{
+    Stopline* line = new Stopline(id, spec.lane, spec.role);
+    line->setObjectName(spec.name);
+    if (spec.hasPosition)
+        line->setPosition(spec.position);
+    line->setMarked(spec.marked);
+    for (const auto& property : spec.properties)
+        line->setProperty(property.first.constData(), property.second);
+    return true;
+}
+
+bool NetworkReader::readStop(const QJsonObject& o, QObject* parent)
+{
+    if (!m_cursor.onlyMembers(o, {"id", "name", "distance", "position", "timeStop",
+                                  "tramDeviation", "properties"}))
+        return false;
+    int id = 0;
+    double distance = 0.0;
+    if (!newId(o, &id) || !m_cursor.number(o, "distance", &distance))
+        return false;
+    PtStop* stop = new PtStop(id, parent, distance);
+    QPointF position;
+    bool hasPosition = false;
+    if (!readCommon(o, stop, {"timeStop", "tramDeviation"})
+        || !m_cursor.point(o, "position", &position, &hasPosition))
+        return false;
+    if (hasPosition)
+        stop->setPosition(position);
+    return true;
+}
+
+bool NetworkReader::readRoute(const QJsonObject& o)
+{
+    if (!m_cursor.onlyMembers(o, {"id", "name", "vehicles", "number", "tramSchedule", "speed",
+                                  "properties"}))
+        return false;
+    int id = 0;
+    if (!newId(o, &id))
+        return false;
+    Route* route = new Route(id, m_network);
+    Lane::VehicleClasses vehicles = route->allowedVehicles();
+    if (!readCommon(o, route, {"number", "tramSchedule", "speed"}) || !readVehicles(o, &vehicles))
+        return false;
+    route->setAllowedVehicles(vehicles);
+    return true;
+}
+
+bool NetworkReader::readConnection(const QJsonObject& o, QObject* parent)
+{
+    if (!m_cursor.onlyMembers(o, {"id", "name", "from", "to", "startLane", "endLane", "direction",
+                                  "turnRadius", "length", "speed", "skeleton", "properties"}))
+        return false;
+    int id = 0;
+    if (!newId(o, &id))
+        return false;
+
+    // "from" and "to" name the lines, or the lanes whose stop line and
+    // start line are meant.
+    Stopline* ends[2] = {nullptr, nullptr};
+    const char* keys[2] = {"from", "to"};
+    for (int i = 0; i < 2; ++i) {
+        NetObject* object = nullptr;
+        if (!o.contains(QLatin1String(keys[i])))
+            return m_cursor.failAt(keys[i], tr("is missing"));
+        Scope scope(m_cursor, keys[i]);
+        if (!lookUp(o.value(QLatin1String(keys[i])), &object))
+            return false;
+        if (Lane* lane = qobject_cast<Lane*>(object)) {
+            ends[i] = i == 0 ? lane->stopline() : lane->startline();
+            if (!ends[i]) {
+                return m_cursor.fail(i == 0 ? tr("refers to %1, which has no stop line").arg(lane->printableName())
+                                            : tr("refers to %1, which has no start line").arg(lane->printableName()));
+            }
+        } else if (!(ends[i] = qobject_cast<Stopline*>(object))) {
+            return m_cursor.fail(tr("refers to %1, not to a line or a lane").arg(object->printableName()));
+        }
+    }
+
+    Connection* connection = new Connection(id, ends[0], ends[1], parent);
+    const char* laneKeys[2] = {"startLane", "endLane"};
+    for (int i = 0; i < 2; ++i) {
+        const auto it = o.constFind(QLatin1String(laneKeys[i]));
+        if (it == o.constEnd())
+            continue;
+        Lane* lane = nullptr;
+        if (!it.value().isNull() && !reference(o, laneKeys[i], "lane", &lane, true))
+            return false;
+        if (i == 0)
+            connection->setStartLane(lane);
+        else
+            connection->setEndLane(lane);
+    }
+
+    int direction = Connection::Straight;
+    const QJsonValue directionValue = o.value(QLatin1String("direction"));
+    if (directionValue.isString()) {
+        if (!NetworkNames::direction(directionValue.toString(), &direction))
+            return m_cursor.failAt("direction", tr("unknown direction \"%1\"").arg(directionValue.toString()));
+    } else if (!directionValue.isUndefined()) {
+        Scope scope(m_cursor, "direction");
+        if (!directionValue.isDouble())
+            return m_cursor.fail(tr("must be \"uturn\", \"left\", \"straight\" or \"right\""));
+        if (!m_cursor.toInt(directionValue, &direction))
+            return false;
+    }
+    connection->setDirection(direction);
+
+    double radius = 0.0;
+    double length = 0.0;
+    bool hasLength = false;
+    double speed = connection->maxSpeed();
+    GeoPolyline skeleton;
+    if (!readCommon(o, connection) || !m_cursor.number(o, "turnRadius", &radius)
+        || !m_cursor.number(o, "length", &length, true, &hasLength)
+        || !m_cursor.number(o, "speed", &speed, true) || !m_cursor.polyline(o, "skeleton", &skeleton))
+        return false;
+    connection->setTurnRadius(radius);
+    if (hasLength)
+        connection->setLength(length);
+    connection->setMaxSpeed(speed);
+    connection->setPolyline(skeleton);
+    return true;
+}
+
+bool NetworkReader::readSignalGroupRefs(const QJsonObject& o, SignalGroup* group)
+{
+    QJsonArray connections;
+    QJsonArray walks;
+    if (!m_cursor.array(o, "connections", &connections) || !m_cursor.array(o, "crossWalks", &walks))
+        return false;
+    {
+        Scope scope(m_cursor, "connections");
+        for (int i = 0; i < connections.count(); ++i) {
+            Scope item(m_cursor, i);
+            NetObject* object = nullptr;
+            if (!lookUp(connections.at(i), &object))
+                return false;
+            Connection* connection = qobject_cast<Connection*>(object);
+            if (!connection)
+                return m_cursor.fail(tr("refers to %1, not to a %2").arg(object->printableName(), tr("connection")));
+            group->addConnection(connection);
+        }
+    }
+    Scope scope(m_cursor, "crossWalks");
+    for (int i = 0; i < walks.count(); ++i) {
+        Scope item(m_cursor, i);
+        NetObject* object = nullptr;
+        if (!lookUp(walks.at(i), &object))
+            return false;
+        CrossWalk* walk = qobject_cast<CrossWalk*>(object);
+        if (!walk)
+            return m_cursor.fail(tr("refers to %1, not to a %2").arg(object->printableName(), tr("crosswalk")));
+        group->addCrossWalk(walk);
+    }
+    return true;
+}
+
+bool NetworkReader::readEdgeRoutes(const QJsonObject& o, Edge* edge)
+{
+    QJsonArray routes;
+    if (!m_cursor.array(o, "routes", &routes))
+        return false;
+    Scope scope(m_cursor, "routes");
+    for (int i = 0; i < routes.count(); ++i) {
+        Scope item(m_cursor, i);
+        NetObject* object = nullptr;
+        if (!lookUp(routes.at(i), &object))
+            return false;
+        Route* route = qobject_cast<Route*>(object);
+        if (!route)
+            return m_cursor.fail(tr("refers to %1, not to a %2").arg(object->printableName(), tr("route")));
+        edge->attach(route);
+    }
+    return true;
+}
+
+} // namespace Tesmo

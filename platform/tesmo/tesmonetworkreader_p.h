@@ -1,0 +1,96 @@
+#ifndef TESMONETWORKREADER_P_H
+#define TESMONETWORKREADER_P_H
+
+// Reads one network file document into a new Network (docs/network-format.md).
+// Objects are made in file order; references are resolved by id through the
+// network's index, so reading stays linear in the size of the file.
+
+#include "tesmojsoncursor_p.h"
+#include "tesmolane.h"
+#include "tesmostopline.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QVector>
+
+namespace Tesmo {
+
+class Edge;
+class Network;
+class NetObject;
+class Node;
+class SignalGroup;
+class TrafficState;
+
+class NetworkReader
+{
+public:
+    explicit NetworkReader(const QString& fileName);
+
+    // The new network, or null (nothing left behind) with error() set.
+    // `*state` receives the document's traffic state or null.
+    Network* read(const QByteArray& json, TrafficState** state);
+
+    QString error() const { return m_cursor.error(); }
+
+    // Parses `json` into its top-level object, reporting syntax errors with
+    // line, column and offset.
+    static bool parseDocument(JsonCursor& cursor, const QByteArray& json, QJsonObject* root);
+
+private:
+    struct LineSpec
+    {
+        Lane* lane = nullptr;
+        Stopline::Role role = Stopline::StopLine;
+        bool hasId = false;
+        int id = 0;
+        QString name;
+        bool hasPosition = false;
+        QPointF position;
+        bool marked = true;
+        QList<QPair<QByteArray, QVariant>> properties;
+    };
+
+    bool readNetwork(const QJsonObject& root);
+    bool readNode(const QJsonObject& o);
+    bool readGranule(const QJsonObject& o, Node* node);
+    bool readSignalGroup(const QJsonObject& o, class Granule* granule);
+    bool readCrossWalk(const QJsonObject& o, Node* node);
+    bool readEdge(const QJsonObject& o);
+    bool readLane(const QJsonObject& o, Edge* edge);
+    bool readLine(const QJsonValue& value, Lane* lane, Stopline::Role role);
+    bool readStop(const QJsonObject& o, QObject* parent);
+    bool readRoute(const QJsonObject& o);
+    bool readConnection(const QJsonObject& o, QObject* parent);
+    bool readSignalGroupRefs(const QJsonObject& o, SignalGroup* group);
+    bool readEdgeRoutes(const QJsonObject& o, Edge* edge);
+    bool makeLine(const LineSpec& spec, int id);
+
+    // Iterates the array member `key` of `o`, calling `read` on every item
+    // (an object) with the path pointing at it.
+    template<typename Read>
+    bool eachObject(const QJsonObject& o, const char* key, Read read);
+
+    bool newId(const QJsonObject& o, int* id);
+    bool readCommon(const QJsonObject& o, QObject* object,
+                    std::initializer_list<const char*> directProperties = {});
+    bool readProperties(const QJsonObject& o, QList<QPair<QByteArray, QVariant>>* out,
+                        std::initializer_list<const char*> directProperties);
+    bool readVehicles(const QJsonObject& o, Lane::VehicleClasses* out);
+    template<typename T>
+    bool reference(const QJsonObject& o, const char* key, const char* kind, T** out,
+                   bool required, bool* present = nullptr);
+    bool lookUp(const QJsonValue& value, NetObject** out);
+
+    JsonCursor m_cursor;
+    Network* m_network = nullptr;
+    QVector<Node*> m_nodes;
+    QVector<SignalGroup*> m_groups;
+    QVector<Edge*> m_edges;
+    QVector<LineSpec> m_pendingLines;
+};
+
+} // namespace Tesmo
+
+#endif // TESMONETWORKREADER_P_H

@@ -1,0 +1,95 @@
+#include "tesmostopline.h"
+
+#include "tesmoconnection.h"
+#include "tesmolane.h"
+
+#include <QPointer>
+
+namespace Tesmo {
+
+class StoplinePrivate
+{
+public:
+    Stopline::Role role = Stopline::StopLine;
+    QPointer<Lane> lane;
+    bool marked = true;
+    QList<Connection*> connections;
+    // The lane end that stands in for a line without a position of its own.
+    mutable QPointF derivedPosition;
+};
+
+Stopline::Stopline(int id, Lane* lane, Role role)
+    : NetObject(id, lane)
+    , d(new StoplinePrivate)
+{
+    d->role = role;
+    d->lane = lane;
+    if (lane)
+        lane->setLine(this);
+}
+
+Stopline::~Stopline() = default;
+
+QString Stopline::kindName() const
+{
+    return d->role == StartLine ? QStringLiteral("start line") : QStringLiteral("stop line");
+}
+
+const QPointF& Stopline::position() const
+{
+    if (hasOwnPosition() || !d->lane)
+        return NetObject::position();
+    // A line drawn without a position lies at its end of the lane skeleton.
+    const GeoPolyline& skeleton = d->lane->polyline();
+    d->derivedPosition = skeleton.isEmpty()
+        ? QPointF()
+        : (d->role == StartLine ? skeleton.constFirst() : skeleton.constLast());
+    return d->derivedPosition;
+}
+
+Stopline::Role Stopline::role() const
+{
+    return d->role;
+}
+
+Lane* Stopline::lane() const
+{
+    return d->lane;
+}
+
+bool Stopline::isStopline() const
+{
+    return d->role == StopLine && d->marked;
+}
+
+bool Stopline::isMarked() const
+{
+    return d->marked;
+}
+
+void Stopline::setMarked(bool marked)
+{
+    d->marked = marked;
+}
+
+const QList<Connection*>& Stopline::connections() const
+{
+    return d->connections;
+}
+
+int Stopline::connectionCount() const
+{
+    return d->connections.count();
+}
+
+void Stopline::addConnection(Connection* connection)
+{
+    d->connections.append(connection);
+}
+
+void Stopline::removeConnection(Connection* connection)
+{
+    d->connections.removeAll(connection);
+}
+
+} // namespace Tesmo

@@ -1,0 +1,24 @@
+#ifndef TESMOTRAFFICSTATEREADER_P_H
+#define TESMOTRAFFICSTATEREADER_P_H
+
+// Reads the traffic state object of a network file (its "state" member, or
+// a state file on its own), checking edge references against the network.
+
+#include "tesmojsoncursor_p.h"
+
+namespace Tesmo {
+
+class Network;
+class TrafficState;
+
+class TrafficStateReader
+{
+public:
+    // Fills `state` from `o`; false with the cursor's error set on a fault.
+    static bool read(JsonCursor& cursor, const QJsonObject& o, const Network* network,
+                     TrafficState* state);
+};
+
+} // namespace Tesmo
+
+#endif // TESMOTRAFFICSTATEREADER_P_H

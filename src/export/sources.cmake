@@ -1,0 +1,1 @@
+# Sources of src/export: appended by this subsystem.

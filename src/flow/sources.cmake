@@ -1,0 +1,1 @@
+# Sources of src/flow: appended by this subsystem.

@@ -1,0 +1,1 @@
+# Sources of src/import: appended by this subsystem.

@@ -1,0 +1,1 @@
+# Sources of src/model: appended by this subsystem.
