@@ -1,1 +1,7 @@
-# Sources of src/flow: appended by this subsystem.
+# Sources of src/flow: intensity propagation and balancing.
+list(APPEND KOVRA_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/kovrabalance.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/kovraflow.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/kovraintensity.cpp)
+list(APPEND KOVRA_PRIVATE_HEADERS
+    ${CMAKE_CURRENT_LIST_DIR}/kovraflow.h)

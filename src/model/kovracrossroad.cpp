@@ -1,0 +1,78 @@
+#include "kovracrossroad.h"
+#include "kovracrossroad_p.h"
+
+#include "kovranet.h"
+
+#include <QJsonValue>
+#include <QSet>
+#include <QStringList>
+
+namespace {
+
+// A crossroad made without a net has no graph to copy the cycle time from
+// and starts with the graph-wide default instead.
+const int defaultCycleTime = 100;
+
+} // namespace
+
+KovraCrossroad::KovraCrossroad(KovraNet* net)
+    : QObject(net)
+    , d(new KovraCrossroadPrivate)
+{
+    d->cycleTime = net ? net->cycleTime() : defaultCycleTime;
+}
+
+KovraCrossroad::~KovraCrossroad()
+{
+    qDeleteAll(d->phases);
+    delete d;
+    d = nullptr;
+}
+
+QString KovraCrossroad::id()
+{
+    return d->id;
+}
+
+int KovraCrossroad::cycleTime()
+{
+    return d->cycleTime;
+}
+
+int KovraCrossroad::phaseCount()
+{
+    return d->phases.size();
+}
+
+QString KovraCrossroad::stoplineName(int objectId)
+{
+    // One stop line may be reached by several connections of one group, so
+    // the map can hold a pair more than once; every group is named once.
+    QStringList names;
+    for (auto it = d->signalGroupMap.cbegin(); it != d->signalGroupMap.cend(); ++it) {
+        if (it.value() != objectId)
+            continue;
+        const QString name = QStringLiteral("sg%1").arg(it.key());
+        if (!names.contains(name))
+            names.append(name);
+    }
+    return names.join(QLatin1Char(','));
+}
+
+QJsonArray KovraCrossroad::greenPhases(int objectId)
+{
+    const QList<int> numbers = d->greenMap.values(objectId);
+    QJsonArray result;
+    for (const KovraPhase* phase : qAsConst(d->phases))
+        result.append(phase && numbers.contains(phase->number));
+    return result;
+}
+
+QJsonArray KovraCrossroad::additionalGreens(int objectId)
+{
+    Q_UNUSED(objectId)
+    QJsonArray result;
+    for (int i = 0; i < d->phases.size(); ++i)
+        result.append(0);
+    return result;
+}

@@ -1,0 +1,186 @@
+#include "kovraedge.h"
+#include "kovraedge_p.h"
+
+#include "kovra.h"
+#include "kovraarith_p.h"
+#include "kovranet.h"
+#include "kovranode.h"
+
+#include <tesmogeopolyline.h>
+
+#include <QLineF>
+#include <QMessageLogger>
+
+#include <cmath>
+
+namespace {
+
+// Length of the line between two model positions in whole metres.
+int metresBetween(const QPointF& from, const QPointF& to)
+{
+    return Kovra::truncToInt(QLineF(from, to).length());
+}
+
+} // namespace
+
+KovraEdge::KovraEdge(KovraNet* net)
+    : QObject(net)
+    , d(new KovraEdgePrivate)
+{
+}
+
+KovraEdge::~KovraEdge()
+{
+    // The nodes are the net's; it deletes nodes and edges together.
+    delete d;
+    d = nullptr;
+}
+
+void KovraEdge::setId(const QString& id)
+{
+    if (d->id != id)
+        d->id = id;
+}
+
+KovraNode* KovraEdge::source()
+{
+    return d->source;
+}
+
+KovraNode* KovraEdge::target()
+{
+    return d->target;
+}
+
+int KovraEdge::speed()
+{
+    return d->speed;
+}
+
+int KovraEdge::distance()
+{
+    return d->distance;
+}
+
+int KovraEdge::portion()
+{
+    return d->portion;
+}
+
+void KovraEdge::setPortion(int portion)
+{
+    // Shares above the whole flow are suspicious but kept: they come from
+    // the road network's data or from balancing negative intensities.
+    if (portion > 100) {
+        QMessageLogger(nullptr, 0, nullptr)
+            .warning("edge %s portion %d > 100", d->id.toLocal8Bit().constData(), portion);
+    }
+    d->portion = portion;
+}
+
+int KovraEdge::lanesCount()
+{
+    return d->lanesCount;
+}
+
+void KovraEdge::setLanesCount(int count)
+{
+    d->lanesCount = count;
+}
+
+bool KovraEdge::isTram()
+{
+    return d->tram;
+}
+
+void KovraEdge::setSkeleton(const Tesmo::GeoPolyline& skeleton)
+{
+    d->bendDistances.clear();
+    d->bendWeights.clear();
+    if (skeleton.count() < 2)
+        return;
+
+    // Every bend point is expressed in the frame of the chord from the first
+    // to the last graph point: its position along the chord as a fraction of
+    // the chord's length, and its signed perpendicular offset.
+    const QPoint first = pt2kovra(skeleton.constFirst());
+    const QPoint last = pt2kovra(skeleton.constLast());
+    const double dx = double(last.x()) - double(first.x());
+    const double dy = double(last.y()) - double(first.y());
+    const double length = QLineF(first, last).length();
+    if (std::abs(length) <= 1e-12)
+        return;
+
+    for (int i = 1; i < skeleton.count() - 1; ++i) {
+        const QPoint point = pt2kovra(skeleton.at(i));
+        const double vx = double(point.x()) - double(first.x());
+        const double vy = double(point.y()) - double(first.y());
+        d->bendDistances.append((dx * vy - dy * vx) / length);
+        d->bendWeights.append((vx * dx + vy * dy) / (length * length));
+    }
+}
+
+KovraEdge* KovraEdge::insertNode(KovraNode* node)
+{
+    if (!node || node == d->source || node == d->target)
+        return nullptr;
+    // Both pieces measure their length from the source's position, so an
+    // edge without a source is neither completed nor split.
+    if (!d->source)
+        return nullptr;
+
+    KovraNode* source = d->source;
+    if (!d->target) {
+        d->target = node;
+        d->distance = metresBetween(source->modelPos(), node->modelPos());
+        node->addEdge(this);
+        return nullptr;
+    }
+
+    KovraNode* oldTarget = d->target;
+    oldTarget->removeEdge(this);
+
+    auto* piece = new KovraEdge(qobject_cast<KovraNet*>(parent()));
+    KovraEdgePrivate* p = piece->d;
+    p->source = node;
+    node->addEdge(piece);
+    p->target = oldTarget;
+    p->distance = metresBetween(node->modelPos(), oldTarget->modelPos());
+    oldTarget->addEdge(piece);
+    p->id = d->id + QLatin1Char('_') + node->id();
+    p->speed = d->speed;
+    p->portion = d->portion;
+    p->lanesCount = d->lanesCount;
+    p->tram = d->tram;
+
+    d->target = node;
+    d->distance = metresBetween(source->modelPos(), node->modelPos());
+    node->addEdge(this);
+    return piece;
+}
+
+QList<KovraEdge*> KovraEdge::nexEdges()
+{
+    QList<KovraEdge*> result;
+    if (!d->target)
+        return result;
+    const QList<KovraEdge*> edges = d->target->edges();
+    for (KovraEdge* edge : edges) {
+        if (edge && edge->d->source == d->target)
+            result.append(edge);
+    }
+    return result;
+}
+
+QList<KovraEdge*> KovraEdge::previousEdges()
+{
+    QList<KovraEdge*> result;
+    if (!d->source)
+        return result;
+    const QList<KovraEdge*> edges = d->source->edges();
+    for (KovraEdge* edge : edges) {
+        if (edge && edge->d->target == d->source)
+            result.append(edge);
+    }
+    return result;
+}

@@ -1,0 +1,156 @@
+#include "kovranet.h"
+#include "kovranet_p.h"
+
+#include "kovracrossroad.h"
+#include "kovraedge.h"
+#include "kovranode.h"
+#include "kovraroute.h"
+
+#include <QDateTime>
+#include <QSet>
+
+KovraNode* KovraNetPrivate::firstNode(int id) const
+{
+    // QMultiMap keeps the most recently inserted value first among equal keys.
+    const auto it = nodeRegistry.constFind(id);
+    return it == nodeRegistry.constEnd() ? nullptr : it.value();
+}
+
+void KovraNetPrivate::registerNode(int id, KovraNode* node)
+{
+    nodeRegistry.insert(id, node);
+}
+
+void KovraNetPrivate::setStoplineAlias(int stoplineId, int ownerId)
+{
+    stoplineAliases.insert(stoplineId, ownerId);
+}
+
+void KovraNetPrivate::registerEdge(int id, KovraEdge* edge)
+{
+    edgeRegistry.insert(id, edge);
+}
+
+void KovraNetPrivate::addSplitEdge(KovraEdge* edge)
+{
+    splitEdges.append(edge);
+}
+
+void KovraNetPrivate::addRoute(KovraRoute* route)
+{
+    routes.append(route);
+}
+
+void KovraNetPrivate::registerCrossroad(int tlId, KovraCrossroad* crossroad)
+{
+    crossroads.insert(tlId, crossroad);
+}
+
+KovraCrossroad* KovraNetPrivate::crossroad(int tlId) const
+{
+    return crossroads.value(tlId, nullptr);
+}
+
+KovraNet::KovraNet(QObject* parent)
+    : QObject(parent)
+    , d(new KovraNetPrivate)
+{
+    // The seconds since the epoch as an unsigned 32-bit count.
+    const auto seconds = static_cast<quint32>(static_cast<quint64>(QDateTime::currentSecsSinceEpoch()));
+    d->name = QStringLiteral("m-%1").arg(seconds);
+}
+
+KovraNet::~KovraNet()
+{
+    clear();
+    delete d;
+    d = nullptr;
+    // QObject deletes the children that never entered a registry.
+}
+
+QString KovraNet::name()
+{
+    return d->name;
+}
+
+void KovraNet::setName(const QString& name)
+{
+    d->name = name;
+}
+
+QString KovraNet::errorString()
+{
+    return d->error;
+}
+
+int KovraNet::defaultCapacity()
+{
+    return d->defaultCapacity;
+}
+
+int KovraNet::defaultIntensity()
+{
+    return d->defaultIntensity;
+}
+
+void KovraNet::setDefaultIntensity(int intensity)
+{
+    d->defaultIntensity = intensity;
+}
+
+int KovraNet::cycleTime()
+{
+    return d->cycleTime;
+}
+
+KovraNode* KovraNet::node(int id)
+{
+    if (KovraNode* own = d->firstNode(id))
+        return own;
+    // Only a stop line that shares another stop line's node falls back to
+    // that node. An id without node and without alias finds nothing: falling
+    // back to whatever is registered under 0 would hand out an unrelated node.
+    const auto alias = d->stoplineAliases.constFind(id);
+    if (alias == d->stoplineAliases.constEnd())
+        return nullptr;
+    return d->firstNode(alias.value());
+}
+
+QList<KovraNode*> KovraNet::nodes(int id)
+{
+    return d->nodeRegistry.values(id);
+}
+
+void KovraNet::clear()
+{
+    // A pointer that two registry entries share is deleted once only.
+    QSet<QObject*> deleted;
+    auto destroy = [&deleted](QObject* object) {
+        if (!object || deleted.contains(object))
+            return;
+        deleted.insert(object);
+        delete object;
+    };
+
+    for (auto it = d->nodeRegistry.cbegin(); it != d->nodeRegistry.cend(); ++it)
+        destroy(it.value());
+    d->nodeRegistry.clear();
+
+    for (KovraEdge* edge : qAsConst(d->edgeRegistry))
+        destroy(edge);
+    d->edgeRegistry.clear();
+
+    for (KovraEdge* edge : qAsConst(d->splitEdges))
+        destroy(edge);
+    d->splitEdges.clear();
+
+    for (KovraCrossroad* crossroad : qAsConst(d->crossroads))
+        destroy(crossroad);
+
+    for (KovraRoute* route : qAsConst(d->routes))
+        destroy(route);
+    d->routes.clear();
+
+    d->crossroads.clear();
+    d->stoplineAliases.clear();
+}

@@ -1,0 +1,78 @@
+#ifndef KOVRANET_H
+#define KOVRANET_H
+
+#include "kovra_export.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace Tesmo {
+class Network;
+class TrafficState;
+} // namespace Tesmo
+
+class KovraNode;
+class KovraNetPrivate;
+
+// The graph of one road network: the root object that owns every node, edge,
+// crossroad and route. A host creates one net, fills it with loadTesmo(),
+// may adjust intensities and writes it out with toJson() or toExecJson().
+class KOVRA_EXPORT KovraNet : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(KovraNet)
+public:
+    explicit KovraNet(QObject* parent = nullptr);
+    ~KovraNet() override;
+
+    QString name();
+    void setName(const QString& name);
+
+    // Reason of the last failed import; empty after a successful one.
+    QString errorString();
+
+    int defaultCapacity();
+    int defaultIntensity();
+    void setDefaultIntensity(int intensity);
+    int cycleTime();
+
+    // The node that stands for the road-network object `id`: the one
+    // registered last under `id`, else the node of the stop line that `id`
+    // is an alias of; null when there is neither.
+    KovraNode* node(int id);
+    // Every node registered under `id`, the most recently registered first.
+    QList<KovraNode*> nodes(int id);
+
+    // Deletes the whole graph; name, error string and defaults stay.
+    void clear();
+
+    // Replaces the graph with the one built from `network`; false with the
+    // reason in errorString() when the import fails. `state` may be null.
+    bool loadTesmo(Tesmo::Network* network, const QString& configDir,
+                   Tesmo::TrafficState* state = nullptr);
+
+    // Sets the intensity of the node that stands for the road-network object
+    // `id`; for a stop line that shares another stop line's node the value is
+    // added to that node instead.
+    void setIntensity(int id, int intensity);
+    // Balances the intensities of stop lines and bottlenecks against each
+    // other and derives portions where none are known.
+    void fixIntensities();
+
+    // The graph document for the graph editor, indented UTF-8 JSON.
+    QByteArray toJson();
+    // The execution document of the junction `tlId`, or of all junctions for
+    // 0; empty when `tlId` names no crossroad.
+    QByteArray toExecJson(int tlId);
+
+signals:
+    void warning(const QString& msg);
+
+private:
+    friend class KovraNetPrivate;
+    KovraNetPrivate* d;
+};
+
+#endif // KOVRANET_H

@@ -1,0 +1,231 @@
+#include "kovranode.h"
+#include "kovranode_p.h"
+
+#include "kovra.h"
+#include "kovraarith_p.h"
+#include "kovracrossroad.h"
+#include "kovraedge.h"
+#include "kovranet.h"
+
+#include <QJsonValue>
+
+namespace {
+
+const int maxCapacity = 8000;
+// A node made without a net has no graph to copy the cycle time from and
+// starts with the graph-wide default instead.
+const int defaultCycleTime = 100;
+
+} // namespace
+
+KovraNode::KovraNode(KovraNet* net)
+    : QObject(net)
+    , d(new KovraNodePrivate)
+{
+    d->cycleTime = net ? net->cycleTime() : defaultCycleTime;
+}
+
+KovraNode::~KovraNode()
+{
+    // The edges are the net's; it deletes nodes and edges together.
+    delete d;
+    d = nullptr;
+}
+
+QString KovraNode::id()
+{
+    return d->id;
+}
+
+void KovraNode::setId(const QString& id)
+{
+    if (d->id != id)
+        d->id = id;
+}
+
+QString KovraNode::type()
+{
+    return d->type;
+}
+
+void KovraNode::setType(const QString& type)
+{
+    if (d->type != type)
+        d->type = type;
+}
+
+int KovraNode::tesmoid()
+{
+    return d->tesmoid;
+}
+
+const QPointF& KovraNode::modelPos()
+{
+    return d->modelPos;
+}
+
+void KovraNode::setPos(const QPointF& pos)
+{
+    d->modelPos = pos;
+    d->graphPos = pt2kovra(pos);
+}
+
+int KovraNode::capacity()
+{
+    return d->capacity;
+}
+
+void KovraNode::setCapacity(int capacity)
+{
+    d->capacity = qMin(capacity, maxCapacity);
+}
+
+int KovraNode::avgIntensity(KovraNode* to)
+{
+    if (!to)
+        return d->avgIntensity;
+    for (KovraEdge* edge : qAsConst(d->edges)) {
+        if (edge && edge->target() == to)
+            return Kovra::share32(d->avgIntensity, edge->portion());
+    }
+    return d->avgIntensity;
+}
+
+void KovraNode::setAvgIntensity(int intensity)
+{
+    d->avgIntensity = intensity;
+}
+
+bool KovraNode::isTram()
+{
+    return d->tram;
+}
+
+KovraCrossroad* KovraNode::crossroad()
+{
+    return d->crossroad;
+}
+
+void KovraNode::setCrossRoad(KovraCrossroad* crossroad)
+{
+    if (crossroad == d->crossroad)
+        return;
+    d->crossroad = crossroad;
+    if (!crossroad)
+        return;
+    // A signalised stop line runs on its crossroad's cycle.
+    if (d->type == QLatin1String("stopline"))
+        d->cycleTime = crossroad->cycleTime();
+    d->tag = crossroad->stoplineName(d->tesmoid);
+    // Signal groups but no phase to show them green in: the node cannot be
+    // signalised by this crossroad and leaves it again.
+    if (!d->tag.isEmpty() && crossroad->greenPhases(d->tesmoid).isEmpty()) {
+        d->crossroad = nullptr;
+        d->tag.clear();
+    }
+}
+
+const QList<KovraEdge*>& KovraNode::edges()
+{
+    return d->edges;
+}
+
+void KovraNode::addEdge(KovraEdge* edge)
+{
+    if (edge && !d->edges.contains(edge))
+        d->edges.append(edge);
+}
+
+void KovraNode::removeEdge(KovraEdge* edge)
+{
+    d->edges.removeOne(edge);
+}
+
+QList<KovraEdge*> KovraNode::sourceEdges()
+{
+    QList<KovraEdge*> result;
+    for (KovraEdge* edge : qAsConst(d->edges)) {
+        if (edge && edge->target() == this)
+            result.append(edge);
+    }
+    return result;
+}
+
+QList<KovraEdge*> KovraNode::targetEdges()
+{
+    QList<KovraEdge*> result;
+    for (KovraEdge* edge : qAsConst(d->edges)) {
+        if (edge && edge->source() == this)
+            result.append(edge);
+    }
+    return result;
+}
+
+QList<KovraNode*> KovraNode::sourceNodes()
+{
+    QList<KovraNode*> result;
+    const QList<KovraEdge*> incoming = sourceEdges();
+    for (KovraEdge* edge : incoming) {
+        KovraNode* node = edge->source();
+        if (node && node != this && !result.contains(node))
+            result.append(node);
+    }
+    return result;
+}
+
+QList<KovraNode*> KovraNode::targetNodes()
+{
+    QList<KovraNode*> result;
+    const QList<KovraEdge*> outgoing = targetEdges();
+    for (KovraEdge* edge : outgoing) {
+        KovraNode* node = edge->target();
+        if (node && node != this && !result.contains(node))
+            result.append(node);
+    }
+    return result;
+}
+
+const QList<int>& KovraNode::tramRoutesId()
+{
+    return d->routeIds;
+}
+
+void KovraNode::addRoute(int routeId, int number)
+{
+    if (!d->routeNumbers.contains(QJsonValue(number)))
+        d->routeNumbers.append(number);
+    if (!d->routeIds.contains(routeId))
+        d->routeIds.append(routeId);
+}
+
+KovraNode* KovraNode::nextRouteNode(int number)
+{
+    const QJsonValue route(number);
+    for (KovraEdge* edge : qAsConst(d->edges)) {
+        if (!edge || edge->source() != this)
+            continue;
+        KovraNode* next = edge->target();
+        if (!next || next == this || next->d->tram != d->tram)
+            continue;
+        if (next->d->routeNumbers.contains(route))
+            return next;
+    }
+    return nullptr;
+}
+
+void KovraNode::setTramSchedule(int number, int interval)
+{
+    const QJsonValue route(number);
+    for (int i = 0; i < d->tramSchedule.size(); ++i) {
+        QJsonObject entry = d->tramSchedule.at(i).toObject();
+        if (entry.value(QStringLiteral("route")) == route) {
+            entry.insert(QStringLiteral("interval"), interval);
+            d->tramSchedule.replace(i, entry);
+            return;
+        }
+    }
+    QJsonObject entry;
+    entry.insert(QStringLiteral("interval"), interval);
+    entry.insert(QStringLiteral("route"), number);
+    d->tramSchedule.append(entry);
+}

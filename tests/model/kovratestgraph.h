@@ -1,0 +1,59 @@
+#ifndef KOVRATESTGRAPH_H
+#define KOVRATESTGRAPH_H
+
+// Builds small graphs by hand through the model's records, the way the
+// factories and the import do, so that model and flow tests need no road
+// network.
+
+#include "kovraedge.h"
+#include "kovraedge_p.h"
+#include "kovranet.h"
+#include "kovranet_p.h"
+#include "kovranode.h"
+#include "kovranode_p.h"
+
+#include <QPointF>
+#include <QString>
+
+namespace KovraTest {
+
+// A node of `type` made from the road-network object `tesmoid` and entered
+// in the node registry under that id.
+inline KovraNode* addNode(KovraNet* net, int tesmoid, const QString& type = QString(),
+                          int intensity = 0)
+{
+    auto* node = new KovraNode(net);
+    KovraNodePrivate* d = KovraNodePrivate::get(node);
+    d->tesmoid = tesmoid;
+    d->id = QStringLiteral("n%1").arg(tesmoid);
+    d->type = type;
+    d->avgIntensity = intensity;
+    KovraNetPrivate::get(net)->registerNode(tesmoid, node);
+    return node;
+}
+
+// An edge from `from` to `to` attached to both, as the edge factories do.
+inline KovraEdge* addEdge(KovraNet* net, KovraNode* from, KovraNode* to, int portion = 0,
+                          const QString& id = QString())
+{
+    auto* edge = new KovraEdge(net);
+    KovraEdgePrivate* d = KovraEdgePrivate::get(edge);
+    d->id = id;
+    d->source = from;
+    d->target = to;
+    d->portion = portion;
+    if (from)
+        from->addEdge(edge);
+    if (to)
+        to->addEdge(edge);
+    return edge;
+}
+
+inline int intensity(KovraNode* node)
+{
+    return node->avgIntensity(nullptr);
+}
+
+} // namespace KovraTest
+
+#endif // KOVRATESTGRAPH_H
