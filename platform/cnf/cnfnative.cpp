@@ -67,15 +67,12 @@ QSharedPointer<CnfNative> CnfNative::loadNativeConfig(const QString& fileName, Q
         return fail(error, unknownKindMessage(fileName));
 
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (file.error() != QFileDevice::NoError) {
         return fail(error,
                     QCoreApplication::translate("CnfNative", "%1: cannot read the file: %2")
                         .arg(fileName, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(error,
-                    QCoreApplication::translate("CnfNative", "%1: cannot read the file: %2")
-                        .arg(fileName, file.errorString()));
+    }
     return parseNativeConfig(data, fileName, error);
 }
 
@@ -89,10 +86,11 @@ QSharedPointer<CnfNative> CnfNative::parseNativeConfig(const QByteArray& data,
         CnfTextDocument document;
         int line = 0;
         QString problem;
-        if (!CnfTextParser::parse(data, &document, &line, &problem))
+        if (!CnfTextParser::parse(data, &document, &line, &problem)) {
             return fail(error,
                         QCoreApplication::translate("CnfNative", "%1:%2: %3")
                             .arg(fileName, QString::number(line), problem));
+        }
         return QSharedPointer<CnfNative>(new CnfTextConfig(fileName, document));
     }
     case Kind::Json: {

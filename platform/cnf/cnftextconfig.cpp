@@ -39,14 +39,12 @@ bool readWhole(const CnfTextToken& token, const QString& field, int line, bool a
     return true;
 }
 
-// The single value of a statement such as "min 10" or "name Main".
+// The single value of a statement such as "min 10".
 bool singleArgument(const CnfTextStatement& statement, QString* error)
 {
     if (statement.arguments.size() == 1)
         return true;
-    return fail(statement.line,
-                CnfTextConfig::tr("'%1' takes one value (quote a text that has spaces)")
-                    .arg(statement.keyword),
+    return fail(statement.line, CnfTextConfig::tr("'%1' takes one value").arg(statement.keyword),
                 error);
 }
 
@@ -58,10 +56,15 @@ bool readWholeStatement(const CnfTextStatement& statement, bool allowNegative, i
                      value, error);
 }
 
+// The text of a statement such as "name Main" or "name \"Main Street\"".
 bool readTextStatement(const CnfTextStatement& statement, QString* text, QString* error)
 {
-    if (!singleArgument(statement, error))
-        return false;
+    if (statement.arguments.size() != 1) {
+        return fail(statement.line,
+                    CnfTextConfig::tr("'%1' takes one value (quote a text that has spaces)")
+                        .arg(statement.keyword),
+                    error);
+    }
     *text = statement.arguments.first().text;
     return true;
 }
@@ -120,9 +123,10 @@ bool fillPhase(const CnfTextBlock& block, CnfAssembler* assembler, QString* erro
     QSet<int> seenGreen;
     for (const CnfTextStatement& statement : block.statements) {
         const QString& keyword = statement.keyword;
-        if (given.contains(keyword))
+        if (given.contains(keyword)) {
             return fail(statement.line, CnfTextConfig::tr("'%1' is given twice").arg(keyword),
                         error);
+        }
         given.insert(keyword);
 
         if (keyword == QLatin1String("name")) {
@@ -237,9 +241,10 @@ bool fillProgram(const CnfTextBlock& block, CnfAssembler* assembler, QString* er
                 return false;
             continue;
         }
-        if (given.contains(keyword))
+        if (given.contains(keyword)) {
             return fail(statement.line, CnfTextConfig::tr("'%1' is given twice").arg(keyword),
                         error);
+        }
         given.insert(keyword);
 
         bool ok = true;
