@@ -68,6 +68,7 @@ public:
     int lanesCount() const;
     Lane* lane(int index) const; // null outside 0..lanesCount()-1
 
+    // The edge's shape: polyline() returns the same polyline.
     const GeoPolyline& carriagewaySkeleton() const;
     void setCarriagewaySkeleton(const GeoPolyline& skeleton);
 

@@ -25,7 +25,9 @@ public:
     // Creates the object below `parent` and, when `parent` lies in a network,
     // enters it in that network's id index (Network::findObject). An id that
     // the network already holds is not indexed again: readers and the builder
-    // check Network::contains() first and report the duplicate.
+    // check Network::contains() first and report the duplicate. The index
+    // entry is made here, so an object moved to another network later
+    // (setParent) stays indexed where it was made.
     NetObject(int id, QObject* parent);
     ~NetObject() override;
 

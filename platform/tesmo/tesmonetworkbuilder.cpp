@@ -219,7 +219,10 @@ Connection* NetworkBuilder::connect(int id, Lane* from, Lane* to, int direction,
     const GeoPolyline in = from->fullSkeleton();
     const GeoPolyline out = to->fullSkeleton();
     if (in.count() >= 2 && out.count() >= 2) {
-        connection->setPolyline(flatAestheticJoinLines(in.lastLine(), out.firstLine(), true));
+        // Thinned to 5 cm: the shape stays, the straight parts lose
+        // the points that only sampling put there.
+        connection->setPolyline(
+            flatAestheticJoinLines(in.lastLine(), out.firstLine(), true).simplified(0.05));
     } else {
         connection->setPolyline(GeoPolyline{from->stopline()->position(),
                                             to->startline()->position()});

@@ -75,7 +75,12 @@ TrafficState* NetworkFile::parseState(const QByteArray& json, const QString& fil
 
 QByteArray NetworkFile::write(const Network* network, const TrafficState* state)
 {
-    return NetworkWriter::write(network, state);
+    return NetworkWriter::write(network, state, false);
+}
+
+QByteArray NetworkFile::write(const Network* network, const TrafficState* state, bool compact)
+{
+    return NetworkWriter::write(network, state, compact);
 }
 
 } // namespace Tesmo

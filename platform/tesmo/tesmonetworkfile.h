@@ -34,8 +34,12 @@ public:
     static TrafficState* parseState(const QByteArray& json, const QString& fileName,
                                     Network* network, QString* error);
 
-    // Writes a network (and a state, when not null) in the same format.
+    // Writes a network (and a state, when not null) in the same format,
+    // indented for people to read.
     static QByteArray write(const Network* network, const TrafficState* state);
+    // The same without indentation when `compact` is true: about a third
+    // of the size, for generated whole-city networks.
+    static QByteArray write(const Network* network, const TrafficState* state, bool compact);
 };
 
 } // namespace Tesmo

@@ -19,9 +19,12 @@ const VehicleClassName vehicleClasses[] = {
     {"closed", Lane::Closed},
 };
 const int vehicleClassCount = int(sizeof(vehicleClasses) / sizeof(vehicleClasses[0]));
+const char* const roadVehicles = "road";
 
 quint32 vehicleClass(const QString& name)
 {
+    if (name == QLatin1String(roadVehicles))
+        return Lane::RoadVehicles;
     for (const VehicleClassName& entry : vehicleClasses) {
         if (name == QLatin1String(entry.name))
             return entry.flag;

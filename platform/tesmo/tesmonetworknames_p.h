@@ -23,7 +23,11 @@ struct VehicleClassName
 extern const VehicleClassName vehicleClasses[];
 extern const int vehicleClassCount;
 
-// The flag of a vehicle-class name, or 0 for an unknown name.
+// "road": all road vehicles, car to coach, as one name.
+extern const char* const roadVehicles;
+
+// The flag (or flags, for "road") of a vehicle-class name, or 0 for an
+// unknown name.
 quint32 vehicleClass(const QString& name);
 
 // "plain", "priority", "traffic_light"; false for an unknown name.

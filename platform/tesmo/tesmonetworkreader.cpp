@@ -112,7 +112,7 @@ bool NetworkReader::readNetwork(const QJsonObject& root)
     if (!m_cursor.integer(root, "version", &version))
         return false;
     if (version != 1)
-        return m_cursor.failAt("version", tr("version %1 is not supported (only 1)").arg(version));
+        return m_cursor.failAt("version", tr("%1 is not supported (only 1)").arg(version));
 
     // Objects that are referred to only by id come first; lines without an
     // id then take ids above every explicit one; the connections, which
@@ -124,12 +124,28 @@ bool NetworkReader::readNetwork(const QJsonObject& root)
                        [this](const QJsonObject& o) { return readStop(o, m_network); }))
         return false;
 
-    qint64 nextId = qint64(m_network->maxId()) + 1;
-    for (const LineSpec& spec : qAsConst(m_pendingLines)) {
+    // Connections are made later, but their ids are explicit ids too.
+    qint64 largest = m_network->maxId();
+    auto scanConnections = [&largest](const QJsonValue& connections) {
+        const QJsonArray items = connections.toArray();
+        for (const QJsonValue& item : items) {
+            const QJsonValue id = item.toObject().value(QLatin1String("id"));
+            const double number = id.toDouble();
+            if (id.isDouble() && number == std::floor(number) && number >= -2147483648.0
+                && number <= 2147483647.0)
+                largest = qMax(largest, static_cast<qint64>(number));
+        }
+    };
+    for (const QJsonValue& node : root.value(QLatin1String("nodes")).toArray())
+        scanConnections(node.toObject().value(QLatin1String("connections")));
+    scanConnections(root.value(QLatin1String("connections")));
+
+    qint64 nextId = largest + 1;
+    for (const LineDraft& draft : qAsConst(m_pendingLines)) {
         if (nextId > 2147483647) {
             return m_cursor.fail(tr("no id is left for the start and stop lines without one"));
         }
-        if (!makeLine(spec, static_cast<int>(nextId++)))
+        if (!makeLine(draft, static_cast<int>(nextId++)))
             return false;
     }
     m_pendingLines.clear();
@@ -235,7 +251,7 @@ bool NetworkReader::reference(const QJsonObject& o, const char* key, const char*
         return false;
     *out = qobject_cast<T*>(object);
     if (!*out) {
-        return m_cursor.fail(tr("refers to %1, not to a %2")
+        return m_cursor.fail(tr("refers to %1, not to %2")
                                  .arg(object->printableName(), tr(kind)));
     }
     return true;
@@ -307,9 +323,11 @@ bool NetworkReader::readNode(const QJsonObject& o)
         int value = 0;
         Scope scope(m_cursor, "type");
         if (!typeValue.isDouble())
-            return m_cursor.fail(tr("must be \"plain\", \"priority\" or \"traffic_light\""));
+            return m_cursor.fail(tr("must be \"plain\", \"priority\" or \"traffic_light\" (or 0 to 2)"));
         if (!m_cursor.toInt(typeValue, &value))
             return false;
+        if (value < Node::Plain || value > Node::TrafficLight)
+            return m_cursor.fail(tr("must be \"plain\", \"priority\" or \"traffic_light\" (or 0 to 2)"));
         type = static_cast<Node::Type>(value);
     }
     node->setType(type);
@@ -383,8 +401,8 @@ bool NetworkReader::readEdge(const QJsonObject& o)
     int id = 0;
     Node* start = nullptr;
     Node* end = nullptr;
-    if (!newId(o, &id) || !reference(o, "start", "node", &start, true)
-        || !reference(o, "end", "node", &end, true))
+    if (!newId(o, &id) || !reference(o, "start", "a node", &start, true)
+        || !reference(o, "end", "a node", &end, true))
         return false;
     Edge* edge = new Edge(id, start, end, m_network);
     m_edges.append(edge);
@@ -432,7 +450,7 @@ bool NetworkReader::readLane(const QJsonObject& o, Edge* edge)
     const auto endNode = o.constFind(QLatin1String("endNode"));
     if (endNode != o.constEnd()) {
         Node* node = nullptr;
-        if (!endNode.value().isNull() && !reference(o, "endNode", "node", &node, true))
+        if (!endNode.value().isNull() && !reference(o, "endNode", "a node", &node, true))
             return false;
         lane->setEndNode(node);
     }
@@ -446,9 +464,9 @@ bool NetworkReader::readLane(const QJsonObject& o, Edge* edge)
 bool NetworkReader::readLine(const QJsonValue& value, Lane* lane, Stopline::Role role)
 {
     const char* key = role == Stopline::StartLine ? "startLine" : "stopLine";
-    LineSpec spec;
-    spec.lane = lane;
-    spec.role = role;
+    LineDraft draft;
+    draft.lane = lane;
+    draft.role = role;
     if (value.isNull())
         return true; // the lane has no such line
     if (!value.isUndefined()) {
@@ -459,32 +477,32 @@ bool NetworkReader::readLine(const QJsonValue& value, Lane* lane, Stopline::Role
         const bool known = role == Stopline::StopLine
             ? m_cursor.onlyMembers(o, {"id", "name", "position", "marked", "properties"})
             : m_cursor.onlyMembers(o, {"id", "name", "position", "properties"});
-        if (!known || !m_cursor.integer(o, "id", &spec.id, false, &spec.hasId)
-            || !m_cursor.text(o, "name", &spec.name)
-            || !m_cursor.point(o, "position", &spec.position, &spec.hasPosition)
-            || !m_cursor.boolean(o, "marked", &spec.marked)
-            || !readProperties(o, &spec.properties, {}))
+        if (!known || !m_cursor.integer(o, "id", &draft.id, false, &draft.hasId)
+            || !m_cursor.text(o, "name", &draft.name)
+            || !m_cursor.point(o, "position", &draft.position, &draft.hasPosition)
+            || !m_cursor.boolean(o, "marked", &draft.marked)
+            || !readProperties(o, &draft.properties, {}))
             return false;
-        if (spec.hasId) {
-            if (const NetObject* holder = m_network->findObject(spec.id)) {
+        if (draft.hasId) {
+            if (const NetObject* holder = m_network->findObject(draft.id)) {
                 return m_cursor.failAt("id", tr("duplicate id %1 (already used by %2)")
-                                                 .arg(spec.id).arg(holder->printableName()));
+                                                 .arg(draft.id).arg(holder->printableName()));
             }
-            return makeLine(spec, spec.id);
+            return makeLine(draft, draft.id);
         }
     }
-    m_pendingLines.append(spec);
+    m_pendingLines.append(draft);
     return true;
 }
 
-bool NetworkReader::makeLine(const LineSpec& spec, int id)
+bool NetworkReader::makeLine(const LineDraft& draft, int id)
 {
-    Stopline* line = new Stopline(id, spec.lane, spec.role);
-    line->setObjectName(spec.name);
-    if (spec.hasPosition)
-        line->setPosition(spec.position);
-    line->setMarked(spec.marked);
-    for (const auto& property : spec.properties)
+    Stopline* line = new Stopline(id, draft.lane, draft.role);
+    line->setObjectName(draft.name);
+    if (draft.hasPosition)
+        line->setPosition(draft.position);
+    line->setMarked(draft.marked);
+    for (const auto& property : draft.properties)
         line->setProperty(property.first.constData(), property.second);
     return true;
 }
@@ -563,7 +581,7 @@ bool NetworkReader::readConnection(const QJsonObject& o, QObject* parent)
         if (it == o.constEnd())
             continue;
         Lane* lane = nullptr;
-        if (!it.value().isNull() && !reference(o, laneKeys[i], "lane", &lane, true))
+        if (!it.value().isNull() && !reference(o, laneKeys[i], "a lane", &lane, true))
             return false;
         if (i == 0)
             connection->setStartLane(lane);
@@ -617,7 +635,7 @@ bool NetworkReader::readSignalGroupRefs(const QJsonObject& o, SignalGroup* group
                 return false;
             Connection* connection = qobject_cast<Connection*>(object);
             if (!connection)
-                return m_cursor.fail(tr("refers to %1, not to a %2").arg(object->printableName(), tr("connection")));
+                return m_cursor.fail(tr("refers to %1, not to %2").arg(object->printableName(), tr("a connection")));
             group->addConnection(connection);
         }
     }
@@ -629,7 +647,7 @@ bool NetworkReader::readSignalGroupRefs(const QJsonObject& o, SignalGroup* group
             return false;
         CrossWalk* walk = qobject_cast<CrossWalk*>(object);
         if (!walk)
-            return m_cursor.fail(tr("refers to %1, not to a %2").arg(object->printableName(), tr("crosswalk")));
+            return m_cursor.fail(tr("refers to %1, not to %2").arg(object->printableName(), tr("a crosswalk")));
         group->addCrossWalk(walk);
     }
     return true;
@@ -648,7 +666,7 @@ bool NetworkReader::readEdgeRoutes(const QJsonObject& o, Edge* edge)
             return false;
         Route* route = qobject_cast<Route*>(object);
         if (!route)
-            return m_cursor.fail(tr("refers to %1, not to a %2").arg(object->printableName(), tr("route")));
+            return m_cursor.fail(tr("refers to %1, not to %2").arg(object->printableName(), tr("a route")));
         edge->attach(route);
     }
     return true;

@@ -39,7 +39,7 @@ public:
     static bool parseDocument(JsonCursor& cursor, const QByteArray& json, QJsonObject* root);
 
 private:
-    struct LineSpec
+    struct LineDraft
     {
         Lane* lane = nullptr;
         Stopline::Role role = Stopline::StopLine;
@@ -65,7 +65,7 @@ private:
     bool readConnection(const QJsonObject& o, QObject* parent);
     bool readSignalGroupRefs(const QJsonObject& o, SignalGroup* group);
     bool readEdgeRoutes(const QJsonObject& o, Edge* edge);
-    bool makeLine(const LineSpec& spec, int id);
+    bool makeLine(const LineDraft& draft, int id);
 
     // Iterates the array member `key` of `o`, calling `read` on every item
     // (an object) with the path pointing at it.
@@ -88,7 +88,7 @@ private:
     QVector<Node*> m_nodes;
     QVector<SignalGroup*> m_groups;
     QVector<Edge*> m_edges;
-    QVector<LineSpec> m_pendingLines;
+    QVector<LineDraft> m_pendingLines;
 };
 
 } // namespace Tesmo

@@ -41,6 +41,10 @@ QJsonArray vehicles(Lane::VehicleClasses classes)
 {
     QJsonArray names;
     quint32 rest = quint32(classes);
+    if ((rest & Lane::RoadVehicles) == Lane::RoadVehicles) {
+        names.append(QLatin1String(NetworkNames::roadVehicles));
+        rest &= ~quint32(Lane::RoadVehicles);
+    }
     for (int i = 0; i < NetworkNames::vehicleClassCount; ++i) {
         const NetworkNames::VehicleClassName& entry = NetworkNames::vehicleClasses[i];
         if (rest & entry.flag) {
@@ -366,7 +370,7 @@ QJsonObject NetworkWriter::stateObject(const TrafficState* state)
     return o;
 }
 
-QByteArray NetworkWriter::write(const Network* network, const TrafficState* state)
+QByteArray NetworkWriter::write(const Network* network, const TrafficState* state, bool compact)
 {
     QJsonObject root;
     if (network)
@@ -375,7 +379,7 @@ QByteArray NetworkWriter::write(const Network* network, const TrafficState* stat
         root.insert(QStringLiteral("version"), 1);
     if (state)
         root.insert(QStringLiteral("state"), stateObject(state));
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return QJsonDocument(root).toJson(compact ? QJsonDocument::Compact : QJsonDocument::Indented);
 }
 
 } // namespace Tesmo

@@ -15,7 +15,7 @@ class TrafficState;
 class NetworkWriter
 {
 public:
-    static QByteArray write(const Network* network, const TrafficState* state);
+    static QByteArray write(const Network* network, const TrafficState* state, bool compact);
     // The "state" object on its own.
     static QJsonObject stateObject(const TrafficState* state);
 };

@@ -25,7 +25,7 @@ static bool edgeId(JsonCursor& cursor, const QJsonObject& o, const char* key,
     if (!object)
         return cursor.failAt(key, tr("no object has the id %1").arg(*id));
     if (!qobject_cast<const Edge*>(object))
-        return cursor.failAt(key, tr("refers to %1, not to a %2").arg(object->printableName(), tr("edge")));
+        return cursor.failAt(key, tr("refers to %1, not to an edge").arg(object->printableName()));
     return true;
 }
 

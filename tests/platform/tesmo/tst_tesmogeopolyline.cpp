@@ -1,0 +1,152 @@
+#include <tesmogeopolyline.h>
+
+#include <QtTest>
+
+#include <cmath>
+
+using Tesmo::GeoPolyline;
+
+Q_DECLARE_METATYPE(GeoPolyline)
+
+class TestGeoPolyline : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lengthAndEndLines();
+    void simplified_data();
+    void simplified();
+    void simplifiedKeepsEveryPointWithinTolerance();
+    void lineAtDistance_data();
+    void lineAtDistance();
+    void lineAtDistanceOnEmptyAndSinglePoint();
+};
+
+void TestGeoPolyline::lengthAndEndLines()
+{
+    const GeoPolyline corner{{0, 0}, {3, 4}, {3, 10}};
+    QCOMPARE(corner.length(), 11.0);
+    QCOMPARE(corner.firstLine(), QLineF(0, 0, 3, 4));
+    QCOMPARE(corner.lastLine(), QLineF(3, 4, 3, 10));
+
+    const GeoPolyline single{{2, 5}};
+    QCOMPARE(single.length(), 0.0);
+    QCOMPARE(single.firstLine(), QLineF(2, 5, 2, 5));
+    QCOMPARE(single.lastLine(), QLineF(2, 5, 2, 5));
+
+    QVERIFY(GeoPolyline().firstLine().isNull());
+    QVERIFY(GeoPolyline().lastLine().isNull());
+    QCOMPARE(corner.reversed(), (GeoPolyline{{3, 10}, {3, 4}, {0, 0}}));
+    QVERIFY(!(GeoPolyline{{0, 0}, {qInf(), 1}}).isFinite());
+}
+
+void TestGeoPolyline::simplified_data()
+{
+    QTest::addColumn<GeoPolyline>("line");
+    QTest::addColumn<double>("tolerance");
+    QTest::addColumn<GeoPolyline>("expected");
+
+    QTest::newRow("collinear points go") << GeoPolyline{{0, 0}, {1, 0}, {2, 0}, {3, 0}} << 0.1
+                                         << GeoPolyline{{0, 0}, {3, 0}};
+    QTest::newRow("bump above tolerance stays") << GeoPolyline{{0, 0}, {5, 1}, {10, 0}} << 0.5
+                                                << GeoPolyline{{0, 0}, {5, 1}, {10, 0}};
+    QTest::newRow("bump within tolerance goes") << GeoPolyline{{0, 0}, {5, 1}, {10, 0}} << 1.5
+                                                << GeoPolyline{{0, 0}, {10, 0}};
+    // The far point lies on the chord's line but beyond its end: measured
+    // against the segment it is 10 m off and must stay.
+    QTest::newRow("overshoot beyond the chord stays") << GeoPolyline{{0, 0}, {20, 0}, {10, 0}} << 1.0
+                                                      << GeoPolyline{{0, 0}, {20, 0}, {10, 0}};
+    QTest::newRow("two points unchanged") << GeoPolyline{{0, 0}, {0, 0}} << 5.0
+                                          << GeoPolyline{{0, 0}, {0, 0}};
+    QTest::newRow("zigzag keeps its corners") << GeoPolyline{{0, 0}, {1, 0.01}, {2, 0}, {2, 5}, {3, 5}}
+                                              << 0.25 << GeoPolyline{{0, 0}, {2, 0}, {2, 5}, {3, 5}};
+}
+
+void TestGeoPolyline::simplified()
+{
+    QFETCH(GeoPolyline, line);
+    QFETCH(double, tolerance);
+    QFETCH(GeoPolyline, expected);
+    QCOMPARE(line.simplified(tolerance), expected);
+}
+
+static double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF d = b - a;
+    const double l2 = QPointF::dotProduct(d, d);
+    const double t = l2 > 0 ? qBound(0.0, QPointF::dotProduct(p - a, d) / l2, 1.0) : 0.0;
+    const QPointF foot = a + d * t;
+    return std::hypot(p.x() - foot.x(), p.y() - foot.y());
+}
+
+void TestGeoPolyline::simplifiedKeepsEveryPointWithinTolerance()
+{
+    GeoPolyline wave;
+    for (int i = 0; i <= 400; ++i)
+        wave.append(QPointF(i * 0.1, 3.0 * std::sin(i * 0.05) + 0.02 * ((i * 7) % 5)));
+    const double tolerance = 0.25;
+    const GeoPolyline kept = wave.simplified(tolerance);
+    QVERIFY(kept.count() > 2);
+    QVERIFY(kept.count() < wave.count() / 4);
+    QCOMPARE(kept.constFirst(), wave.constFirst());
+    QCOMPARE(kept.constLast(), wave.constLast());
+    for (const QPointF& p : wave) {
+        double nearest = qInf();
+        for (int i = 1; i < kept.count(); ++i)
+            nearest = qMin(nearest, distanceToSegment(p, kept.at(i - 1), kept.at(i)));
+        QVERIFY2(nearest <= tolerance, qPrintable(QStringLiteral("%1, %2 is %3 m off")
+                                                      .arg(p.x()).arg(p.y()).arg(nearest)));
+    }
+}
+
+void TestGeoPolyline::lineAtDistance_data()
+{
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<bool>("clamp");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QLineF>("segment");
+
+    const QLineF first(0, 0, 10, 0);
+    const QLineF second(10, 0, 10, 10);
+    QTest::newRow("inside the first segment") << 5.0 << true << QPointF(5, 0) << first;
+    QTest::newRow("on the corner") << 10.0 << true << QPointF(10, 0) << first;
+    QTest::newRow("inside the second segment") << 15.0 << true << QPointF(10, 5) << second;
+    QTest::newRow("at the end") << 20.0 << true << QPointF(10, 10) << second;
+    QTest::newRow("before the start, clamped") << -3.0 << true << QPointF(0, 0) << first;
+    QTest::newRow("before the start, extended") << -3.0 << false << QPointF(-3, 0) << first;
+    QTest::newRow("beyond the end, clamped") << 25.0 << true << QPointF(10, 10) << second;
+    QTest::newRow("beyond the end, extended") << 25.0 << false << QPointF(10, 15) << second;
+}
+
+void TestGeoPolyline::lineAtDistance()
+{
+    QFETCH(double, distance);
+    QFETCH(bool, clamp);
+    QFETCH(QPointF, point);
+    QFETCH(QLineF, segment);
+
+    const GeoPolyline corner{{0, 0}, {10, 0}, {10, 10}};
+    QPointF found(-99, -99);
+    QCOMPARE(corner.lineAtDistance(distance, clamp, &found), segment);
+    QCOMPARE(found, point);
+}
+
+void TestGeoPolyline::lineAtDistanceOnEmptyAndSinglePoint()
+{
+    QPointF untouched(7, 7);
+    QVERIFY(GeoPolyline().lineAtDistance(3, true, &untouched).isNull());
+    QCOMPARE(untouched, QPointF(7, 7));
+
+    QPointF point;
+    QCOMPARE((GeoPolyline{{2, 3}}).lineAtDistance(8, false, &point), QLineF(2, 3, 2, 3));
+    QCOMPARE(point, QPointF(2, 3));
+
+    // A repeated point makes a zero-length segment that must not divide by zero.
+    QCOMPARE((GeoPolyline{{0, 0}, {0, 0}, {4, 0}}).lineAtDistance(2, true, &point), QLineF(0, 0, 4, 0));
+    QCOMPARE(point, QPointF(2, 0));
+    QVERIFY((GeoPolyline{{0, 0}, {4, 0}}).lineAtDistance(qQNaN(), true, &point) == QLineF(0, 0, 4, 0));
+    QCOMPARE(point, QPointF(0, 0));
+}
+
+QTEST_GUILESS_MAIN(TestGeoPolyline)
+#include "tst_tesmogeopolyline.moc"
