@@ -1,0 +1,216 @@
+// A crossroad from the signalised part of a junction: its identity and the
+// stop lines and crosswalks of its signal groups come from the road network,
+// its signal program from the controller's configuration file.
+
+#include "kovracrossroad.h"
+#include "kovracrossroad_p.h"
+
+#include "kovra.h"
+#include "kovraarith_p.h"
+#include "kovraphase.h"
+
+#include "cnfcontroller.h"
+#include "cnfnative.h"
+#include "cnfphase.h"
+#include "cnfphasedef.h"
+#include "cnfprogram.h"
+
+#include "tesmoconnection.h"
+#include "tesmocrosswalk.h"
+#include "tesmogranule.h"
+#include "tesmosignalgroup.h"
+#include "tesmostopline.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+void setError(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+}
+
+// The configuration file of controller `tlId` in `configDir`: "dat%1.cnf"
+// with the id zero-filled to five digits, or the same name with ".json"
+// when only that exists; empty when neither exists. Only the file name's
+// suffix is swapped: a ".cnf" in the directory part names a different
+// directory and stays as it is.
+QString configFilePath(const QString& configDir, int tlId)
+{
+    const QString base = QStringLiteral("dat%1").arg(tlId, 5, 10, QLatin1Char('0'));
+    const QDir dir(configDir);
+    const QString cnfPath = dir.filePath(base + QLatin1String(".cnf"));
+    if (QFileInfo::exists(cnfPath))
+        return cnfPath;
+    const QString jsonPath = dir.filePath(base + QLatin1String(".json"));
+    if (QFileInfo::exists(jsonPath))
+        return jsonPath;
+    return QString();
+}
+
+// The "minGreen" of a phase entry when it is a usable minimum green: it
+// converts to an int and is above 0. A floating-point value that is not
+// finite or lies outside the int range does not convert.
+bool minGreenOf(const CnfPhaseDef& entry, int* minGreen)
+{
+    const QVariant property = entry.property("minGreen");
+    if (property.userType() == QMetaType::Double || property.userType() == QMetaType::Float) {
+        const double number = property.toDouble();
+        if (!std::isfinite(number) || number <= -2147483648.5 || number >= 2147483647.5)
+            return false;
+    }
+    bool ok = false;
+    const int value = property.toInt(&ok);
+    if (!ok || value <= 0)
+        return false;
+    *minGreen = value;
+    return true;
+}
+
+bool isAcceptedType(CnfProgram::Type type)
+{
+    return type == CnfProgram::FixedTime || type == CnfProgram::CoordinatedFixedTime
+        || type == CnfProgram::VehicleActuated;
+}
+
+// Copies the program's timing and phases into the crossroad's record. The
+// stop lines and crosswalks of every green signal group get the phase in
+// greenMap.
+void takeProgram(const CnfProgram& program, KovraCrossroadPrivate* d)
+{
+    d->cycleTime = program.cycle(false);
+
+    // Only vehicle-actuated programs have phases that may not be served and
+    // a minimum green of their own.
+    const bool actuated = program.type() == CnfProgram::VehicleActuated;
+    int number = 1;
+    const QList<QSharedPointer<CnfPhaseDef>> entries = program.phases();
+    for (const QSharedPointer<CnfPhaseDef>& entry : entries) {
+        if (!entry)
+            continue;
+        // An entry without a phase body still takes its place in the cycle;
+        // it has no minimum and no green signal groups of its own.
+        const QSharedPointer<CnfPhase> body = entry->phase();
+        int minimum = body ? body->minLength() : 0;
+        if (actuated) {
+            if (entry->property("recall").toString() == QLatin1String("none"))
+                continue;
+            minGreenOf(*entry, &minimum);
+        }
+
+        KovraPhase* phase = new KovraPhase;
+        phase->intertact = entry->phaseInterstate();
+        // A phase lasts at least its interstage time plus two seconds.
+        phase->minLength = qMax(minimum, Kovra::add32(phase->intertact, 2));
+        phase->length = entry->fullLength();
+        phase->number = number++;
+        const QString name = body ? body->name() : QString();
+        phase->tag = name.isEmpty() ? QStringLiteral("ph%1").arg(phase->number) : name;
+        d->phases.append(phase);
+
+        const QList<int> greens = body ? body->greenSignalGroups() : QList<int>();
+        for (int group : greens) {
+            for (auto it = d->signalGroupMap.constFind(group);
+                 it != d->signalGroupMap.constEnd() && it.key() == group; ++it)
+                d->greenMap.insert(it.value(), phase->number);
+        }
+    }
+
+    d->programName = program.name().isEmpty()
+        ? QLatin1String("prog") + program.identifier()
+        : program.name();
+    d->offset = program.cycleOffset(0);
+}
+
+} // namespace
+
+KovraCrossroad* KovraCrossroad::fromGranule(Tesmo::Granule* granule, KovraNet* net,
+                                            const QString& configDir, QString* error)
+{
+    if (error)
+        error->clear();
+    if (!granule) {
+        setError(error, tr("Granule object cannot be NULL"));
+        return nullptr;
+    }
+
+    const int tlId = granule->tlId();
+    const QString path = configFilePath(configDir, tlId);
+    if (path.isEmpty()) {
+        setError(error, tr("Configuration file for granule %1 not exists").arg(tlId));
+        return nullptr;
+    }
+
+    KovraCrossroad* crossroad = new KovraCrossroad(net);
+    KovraCrossroadPrivate* d = crossroad->d;
+    d->id = QStringLiteral("cr%1").arg(tlId);
+    d->position = pt2kovra(granule->position());
+    d->name = granule->objectName().isEmpty() ? QStringLiteral("granule %1").arg(tlId)
+                                              : granule->objectName();
+
+    const QList<Tesmo::SignalGroup*> groups = granule->findChildren<Tesmo::SignalGroup*>();
+    for (const Tesmo::SignalGroup* group : groups) {
+        // A connection without a start line controls no stop line.
+        for (const Tesmo::Connection* connection : group->connections()) {
+            if (connection && connection->from())
+                d->signalGroupMap.insert(group->tlId(), connection->from()->id());
+        }
+        for (const Tesmo::CrossWalk* walk : group->crossWalks()) {
+            if (walk)
+                d->signalGroupMap.insert(group->tlId(), walk->id());
+        }
+    }
+
+    if (!crossroad->setConfig(path, error)) {
+        delete crossroad;
+        return nullptr;
+    }
+    if (d->phases.isEmpty()) {
+        setError(error, tr("Cannot detect stages for granule %1").arg(tlId));
+        delete crossroad;
+        return nullptr;
+    }
+    return crossroad;
+}
+
+bool KovraCrossroad::setConfig(const QString& fileName, QString* error)
+{
+    const QSharedPointer<CnfNative> native = CnfNative::loadNativeConfig(fileName);
+    if (!native) {
+        setError(error, tr("Cannot parse configuration file %1").arg(fileName));
+        return false;
+    }
+    CnfController controller;
+    if (!native->fillController(&controller)) {
+        setError(error, tr("Cannot create configuration object from file %1: %2")
+                            .arg(fileName, controller.lastError()));
+        return false;
+    }
+
+    // The first program with a supported algorithm is taken; the name of the
+    // last one passed over tells the user what the controller runs instead.
+    QString lastTypeName;
+    const QList<QSharedPointer<CnfProgram>> programs = controller.programs();
+    for (const QSharedPointer<CnfProgram>& program : programs) {
+        if (!program)
+            continue;
+        lastTypeName = CnfProgram::typeName(program->type(), true);
+        if (isAcceptedType(program->type())) {
+            takeProgram(*program, d);
+            return true;
+        }
+    }
+
+    if (!lastTypeName.isEmpty()) {
+        setError(error, tr("Unsupported algorithm '%1' for controller %2")
+                            .arg(lastTypeName, controller.property("number").toString()));
+    } else {
+        setError(error, tr("No valid programs in configuration file %1").arg(fileName));
+    }
+    return false;
+}

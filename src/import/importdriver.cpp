@@ -1,0 +1,145 @@
+#include "importdriver.h"
+
+#include "lanegroupbuilder.h"
+#include "lanegrouping.h"
+#include "portions.h"
+#include "tramroutes.h"
+
+#include "kovracrossroad.h"
+#include "kovraedge.h"
+#include "kovraflow.h"
+#include "kovranet.h"
+#include "kovranet_p.h"
+#include "kovranode.h"
+
+#include "tesmocrosswalk.h"
+#include "tesmoedge.h"
+#include "tesmogranule.h"
+#include "tesmonetwork.h"
+#include "tesmonode.h"
+#include "tesmotrafficstate.h"
+
+namespace Kovra {
+
+ImportDriver::ImportDriver(KovraNet* net, Tesmo::Network* network, const QString& configDir,
+                           Tesmo::TrafficState* state)
+    : m_net(net)
+    , m_netd(KovraNetPrivate::get(net))
+    , m_network(network)
+    , m_configDir(configDir)
+    , m_state(state)
+    // Without a traffic state the movements share the flow by these
+    // percentages for U-turn, left, straight ahead and right.
+    , m_defaults(state ? state->defaultTurnPercentage() : Tesmo::TurnPercentage(1, 9, 70, 20))
+{
+}
+
+bool ImportDriver::run()
+{
+    m_net->clear();
+    m_netd->setError(QString());
+    if (!m_network) {
+        m_netd->setError(KovraNet::tr("Empty tesmo object"));
+        return false;
+    }
+
+    // One walk over the whole object tree, not one per road edge: city
+    // networks hold tens of thousands of objects.
+    const QList<Tesmo::Edge*> edges = m_network->findChildren<Tesmo::Edge*>();
+    for (Tesmo::Edge* edge : edges) {
+        if (!importEdge(edge))
+            break;
+    }
+    if (!m_netd->error.isEmpty())
+        return false;
+
+    addCrosswalks();
+    propagateInputFlows();
+    TramRoutes::build(m_net, m_network);
+    return true;
+}
+
+KovraCrossroad* ImportDriver::crossroadAtEnd(Tesmo::Edge* edge)
+{
+    Tesmo::Node* end = edge->end();
+    Tesmo::Granule* granule = end ? end->granule() : nullptr;
+    if (!granule)
+        return nullptr;
+    const int tlId = granule->tlId();
+    if (m_failedTrafficLights.contains(tlId))
+        return nullptr;
+    if (KovraCrossroad* existing = m_netd->crossroads.value(tlId))
+        return existing;
+
+    // Reading the controller file happens once per junction and import,
+    // whether it succeeds or not.
+    QString message;
+    KovraCrossroad* crossroad = KovraCrossroad::fromGranule(granule, m_net, m_configDir, &message);
+    if (!message.isEmpty())
+        emit m_net->warning(message);
+    if (!crossroad) {
+        m_failedTrafficLights.insert(tlId);
+        return nullptr;
+    }
+    m_netd->registerCrossroad(tlId, crossroad);
+    return crossroad;
+}
+
+bool ImportDriver::importEdge(Tesmo::Edge* edge)
+{
+    KovraCrossroad* crossroad = crossroadAtEnd(edge);
+
+    // Grouping reads only the road network, so the groups of the edge can
+    // all be formed before the first one is built. The records live until
+    // the portions and capacities of the edge have been taken from them.
+    LaneGroupBuilder builder(m_net, m_state, &m_inputFlows);
+    const std::vector<std::unique_ptr<LaneGroup>> groups = LaneGrouping::formGroups(edge);
+    QList<LaneGroup*> built;
+    for (const std::unique_ptr<LaneGroup>& group : groups) {
+        builder.build(group.get(), crossroad);
+        if (!m_netd->error.isEmpty())
+            return false;
+        built.append(group.get());
+    }
+
+    Portions::assign(m_net, edge, built, m_state, m_defaults);
+    return true;
+}
+
+void ImportDriver::addCrosswalks()
+{
+    const QList<Tesmo::CrossWalk*> walks = m_network->findChildren<Tesmo::CrossWalk*>();
+    for (Tesmo::CrossWalk* walk : walks) {
+        Tesmo::Node* junction = walk->junction();
+        Tesmo::Granule* granule = junction ? junction->granule() : nullptr;
+        if (!granule || m_failedTrafficLights.contains(granule->tlId()))
+            continue;
+        const QList<KovraNode*> ends = KovraNode::fromCrosswalk(walk, m_net);
+        if (ends.size() != 2 || !ends.at(0) || !ends.at(1))
+            continue;
+        m_netd->registerNode(walk->id(), ends.at(0));
+        m_netd->registerNode(walk->id(), ends.at(1));
+        if (KovraCrossroad* crossroad = m_netd->crossroads.value(granule->tlId())) {
+            ends.at(0)->setCrossRoad(crossroad);
+            ends.at(1)->setCrossRoad(crossroad);
+        }
+        if (KovraEdge* edge = KovraEdge::fromCrosswalk(walk, m_net))
+            m_netd->registerEdge(walk->id(), edge);
+    }
+}
+
+void ImportDriver::propagateInputFlows()
+{
+    // The sums that the propagation forms do not depend on this order; the
+    // table keeps the order of its entries all the same.
+    const QList<InputFlowTable::Entry> entries = m_inputFlows.entries();
+    for (const InputFlowTable::Entry& entry : entries)
+        propagateIntensity(entry.first, entry.second);
+}
+
+} // namespace Kovra
+
+bool KovraNet::loadTesmo(Tesmo::Network* network, const QString& configDir, Tesmo::TrafficState* state)
+{
+    return Kovra::ImportDriver(this, network, configDir, state).run();
+}

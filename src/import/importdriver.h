@@ -1,0 +1,56 @@
+#ifndef IMPORTDRIVER_H
+#define IMPORTDRIVER_H
+
+#include "inputflowtable.h"
+
+#include "tesmoturnpercentage.h"
+
+#include <QSet>
+#include <QString>
+
+namespace Tesmo {
+class Edge;
+class Network;
+class TrafficState;
+} // namespace Tesmo
+
+class KovraCrossroad;
+class KovraNet;
+class KovraNetPrivate;
+
+namespace Kovra {
+
+// One import of a road network into a net: walks the road edges once,
+// makes a crossroad per signalised junction, builds the lane groups with
+// their portions and capacities, then adds the crosswalks, propagates the
+// input flows and builds the tram routes. KovraNet::loadTesmo runs it.
+class ImportDriver
+{
+public:
+    ImportDriver(KovraNet* net, Tesmo::Network* network, const QString& configDir,
+                 Tesmo::TrafficState* state);
+
+    // Replaces the net's graph; false with the reason in the net's error
+    // string.
+    bool run();
+
+private:
+    KovraCrossroad* crossroadAtEnd(Tesmo::Edge* edge);
+    bool importEdge(Tesmo::Edge* edge);
+    void addCrosswalks();
+    void propagateInputFlows();
+
+    KovraNet* m_net;
+    KovraNetPrivate* m_netd;
+    Tesmo::Network* m_network;
+    QString m_configDir;
+    Tesmo::TrafficState* m_state;
+    Tesmo::TurnPercentage m_defaults;
+    // Junctions whose crossroad could not be made are not tried again.
+    QSet<int> m_failedTrafficLights; // look-up only
+    InputFlowTable m_inputFlows;
+};
+
+} // namespace Kovra
+
+#endif // IMPORTDRIVER_H

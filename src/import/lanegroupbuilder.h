@@ -1,0 +1,67 @@
+#ifndef LANEGROUPBUILDER_H
+#define LANEGROUPBUILDER_H
+
+#include <QString>
+
+namespace Tesmo {
+class Connection;
+class Edge;
+class GeoPolyline;
+class Lane;
+class TrafficState;
+} // namespace Tesmo
+
+class KovraCrossroad;
+class KovraEdge;
+class KovraNet;
+class KovraNetPrivate;
+class KovraNode;
+
+namespace Kovra {
+
+class InputFlowTable;
+struct LaneGroup;
+
+// Turns a lane group into graph elements: the node of its stop line, a
+// connection edge and a node for every road edge it leads to, the node at
+// the start of its own road edge and the lane edge into the stop line; on
+// tram lanes also the node of the lane's start line and one node per
+// public-transport stop, which split the lane edge.
+class LaneGroupBuilder
+{
+public:
+    // `state` and `inputFlows` may be null: then no input flow is recorded.
+    LaneGroupBuilder(KovraNet* net, Tesmo::TrafficState* state, InputFlowTable* inputFlows);
+
+    // Builds `group`, whose road edge runs into the junction of `crossroad`
+    // (null when the junction has none). Returns false when a graph element
+    // cannot be made; the reason is then the net's error string and what was
+    // made so far stays in the net.
+    bool build(LaneGroup* group, KovraCrossroad* crossroad);
+
+    // Records on `node` every tram route attached to `edge` that has a
+    // positive number.
+    static void attachTramRoutes(Tesmo::Edge* edge, KovraNode* node);
+
+private:
+    bool makeStoplineNode(LaneGroup* group, Tesmo::Connection* connection,
+                          const Tesmo::GeoPolyline& joined, KovraCrossroad* crossroad);
+    KovraNode* targetNode(LaneGroup* group, Tesmo::Edge* target, Tesmo::Connection* connection);
+    KovraNode* startNode(LaneGroup* group);
+    bool makeStartlineNode(LaneGroup* group);
+    void splitAtStops(Tesmo::Lane* lane, KovraEdge* laneEdge);
+
+    // The node registered last under `id`; null when there is none or it is
+    // null. Unlike KovraNet::node() this does not follow stop-line aliases.
+    KovraNode* lookUp(int id) const;
+    bool fail(const QString& message);
+
+    KovraNet* m_net;
+    KovraNetPrivate* m_netd;
+    Tesmo::TrafficState* m_state;
+    InputFlowTable* m_inputFlows;
+};
+
+} // namespace Kovra
+
+#endif // LANEGROUPBUILDER_H

@@ -1,0 +1,142 @@
+// The node factories: one road-network object becomes one graph node (two
+// for a crosswalk). They only construct; the import registers the nodes.
+
+#include "kovranode.h"
+#include "kovranode_p.h"
+
+#include "vehicleclasses.h"
+
+#include "tesmocrosswalk.h"
+#include "tesmoedge.h"
+#include "tesmolane.h"
+#include "tesmonode.h"
+#include "tesmoptstop.h"
+#include "tesmostopline.h"
+
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+// The tram stop glyph of the graph editor's icon font.
+const QChar tramStopIcon(0xF22D);
+
+// Reads an integer property of a stop. A missing property or one that does
+// not convert to an int leaves `*value` alone. A floating-point value that is
+// not finite or lies outside the int range counts as not converting, so that
+// no property value can drive the conversion out of range.
+void readIntProperty(const QObject* object, const char* name, int* value)
+{
+    const QVariant property = object->property(name);
+    if (property.userType() == QMetaType::Double || property.userType() == QMetaType::Float) {
+        const double number = property.toDouble();
+        if (!std::isfinite(number) || number <= -2147483648.5 || number >= 2147483647.5)
+            return;
+    }
+    bool ok = false;
+    const int converted = property.toInt(&ok);
+    if (ok)
+        *value = converted;
+}
+
+KovraNode* makeNode(KovraNet* net, int tesmoid, const QString& idFormat, const QPointF& position)
+{
+    KovraNode* node = new KovraNode(net);
+    KovraNodePrivate* d = KovraNodePrivate::get(node);
+    node->setPos(position);
+    d->tesmoid = tesmoid;
+    d->id = idFormat.arg(tesmoid);
+    return node;
+}
+
+} // namespace
+
+KovraNode* KovraNode::fromStopline(Tesmo::Stopline* stopline, KovraNet* net)
+{
+    if (!stopline)
+        return nullptr;
+
+    KovraNode* node = makeNode(net, stopline->id(), QStringLiteral("sl%1"), stopline->position());
+    KovraNodePrivate* d = node->d;
+
+    // A line is a signal-controlled stop line only where it is marked and its
+    // lane ends at a junction that controls traffic; anywhere else it is a
+    // bottleneck. A line without a lane, or a lane that ends nowhere, has no
+    // such junction and is a bottleneck too.
+    const Tesmo::Lane* lane = stopline->lane();
+    const Tesmo::Node* end = lane ? lane->endNode() : nullptr;
+    if (stopline->isStopline() && end && end->type() != Tesmo::Node::Plain) {
+        d->type = QStringLiteral("stopline");
+        d->icon = QStringLiteral("Q");
+    } else {
+        d->type = QStringLiteral("bottleneck");
+        d->icon = QStringLiteral("v");
+    }
+    d->tram = Kovra::admitsTrams(lane);
+    return node;
+}
+
+KovraNode* KovraNode::fromEdgeStart(Tesmo::Edge* edge, KovraNet* net)
+{
+    if (!edge || !edge->start() || edge->carriagewaySkeleton().isEmpty())
+        return nullptr;
+
+    KovraNode* node = makeNode(net, edge->id(), QStringLiteral("esn%1"),
+                               edge->carriagewaySkeleton().constFirst());
+    node->d->type = QStringLiteral("bottleneck");
+    node->d->icon = QStringLiteral("v");
+    return node;
+}
+
+KovraNode* KovraNode::fromPtStop(Tesmo::PtStop* stop, KovraNet* net)
+{
+    if (!stop)
+        return nullptr;
+
+    KovraNode* node = new KovraNode(net);
+    KovraNodePrivate* d = node->d;
+    d->tesmoid = stop->id();
+    d->id = QStringLiteral("ptstop%1").arg(d->tesmoid);
+    d->type = QStringLiteral("tramstop");
+    d->icon = QString(tramStopIcon);
+
+    // A stop on a lane sits at its distance along the lane; a stop elsewhere
+    // keeps its own position and does not lie on tram track.
+    if (const Tesmo::Lane* lane = qobject_cast<const Tesmo::Lane*>(stop->parent())) {
+        d->tram = Kovra::admitsTrams(lane);
+        QPointF point(0.0, 0.0);
+        lane->fullSkeleton().lineAtDistance(stop->distance(), true, &point);
+        node->setPos(point);
+    } else {
+        node->setPos(stop->position());
+    }
+
+    readIntProperty(stop, "timeStop", &d->stopTime);
+    readIntProperty(stop, "tramDeviation", &d->tramDeviation);
+    return node;
+}
+
+QList<KovraNode*> KovraNode::fromCrosswalk(Tesmo::CrossWalk* walk, KovraNet* net)
+{
+    if (!walk)
+        return {};
+    const Tesmo::GeoPolyline& polyline = walk->polyline();
+    if (polyline.count() < 2)
+        return {};
+
+    // The crosswalk edge later runs from the "-1" end to the "-2" end.
+    const QList<QPair<QString, QPointF>> ends = {
+        {QStringLiteral("cw%1-1"), polyline.at(0)},
+        {QStringLiteral("cw%1-2"), polyline.constLast()},
+    };
+    QList<KovraNode*> nodes;
+    for (const auto& end : ends) {
+        KovraNode* node = makeNode(net, walk->id(), end.first, end.second);
+        node->d->type = QStringLiteral("pedestrian");
+        node->d->icon = QStringLiteral("d");
+        node->d->avgIntensity = 1;
+        nodes.append(node);
+    }
+    return nodes;
+}

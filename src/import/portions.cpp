@@ -1,0 +1,211 @@
+#include "portions.h"
+
+#include "lanegroup.h"
+#include "saturationflow.h"
+#include "vehicleclasses.h"
+
+#include "kovraarith_p.h"
+#include "kovraedge.h"
+#include "kovranet_p.h"
+#include "kovranode.h"
+
+#include "tesmoconnection.h"
+#include "tesmolane.h"
+#include "tesmotrafficstate.h"
+
+#include <QHash>
+#include <QVector>
+
+namespace Kovra {
+
+namespace {
+
+using Pair = QPair<KovraEdge*, LaneGroup*>;
+
+// x / y as a signed 32-bit division; the one quotient that does not fit
+// (INT_MIN / -1) wraps instead of being undefined.
+int divide32(int x, int y)
+{
+    return wrap32(static_cast<qint64>(x) / y);
+}
+
+} // namespace
+
+bool Portions::takesNoShare(const Tesmo::Edge::Connection* movement)
+{
+    if (!movement)
+        return true;
+    const QList<Tesmo::Connection*>& laneConnections = movement->laneConnections();
+    if (laneConnections.size() == 1 && laneConnections.constFirst()
+        && (vehicleClasses(laneConnections.constFirst()->startLane()) & quint32(Tesmo::Lane::Closed)))
+        return true;
+    const Tesmo::Edge* to = movement->to();
+    return to && to->lanesCount() == 1 && isTramOnlyLane(to->lane(0));
+}
+
+int Portions::usableLaneCount(const Tesmo::Edge* edge)
+{
+    int count = 0;
+    const QList<Tesmo::Lane*>& lanes = edge->lanes();
+    for (const Tesmo::Lane* lane : lanes) {
+        const quint32 classes = vehicleClasses(lane);
+        if (lane && !(classes & quint32(Tesmo::Lane::Closed)) && !isTramOnlyLane(lane))
+            ++count;
+    }
+    return count;
+}
+
+void Portions::assign(KovraNet* net, Tesmo::Edge* edge, const QList<LaneGroup*>& groups,
+                      Tesmo::TrafficState* state, const Tesmo::TurnPercentage& defaults)
+{
+    if (!net || !edge)
+        return;
+    const Movements all = edge->connections();
+    Movements movements = all;
+    for (int i = movements.size() - 1; i >= 0; --i) {
+        if (takesNoShare(movements.at(i)))
+            movements.removeAt(i);
+    }
+    Tesmo::Edge::Connection::makeFlow(movements, defaults);
+
+    setPortions(movements, groups, state, usableLaneCount(edge));
+
+    const double slope = edge->slope();
+    for (LaneGroup* group : groups) {
+        int flow = capacity(group, movements);
+        flow = SaturationFlow::onSlope(flow, slope);
+        if (group->stoplineNode)
+            group->stoplineNode->setCapacity(flow);
+    }
+
+    setStartNodeCapacity(net, edge, groups.size());
+    qDeleteAll(all);
+}
+
+void Portions::setPortions(const Movements& movements, const QList<LaneGroup*>& groups,
+                           Tesmo::TrafficState* state, int usableLanes)
+{
+    // Every connection edge of a group belongs to the first movement that
+    // leads to its target road edge. The pairs of each movement are kept by
+    // the movement's position, so the movements are handled in the order of
+    // the edge's connection list.
+    QHash<const Tesmo::Edge*, int> firstMovementTo; // look-up only
+    for (int i = 0; i < movements.size(); ++i) {
+        const Tesmo::Edge* to = movements.at(i)->to();
+        if (!firstMovementTo.contains(to))
+            firstMovementTo.insert(to, i);
+    }
+    QVector<QList<Pair>> assigned(movements.size());
+    for (LaneGroup* group : groups) {
+        for (const LaneGroup::TargetEdge& target : qAsConst(group->targetEdges)) {
+            const auto it = firstMovementTo.constFind(target.first);
+            if (it != firstMovementTo.constEnd() && target.second)
+                assigned[it.value()].append(Pair(target.second, group));
+        }
+    }
+
+    for (int i = 0; i < movements.size(); ++i) {
+        const QList<Pair>& pairs = assigned.at(i);
+        if (pairs.isEmpty())
+            continue;
+        Tesmo::Edge::Connection* movement = movements.at(i);
+        int portion = 0;
+        if (pairs.size() == 1) {
+            portion = state ? state->turnPercentage(movement) : movement->flowPercent();
+        } else {
+            // A movement that several approaches serve is shared among those
+            // that are not tram approaches; a tram approach takes the same
+            // share without diminishing the others'.
+            int sharing = 0;
+            for (const Pair& pair : pairs) {
+                if (!pair.second->tram)
+                    ++sharing;
+            }
+            if (sharing == 0)
+                continue;
+            if (state)
+                portion = state->turnPercentage(movement) / sharing;
+            else
+                portion = usableLanes != 0 ? movement->flowPercent() / sharing : 0;
+        }
+        for (const Pair& pair : pairs) {
+            pair.first->setPortion(portion);
+            pair.second->portionSum = add32(pair.second->portionSum, portion);
+            // The lane edge into the stop line carries what all of the
+            // group's movements carry.
+            const QList<KovraEdge*> previous = pair.first->previousEdges();
+            if (!previous.isEmpty() && previous.constFirst())
+                previous.constFirst()->setPortion(add32(previous.constFirst()->portion(), portion));
+        }
+    }
+}
+
+int Portions::capacity(LaneGroup* group, const Movements& movements)
+{
+    if (group->targetEdges.size() >= 2)
+        return mixedCapacity(group, movements);
+
+    // A single movement takes all of the approach's traffic.
+    if (!group->targetEdges.isEmpty() && group->targetEdges.constFirst().second)
+        group->targetEdges.constFirst().second->setPortion(100);
+    Tesmo::Connection* laneConnection =
+        group->targets.isEmpty() ? nullptr : group->targets.constFirst().second;
+    if (!laneConnection || laneConnection->direction() == Tesmo::Connection::Straight)
+        return SaturationFlow::base(group->width);
+    return SaturationFlow::turning(laneConnection->turnRadius(), group->laneCount);
+}
+
+int Portions::mixedCapacity(LaneGroup* group, const Movements& movements)
+{
+    double left = 0.0;
+    double straight = 0.0;
+    double right = 0.0;
+    for (const LaneGroup::TargetEdge& target : qAsConst(group->targetEdges)) {
+        KovraEdge* edge = target.second;
+        if (!edge)
+            continue;
+        // The portions become shares of what the group's movements carry
+        // together. With nothing carried (a portion sum of 0) there is
+        // nothing to share out, and the portions stay as they are.
+        if (!edge->isTram() && group->portionSum != 0)
+            edge->setPortion(divide32(mul32(edge->portion(), 100), group->portionSum));
+        for (const Tesmo::Edge::Connection* movement : movements) {
+            if (movement->to() != target.first)
+                continue;
+            switch (movement->type()) {
+            case Tesmo::Connection::UTurn:
+            case Tesmo::Connection::Left:
+                left += edge->portion();
+                break;
+            case Tesmo::Connection::Straight:
+                straight = edge->portion();
+                break;
+            case Tesmo::Connection::Right:
+                right = edge->portion();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return SaturationFlow::mixed(group->width, left, straight, right);
+}
+
+void Portions::setStartNodeCapacity(KovraNet* net, Tesmo::Edge* edge, int groupCount)
+{
+    // The start of the road edge can pass what the nodes it feeds can take.
+    if (groupCount == 0)
+        return;
+    KovraNetPrivate* d = KovraNetPrivate::get(net);
+    const auto it = d->nodeRegistry.constFind(edge->id());
+    KovraNode* start = it != d->nodeRegistry.constEnd() ? it.value() : nullptr;
+    if (!start)
+        return;
+    int sum = 0;
+    const QList<KovraNode*> targets = start->targetNodes();
+    for (KovraNode* target : targets)
+        sum = add32(sum, target->capacity());
+    start->setCapacity(sum);
+}
+
+} // namespace Kovra

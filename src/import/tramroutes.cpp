@@ -1,0 +1,80 @@
+#include "tramroutes.h"
+
+#include "kovranet_p.h"
+#include "kovranode.h"
+#include "kovraroute.h"
+
+#include "tesmonetwork.h"
+#include "tesmoroute.h"
+
+#include <QSet>
+
+namespace Kovra {
+
+void TramRoutes::build(KovraNet* net, Tesmo::Network* network)
+{
+    KovraNetPrivate* d = KovraNetPrivate::get(net);
+    if (!d || !network)
+        return;
+    // Registry order: ascending id, the most recently registered first.
+    const QList<KovraNode*> nodes = d->nodeRegistry.values();
+    for (KovraNode* node : nodes) {
+        if (!node || !node->isTram() || node->edges().isEmpty() || !node->sourceEdges().isEmpty())
+            continue;
+        const QList<int> routeIds = node->tramRoutesId();
+        for (int routeId : routeIds)
+            buildFrom(net, network, node, routeId);
+    }
+}
+
+void TramRoutes::buildFrom(KovraNet* net, Tesmo::Network* network, KovraNode* start, int routeId)
+{
+    auto* line = qobject_cast<Tesmo::Route*>(network->findObject(routeId));
+    if (!line)
+        return;
+    const int interval = line->property("tramSchedule").toInt();
+    if (interval <= 0)
+        return;
+    const int number = line->property("number").toInt();
+    int speed = line->property("speed").toInt();
+    if (speed == 0)
+        speed = 40;
+
+    // The first start node of a route number gives its forward trace, any
+    // later one its back trace.
+    KovraNetPrivate* d = KovraNetPrivate::get(net);
+    KovraRoute* route = nullptr;
+    for (KovraRoute* existing : qAsConst(d->routes)) {
+        if (existing && existing->number() == number) {
+            route = existing;
+            break;
+        }
+    }
+    const bool created = !route;
+    if (created) {
+        route = new KovraRoute(number, speed, net);
+        d->addRoute(route);
+    }
+
+    walk(route, start, number, created);
+
+    if (route->isEmpty()) {
+        d->routes.removeOne(route);
+        delete route;
+    }
+    start->setTramSchedule(number, interval);
+}
+
+void TramRoutes::walk(KovraRoute* route, KovraNode* start, int number, bool forward)
+{
+    // Following the route from node to node would never end on a tram line
+    // whose nodes form a loop that carries the route, so the walk stops at
+    // the first node that it has reached before.
+    QSet<KovraNode*> visited; // look-up only
+    for (KovraNode* node = start; node && !visited.contains(node); node = node->nextRouteNode(number)) {
+        visited.insert(node);
+        route->addNode(node, forward);
+    }
+}
+
+} // namespace Kovra
