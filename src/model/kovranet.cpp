@@ -121,8 +121,41 @@ QList<KovraNode*> KovraNet::nodes(int id)
     return d->nodeRegistry.values(id);
 }
 
+// Deleting a child makes QObject look it up in the parent's child list, so
+// deleting a whole-city graph in registry order would cost time quadratic in
+// its size. Taking the registered objects out of the child list first, in
+// the list's own order (each is found at the front), keeps clear() linear;
+// the objects are then deleted in registry order without a parent.
+static void detachRegisteredChildren(KovraNet* net, KovraNetPrivate* d)
+{
+    QSet<QObject*> registered;
+    registered.reserve(d->nodeRegistry.size() + d->edgeRegistry.size() + d->splitEdges.size()
+                       + d->crossroads.size() + d->routes.size());
+    for (auto it = d->nodeRegistry.cbegin(); it != d->nodeRegistry.cend(); ++it)
+        registered.insert(it.value());
+    for (KovraEdge* edge : qAsConst(d->edgeRegistry))
+        registered.insert(edge);
+    for (KovraEdge* edge : qAsConst(d->splitEdges))
+        registered.insert(edge);
+    for (KovraCrossroad* crossroad : qAsConst(d->crossroads))
+        registered.insert(crossroad);
+    for (KovraRoute* route : qAsConst(d->routes))
+        registered.insert(route);
+    registered.remove(nullptr);
+    if (registered.isEmpty())
+        return;
+
+    const QObjectList children = net->children();
+    for (QObject* child : children) {
+        if (registered.contains(child))
+            child->setParent(nullptr);
+    }
+}
+
 void KovraNet::clear()
 {
+    detachRegisteredChildren(this, d);
+
     // A pointer that two registry entries share is deleted once only.
     QSet<QObject*> deleted;
     auto destroy = [&deleted](QObject* object) {
