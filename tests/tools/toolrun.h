@@ -1,0 +1,41 @@
+#ifndef KOVRA_TEST_TOOLRUN_H
+#define KOVRA_TEST_TOOLRUN_H
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// One run of the real kovra binary (KOVRA_TOOL) with its exit status and
+// the two output streams.
+class ToolRun
+{
+public:
+    // Runs the tool with `arguments` and waits for it to end; started() and
+    // finished() tell whether that worked at all.
+    explicit ToolRun(const QStringList& arguments);
+
+    bool started() const { return m_started; }
+    bool finished() const { return m_finished; }
+    int exitCode() const { return m_exitCode; }
+    QByteArray standardOutput() const { return m_stdout; }
+    QByteArray standardError() const { return m_stderr; }
+    QStringList errorLines() const;
+
+    // A document with the two time stamps of the graph document replaced by
+    // a fixed time, so that documents of different runs compare equal.
+    static QByteArray normalised(const QByteArray& document);
+    // True when every "createdAt"/"updatedAt" of the document has the form
+    // yyyy-MM-ddTHH:mm:ss.
+    static bool hasLocalTimeStamps(const QByteArray& document);
+
+    static QByteArray readFile(const QString& fileName);
+
+private:
+    bool m_started = false;
+    bool m_finished = false;
+    int m_exitCode = -1;
+    QByteArray m_stdout;
+    QByteArray m_stderr;
+};
+
+#endif // KOVRA_TEST_TOOLRUN_H

@@ -1,0 +1,304 @@
+#include "commandline.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace {
+
+const char graphUsage[] =
+    "kovra graph NETWORK --config-dir DIR [--state STATE] [--set-intensity ID=N ...]"
+    " [--fix-intensities] [--name NAME] [-o FILE]";
+const char execUsage[] =
+    "kovra exec NETWORK --config-dir DIR [--state STATE] [--tl N] [-o FILE]";
+
+QString commandName(CommandLine::Command command)
+{
+    switch (command) {
+    case CommandLine::Graph:
+        return QStringLiteral("graph");
+    case CommandLine::Exec:
+        return QStringLiteral("exec");
+    case CommandLine::NoCommand:
+        break;
+    }
+    return QString();
+}
+
+QString generalUsage()
+{
+    return QStringLiteral("Usage: %1\n       %2\n       kovra --help | --version\n")
+        .arg(QLatin1String(graphUsage), QLatin1String(execUsage));
+}
+
+QString generalHelp()
+{
+    return generalUsage()
+        + QStringLiteral(
+              "\n"
+              "Turns the road-network model of a signalised street network into a compact\n"
+              "directed graph for signal-plan coordination and writes it as JSON.\n"
+              "\n"
+              "Commands:\n"
+              "  graph   Write the graph document for the graph editor.\n"
+              "  exec    Write the execution document of one junction or of all.\n"
+              "\n"
+              "NETWORK is a network file; DIR holds one controller file per traffic-light\n"
+              "controller (datNNNNN.cnf or datNNNNN.json). Without -o the document goes to\n"
+              "standard output. Exit status: 0 on success; 1 when a file cannot be read or\n"
+              "written, the import fails or --tl names no crossroad; 2 for wrong arguments.\n"
+              "\n"
+              "Run 'kovra graph --help' or 'kovra exec --help' for the options of a command.\n");
+}
+
+// Replaces the parser's own usage line, which knows nothing of commands.
+QString commandHelp(const QCommandLineParser& parser, const char* usage)
+{
+    QString text = parser.helpText();
+    const int lineEnd = text.indexOf(QLatin1Char('\n'));
+    if (lineEnd >= 0)
+        text.remove(0, lineEnd + 1);
+    return QStringLiteral("Usage: ") + QLatin1String(usage) + QStringLiteral("\n\n") + text;
+}
+
+// The parser's built-in help option would also announce --help-all and Qt's
+// own options, which this tool does not have.
+QCommandLineOption helpOption()
+{
+    return QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                              QStringLiteral("Display this help and exit."));
+}
+
+bool parseInt(const QString& text, int* value)
+{
+    bool ok = false;
+    const int result = text.trimmed().toInt(&ok, 10);
+    if (ok)
+        *value = result;
+    return ok;
+}
+
+} // namespace
+
+CommandLine::CommandLine() = default;
+
+CommandLine::Outcome CommandLine::parse(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help = helpOption();
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Display the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("graph or exec"));
+    // Everything after the command belongs to the command's own parser.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    m_helpText = generalHelp();
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(version))
+        return ShowVersion;
+    if (parser.isSet(help))
+        return ShowHelp;
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return usageError(QStringLiteral("no command given"));
+
+    const QString command = positional.first();
+    const QStringList rest = QStringList{arguments.value(0, QStringLiteral("kovra"))} + positional.mid(1);
+    if (command == commandName(Graph))
+        return parseCommand(Graph, rest);
+    if (command == commandName(Exec))
+        return parseCommand(Exec, rest);
+    return usageError(QStringLiteral("unknown command '%1'").arg(command));
+}
+
+CommandLine::Outcome CommandLine::parseCommand(Command command, const QStringList& arguments)
+{
+    m_command = command;
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(command == Graph
+        ? QStringLiteral("Writes the graph document of the network: crossroads, nodes, edges and\n"
+                         "tram routes for the graph editor.")
+        : QStringLiteral("Writes the execution document: the flat records of the junction with the\n"
+                         "traffic-light id N, or of every junction without --tl."));
+    const QCommandLineOption help = helpOption();
+    parser.addOption(help);
+    parser.addPositionalArgument(QStringLiteral("NETWORK"), QStringLiteral("The network file to read."));
+
+    const QCommandLineOption configDirOption(QStringLiteral("config-dir"),
+        QStringLiteral("Directory of the controller files (required)."), QStringLiteral("DIR"));
+    const QCommandLineOption stateOption(QStringLiteral("state"),
+        QStringLiteral("Traffic state file to use instead of the state in the network file."),
+        QStringLiteral("STATE"));
+    const QCommandLineOption intensityOption(QStringLiteral("set-intensity"),
+        QStringLiteral("Set the intensity of the node of road-network object ID to N after the "
+                       "import; may be repeated, applied in the order given."),
+        QStringLiteral("ID=N"));
+    const QCommandLineOption fixOption(QStringLiteral("fix-intensities"),
+        QStringLiteral("Balance the intensities over the graph after setting them."));
+    const QCommandLineOption nameOption(QStringLiteral("name"),
+        QStringLiteral("Name of the graph in the document."), QStringLiteral("NAME"));
+    const QCommandLineOption tlOption(QStringLiteral("tl"),
+        QStringLiteral("Traffic-light id of the junction to write; 0 for all (the default)."),
+        QStringLiteral("N"));
+    const QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Write the document to FILE instead of standard output; the file is "
+                       "replaced only once the whole document is ready."),
+        QStringLiteral("FILE"));
+
+    parser.addOption(configDirOption);
+    parser.addOption(stateOption);
+    if (command == Graph) {
+        parser.addOption(intensityOption);
+        parser.addOption(fixOption);
+        parser.addOption(nameOption);
+    } else {
+        parser.addOption(tlOption);
+    }
+    parser.addOption(outputOption);
+    m_helpText = commandHelp(parser, command == Graph ? graphUsage : execUsage);
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(help))
+        return ShowHelp;
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return usageError(QStringLiteral("no network file given"));
+    if (positional.size() > 1)
+        return usageError(QStringLiteral("unexpected argument '%1'").arg(positional.at(1)));
+    m_networkFile = positional.first();
+    if (m_networkFile.isEmpty())
+        return usageError(QStringLiteral("the network file name is empty"));
+
+    if (!parser.isSet(configDirOption))
+        return usageError(QStringLiteral("missing --config-dir DIR"));
+    m_configDir = parser.value(configDirOption);
+    if (m_configDir.isEmpty())
+        return usageError(QStringLiteral("the --config-dir value is empty"));
+
+    if (parser.isSet(stateOption)) {
+        m_stateFile = parser.value(stateOption);
+        if (m_stateFile.isEmpty())
+            return usageError(QStringLiteral("the --state value is empty"));
+    }
+
+    if (parser.isSet(outputOption)) {
+        m_outputFile = parser.value(outputOption);
+        if (m_outputFile.isEmpty())
+            return usageError(QStringLiteral("the -o value is empty"));
+    }
+
+    if (command == Graph) {
+        const QStringList settings = parser.values(intensityOption);
+        for (const QString& setting : settings) {
+            const int equals = setting.indexOf(QLatin1Char('='));
+            int id = 0;
+            int intensity = 0;
+            if (equals < 0 || !parseInt(setting.left(equals), &id)
+                || !parseInt(setting.mid(equals + 1), &intensity)) {
+                return usageError(QStringLiteral("invalid --set-intensity value '%1': expected ID=N "
+                                                 "with two integers").arg(setting));
+            }
+            m_intensities.append(qMakePair(id, intensity));
+        }
+        m_fixIntensities = parser.isSet(fixOption);
+        m_hasName = parser.isSet(nameOption);
+        m_name = parser.value(nameOption);
+    } else if (parser.isSet(tlOption)) {
+        if (!parseInt(parser.value(tlOption), &m_tlId))
+            return usageError(QStringLiteral("invalid --tl value '%1': expected an integer")
+                                  .arg(parser.value(tlOption)));
+    }
+    return Run;
+}
+
+CommandLine::Outcome CommandLine::usageError(const QString& text)
+{
+    m_errorText = text;
+    return UsageError;
+}
+
+CommandLine::Command CommandLine::command() const
+{
+    return m_command;
+}
+
+QString CommandLine::networkFile() const
+{
+    return m_networkFile;
+}
+
+QString CommandLine::configDir() const
+{
+    return m_configDir;
+}
+
+QString CommandLine::stateFile() const
+{
+    return m_stateFile;
+}
+
+QList<QPair<int, int>> CommandLine::intensities() const
+{
+    return m_intensities;
+}
+
+bool CommandLine::fixIntensities() const
+{
+    return m_fixIntensities;
+}
+
+bool CommandLine::hasName() const
+{
+    return m_hasName;
+}
+
+QString CommandLine::name() const
+{
+    return m_name;
+}
+
+int CommandLine::tlId() const
+{
+    return m_tlId;
+}
+
+QString CommandLine::outputFile() const
+{
+    return m_outputFile;
+}
+
+QString CommandLine::errorText() const
+{
+    return m_errorText;
+}
+
+QString CommandLine::helpText() const
+{
+    return m_helpText;
+}
+
+QString CommandLine::usageText() const
+{
+    switch (m_command) {
+    case Graph:
+        return QStringLiteral("Usage: %1\nRun 'kovra graph --help' for the options.\n")
+            .arg(QLatin1String(graphUsage));
+    case Exec:
+        return QStringLiteral("Usage: %1\nRun 'kovra exec --help' for the options.\n")
+            .arg(QLatin1String(execUsage));
+    case NoCommand:
+        break;
+    }
+    return generalUsage() + QStringLiteral("Run 'kovra --help' for more information.\n");
+}
+
+QString CommandLine::versionText()
+{
+    return QStringLiteral("kovra %1\n").arg(QStringLiteral(KOVRA_VERSION_STRING));
+}

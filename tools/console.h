@@ -1,0 +1,25 @@
+#ifndef KOVRA_TOOL_CONSOLE_H
+#define KOVRA_TOOL_CONSOLE_H
+
+#include <QByteArray>
+#include <QString>
+
+// The tool's own output channels. Diagnostics go to standard error, one line
+// each, in UTF-8 whatever the locale, so that scripts can match them.
+class Console
+{
+public:
+    // "warning: <text>" for a problem that does not stop the tool.
+    static void warning(const QString& text);
+    // "error: <text>" for the reason the tool gives up.
+    static void error(const QString& text);
+    // Text as it is, to standard error (usage after an argument error).
+    static void printError(const QString& text);
+    // Text as it is, to standard output (help, version).
+    static void print(const QString& text);
+    // Bytes as they are, to standard output; false when they could not all
+    // be written (a closed pipe, a full disk).
+    static bool writeOutput(const QByteArray& data);
+};
+
+#endif // KOVRA_TOOL_CONSOLE_H
