@@ -2,6 +2,7 @@
 #include "console.h"
 #include "exitstatus.h"
 #include "execcommand.h"
+#include "fromsumocommand.h"
 #include "graphcommand.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,11 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kovra"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KOVRA_VERSION_STRING));
+
+    // from-sumo has options of its own and parses them itself.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.value(1) == QLatin1String("from-sumo"))
+        return FromSumoCommand::run(arguments);
 
     CommandLine commandLine;
     switch (commandLine.parse(QCoreApplication::arguments())) {

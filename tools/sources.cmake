@@ -8,6 +8,8 @@ set(KOVRA_TOOL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/exitstatus.h
     ${CMAKE_CURRENT_LIST_DIR}/execcommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/execcommand.h
+    ${CMAKE_CURRENT_LIST_DIR}/fromsumocommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fromsumocommand.h
     ${CMAKE_CURRENT_LIST_DIR}/graphcommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/graphcommand.h
     ${CMAKE_CURRENT_LIST_DIR}/networkimport.cpp

@@ -1,0 +1,44 @@
+# Sources of the SUMO network reader (platform/sumo).
+set(TESMOSUMO_HEADERS
+    ${CMAKE_CURRENT_LIST_DIR}/tesmosumo_global.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmosumocontroller.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmosumooutput.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmosumoreader.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmosumoreport.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmosumostage.h
+)
+
+set(TESMOSUMO_PRIVATE_HEADERS
+    ${CMAKE_CURRENT_LIST_DIR}/sumoadditionaldata_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumoadditionalparser_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumobuildcontext_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumoflowbuilder_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumogeometry_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumonetdata_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumonetparser_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumoroadbuilder_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumosignalbuilder_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumosignalplan_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumotransitbuilder_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumovehicleclasses_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumoxmlreader_p.h
+)
+
+set(TESMOSUMO_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sumoadditionalparser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sumobuildcontext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sumoflowbuilder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sumogeometry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sumonetparser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sumoroadbuilder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sumosignalbuilder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sumosignalplan.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sumotransitbuilder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sumovehicleclasses.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sumoxmlreader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmosumocontroller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmosumooutput.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmosumoreader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmosumoreport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmosumostage.cpp
+)

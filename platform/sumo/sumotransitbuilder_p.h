@@ -1,0 +1,38 @@
+#ifndef SUMOTRANSITBUILDER_P_H
+#define SUMOTRANSITBUILDER_P_H
+
+#include <QString>
+#include <QStringList>
+
+namespace Tesmo {
+
+class SumoBuildContext;
+struct SumoAdditionalData;
+struct SumoLineRecord;
+
+// Makes the tram service of a SUMO network from its additional files: stops
+// on tram lanes become public-transport stops, tram lines become routes
+// attached to the road edges they use.
+class SumoTransitBuilder
+{
+public:
+    SumoTransitBuilder(SumoBuildContext* context, const SumoAdditionalData& data);
+
+    // False with "FILE:LINE: reason" in `*error` for a stop on an unknown
+    // lane, a line on an unknown route or a route over an unknown edge.
+    bool build(QString* error);
+
+private:
+    bool buildStops(QString* error);
+    bool buildLine(const SumoLineRecord& line, QString* error);
+    bool isTram(const SumoLineRecord& line) const;
+    // The road edges of a line's route; false for an unknown route or edge.
+    bool lineEdges(const SumoLineRecord& line, QStringList* edges, QString* error) const;
+
+    SumoBuildContext* m_context;
+    const SumoAdditionalData& m_data;
+};
+
+} // namespace Tesmo
+
+#endif // SUMOTRANSITBUILDER_P_H

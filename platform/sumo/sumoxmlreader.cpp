@@ -1,0 +1,175 @@
+#include "sumoxmlreader_p.h"
+
+#include <QIODevice>
+
+#include <climits>
+#include <cmath>
+
+namespace Tesmo {
+
+SumoXmlReader::SumoXmlReader(QIODevice* device, const QString& fileName)
+    : m_xml(device)
+    , m_fileName(fileName)
+{
+}
+
+int SumoXmlReader::lineNumber() const
+{
+    const qint64 line = m_xml.lineNumber();
+    return line > 0 && line < qint64(INT_MAX) ? int(line) : 0;
+}
+
+bool SumoXmlReader::readNextChild()
+{
+    if (hasError())
+        return false;
+    return m_xml.readNextStartElement();
+}
+
+void SumoXmlReader::skipCurrent()
+{
+    m_xml.skipCurrentElement();
+}
+
+bool SumoXmlReader::hasAttribute(const char* name) const
+{
+    return m_xml.attributes().hasAttribute(QLatin1String(name));
+}
+
+QString SumoXmlReader::text(const char* name) const
+{
+    return m_xml.attributes().value(QLatin1String(name)).toString();
+}
+
+QString SumoXmlReader::elementText() const
+{
+    const QString id = m_xml.attributes().value(QLatin1String("id")).toString();
+    if (id.isEmpty())
+        return QStringLiteral("<%1>").arg(m_xml.name());
+    return QStringLiteral("<%1 id=\"%2\">").arg(m_xml.name(), id);
+}
+
+bool SumoXmlReader::requiredText(const char* name, QString* value)
+{
+    if (!hasAttribute(name))
+        return fail(QStringLiteral("%1 lacks the attribute \"%2\"").arg(elementText(), QLatin1String(name)));
+    *value = text(name);
+    return true;
+}
+
+bool SumoXmlReader::convertNumber(const char* name, const QStringRef& text, double* value)
+{
+    bool ok = false;
+    const double result = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(result)) {
+        return fail(QStringLiteral("%1: the attribute \"%2\" is not a number: '%3'")
+                        .arg(elementText(), QLatin1String(name), text.toString()));
+    }
+    *value = result;
+    return true;
+}
+
+bool SumoXmlReader::number(const char* name, double* value)
+{
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    if (!attributes.hasAttribute(QLatin1String(name)))
+        return !hasError();
+    return convertNumber(name, attributes.value(QLatin1String(name)), value);
+}
+
+bool SumoXmlReader::requiredNumber(const char* name, double* value)
+{
+    if (!hasAttribute(name))
+        return fail(QStringLiteral("%1 lacks the attribute \"%2\"").arg(elementText(), QLatin1String(name)));
+    return number(name, value);
+}
+
+bool SumoXmlReader::integer(const char* name, int* value)
+{
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    if (!attributes.hasAttribute(QLatin1String(name)))
+        return !hasError();
+    const QStringRef text = attributes.value(QLatin1String(name));
+    bool ok = false;
+    const int result = text.trimmed().toInt(&ok, 10);
+    if (!ok) {
+        return fail(QStringLiteral("%1: the attribute \"%2\" is not an integer: '%3'")
+                        .arg(elementText(), QLatin1String(name), text.toString()));
+    }
+    *value = result;
+    return true;
+}
+
+bool SumoXmlReader::requiredInteger(const char* name, int* value)
+{
+    if (!hasAttribute(name))
+        return fail(QStringLiteral("%1 lacks the attribute \"%2\"").arg(elementText(), QLatin1String(name)));
+    return integer(name, value);
+}
+
+bool SumoXmlReader::shape(const char* name, GeoPolyline* value, QVector<double>* z)
+{
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    if (!attributes.hasAttribute(QLatin1String(name)))
+        return !hasError();
+    const QStringRef text = attributes.value(QLatin1String(name));
+    const QVector<QStringRef> points = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    GeoPolyline result;
+    QVector<double> heights;
+    result.reserve(points.size());
+    for (const QStringRef& point : points) {
+        const QVector<QStringRef> parts = point.split(QLatin1Char(','));
+        bool okX = false;
+        bool okY = false;
+        bool okZ = true;
+        double x = 0.0;
+        double y = 0.0;
+        double h = 0.0;
+        if (parts.size() == 2 || parts.size() == 3) {
+            x = parts.at(0).toDouble(&okX);
+            y = parts.at(1).toDouble(&okY);
+            if (parts.size() == 3)
+                h = parts.at(2).toDouble(&okZ);
+        }
+        if (!okX || !okY || !okZ || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(h)) {
+            return fail(QStringLiteral("%1: the attribute \"%2\" holds '%3', which is not a point "
+                                       "\"x,y\" or \"x,y,z\"")
+                            .arg(elementText(), QLatin1String(name), point.toString()));
+        }
+        result.append(QPointF(x, y));
+        if (parts.size() == 3)
+            heights.append(h);
+    }
+    // Heights count only when every point has one.
+    if (z)
+        *z = heights.size() == result.size() ? heights : QVector<double>();
+    *value = result;
+    return true;
+}
+
+bool SumoXmlReader::fail(const QString& reason)
+{
+    return failAt(lineNumber(), reason);
+}
+
+bool SumoXmlReader::failAt(int line, const QString& reason)
+{
+    if (m_error.isEmpty())
+        m_error = QStringLiteral("%1:%2: %3").arg(m_fileName).arg(line).arg(reason);
+    return false;
+}
+
+bool SumoXmlReader::finish()
+{
+    if (hasError())
+        return false;
+    if (m_xml.hasError()) {
+        QString reason = m_xml.errorString();
+        if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            reason = QStringLiteral("the file ends in the middle of the document (%1)").arg(reason);
+        return fail(QStringLiteral("XML syntax error: %1").arg(reason));
+    }
+    return true;
+}
+
+} // namespace Tesmo

@@ -1,0 +1,12 @@
+#ifndef TESMOSUMO_GLOBAL_H
+#define TESMOSUMO_GLOBAL_H
+
+#include <QtGlobal>
+
+#if defined(TESMOSUMO_LIBRARY)
+#define TESMOSUMO_EXPORT Q_DECL_EXPORT
+#else
+#define TESMOSUMO_EXPORT Q_DECL_IMPORT
+#endif
+
+#endif // TESMOSUMO_GLOBAL_H

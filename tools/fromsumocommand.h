@@ -1,0 +1,40 @@
+#ifndef KOVRA_TOOL_FROMSUMOCOMMAND_H
+#define KOVRA_TOOL_FROMSUMOCOMMAND_H
+
+#include <QScopedPointer>
+#include <QString>
+#include <QStringList>
+
+namespace Tesmo {
+class Network;
+class TrafficState;
+}
+
+// "kovra from-sumo NET.net.xml [--additional FILE ...] --out DIR [--compact]":
+// converts a SUMO network into a network file, a traffic state file (when
+// the additional files give flows) and one controller file per traffic
+// light, and prints a report of the conversion to standard error.
+class FromSumoCommand
+{
+public:
+    // `arguments` as QCoreApplication::arguments() gives them: the program,
+    // "from-sumo", then the command's own arguments. Returns the exit status
+    // (ExitStatus): 0, 1 when a file cannot be read or written, 2 for wrong
+    // arguments.
+    static int run(const QStringList& arguments);
+
+    // The usage line, for the tool's general help.
+    static QString usage();
+};
+
+// For the commands that import a network given as a SUMO network (--sumo):
+// reads `netFile` and `additionalFiles`, writes the controller files of its
+// traffic lights into `controllerDir` (made when missing) and prints the
+// conversion report to standard error. On success `network` holds the road
+// network and `state` the traffic state, or null when the flows give none;
+// on failure the reason is in `*error`.
+bool loadSumoNetwork(const QString& netFile, const QStringList& additionalFiles, const QString& controllerDir,
+                     QScopedPointer<Tesmo::Network>* network, QScopedPointer<Tesmo::TrafficState>* state,
+                     QString* error);
+
+#endif // KOVRA_TOOL_FROMSUMOCOMMAND_H
