@@ -2,14 +2,16 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace {
 
 const char graphUsage[] =
     "kovra graph NETWORK --config-dir DIR [--state STATE] [--set-intensity ID=N ...]"
-    " [--fix-intensities] [--name NAME] [-o FILE]";
+    " [--fix-intensities] [--name NAME] [-o FILE] [--html FILE]";
 const char execUsage[] =
     "kovra exec NETWORK --config-dir DIR [--state STATE] [--tl N] [-o FILE]";
+const char viewUsage[] = "kovra view GRAPH [-o FILE]";
 
 QString commandName(CommandLine::Command command)
 {
@@ -18,6 +20,8 @@ QString commandName(CommandLine::Command command)
         return QStringLiteral("graph");
     case CommandLine::Exec:
         return QStringLiteral("exec");
+    case CommandLine::View:
+        return QStringLiteral("view");
     case CommandLine::NoCommand:
         break;
     }
@@ -26,8 +30,8 @@ QString commandName(CommandLine::Command command)
 
 QString generalUsage()
 {
-    return QStringLiteral("Usage: %1\n       %2\n       kovra --help | --version\n")
-        .arg(QLatin1String(graphUsage), QLatin1String(execUsage));
+    return QStringLiteral("Usage: %1\n       %2\n       %3\n       kovra --help | --version\n")
+        .arg(QLatin1String(graphUsage), QLatin1String(execUsage), QLatin1String(viewUsage));
 }
 
 QString generalHelp()
@@ -41,13 +45,18 @@ QString generalHelp()
               "Commands:\n"
               "  graph   Write the graph document for the graph editor.\n"
               "  exec    Write the execution document of one junction or of all.\n"
+              "  view    Write the HTML viewer page of a graph document.\n"
               "\n"
               "NETWORK is a network file; DIR holds one controller file per traffic-light\n"
               "controller (datNNNNN.cnf or datNNNNN.json). Without -o the document goes to\n"
               "standard output. Exit status: 0 on success; 1 when a file cannot be read or\n"
               "written, the import fails or --tl names no crossroad; 2 for wrong arguments.\n"
               "\n"
-              "Run 'kovra graph --help' or 'kovra exec --help' for the options of a command.\n");
+              "The viewer page (view, or graph --html FILE) is one HTML file that shows the\n"
+              "graph in a browser, offline: crossroads, nodes, edges and tram routes.\n"
+              "\n"
+              "Run 'kovra graph --help', 'kovra exec --help' or 'kovra view --help' for the\n"
+              "options of a command.\n");
 }
 
 // Replaces the parser's own usage line, which knows nothing of commands.
@@ -111,6 +120,8 @@ CommandLine::Outcome CommandLine::parse(const QStringList& arguments)
         return parseCommand(Graph, rest);
     if (command == commandName(Exec))
         return parseCommand(Exec, rest);
+    if (command == commandName(View))
+        return parseView(rest);
     return usageError(QStringLiteral("unknown command '%1'").arg(command));
 }
 
@@ -148,6 +159,10 @@ CommandLine::Outcome CommandLine::parseCommand(Command command, const QStringLis
         QStringLiteral("Write the document to FILE instead of standard output; the file is "
                        "replaced only once the whole document is ready."),
         QStringLiteral("FILE"));
+    const QCommandLineOption htmlOption(QStringLiteral("html"),
+        QStringLiteral("Also write the graph as a viewer page, one HTML file that opens offline "
+                       "in a browser; without -o the document itself is then not written."),
+        QStringLiteral("FILE"));
 
     parser.addOption(configDirOption);
     parser.addOption(stateOption);
@@ -159,6 +174,8 @@ CommandLine::Outcome CommandLine::parseCommand(Command command, const QStringLis
         parser.addOption(tlOption);
     }
     parser.addOption(outputOption);
+    if (command == Graph)
+        parser.addOption(htmlOption);
     m_helpText = commandHelp(parser, command == Graph ? graphUsage : execUsage);
 
     if (!parser.parse(arguments))
@@ -209,10 +226,60 @@ CommandLine::Outcome CommandLine::parseCommand(Command command, const QStringLis
         m_fixIntensities = parser.isSet(fixOption);
         m_hasName = parser.isSet(nameOption);
         m_name = parser.value(nameOption);
+        if (parser.isSet(htmlOption)) {
+            m_htmlFile = parser.value(htmlOption);
+            if (m_htmlFile.isEmpty())
+                return usageError(QStringLiteral("the --html value is empty"));
+            // The page would replace the document it was made from.
+            if (!m_outputFile.isEmpty()
+                && QFileInfo(m_htmlFile).absoluteFilePath() == QFileInfo(m_outputFile).absoluteFilePath())
+                return usageError(QStringLiteral("-o and --html name the same file"));
+        }
     } else if (parser.isSet(tlOption)) {
         if (!parseInt(parser.value(tlOption), &m_tlId))
             return usageError(QStringLiteral("invalid --tl value '%1': expected an integer")
                                   .arg(parser.value(tlOption)));
+    }
+    return Run;
+}
+
+CommandLine::Outcome CommandLine::parseView(const QStringList& arguments)
+{
+    m_command = View;
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the viewer page of a graph document: one HTML file with the\n"
+                       "document inside that shows the graph in a browser, offline."));
+    const QCommandLineOption help = helpOption();
+    parser.addOption(help);
+    parser.addPositionalArgument(QStringLiteral("GRAPH"),
+                                 QStringLiteral("The graph document to show (kovra graph writes one)."));
+    const QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("Write the page to FILE instead of standard output; the file is replaced "
+                       "only once the whole page is ready."),
+        QStringLiteral("FILE"));
+    parser.addOption(outputOption);
+    m_helpText = commandHelp(parser, viewUsage);
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(help))
+        return ShowHelp;
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return usageError(QStringLiteral("no graph document given"));
+    if (positional.size() > 1)
+        return usageError(QStringLiteral("unexpected argument '%1'").arg(positional.at(1)));
+    m_graphFile = positional.first();
+    if (m_graphFile.isEmpty())
+        return usageError(QStringLiteral("the graph document name is empty"));
+
+    if (parser.isSet(outputOption)) {
+        m_outputFile = parser.value(outputOption);
+        if (m_outputFile.isEmpty())
+            return usageError(QStringLiteral("the -o value is empty"));
     }
     return Run;
 }
@@ -273,6 +340,16 @@ QString CommandLine::outputFile() const
     return m_outputFile;
 }
 
+QString CommandLine::htmlFile() const
+{
+    return m_htmlFile;
+}
+
+QString CommandLine::graphFile() const
+{
+    return m_graphFile;
+}
+
 QString CommandLine::errorText() const
 {
     return m_errorText;
@@ -292,6 +369,9 @@ QString CommandLine::usageText() const
     case Exec:
         return QStringLiteral("Usage: %1\nRun 'kovra exec --help' for the options.\n")
             .arg(QLatin1String(execUsage));
+    case View:
+        return QStringLiteral("Usage: %1\nRun 'kovra view --help' for the options.\n")
+            .arg(QLatin1String(viewUsage));
     case NoCommand:
         break;
     }

@@ -4,6 +4,7 @@
 #include "execcommand.h"
 #include "fromsumocommand.h"
 #include "graphcommand.h"
+#include "viewcommand.h"
 
 #include <QCoreApplication>
 
@@ -39,6 +40,8 @@ int main(int argc, char* argv[])
         return GraphCommand(commandLine).run();
     case CommandLine::Exec:
         return ExecCommand(commandLine).run();
+    case CommandLine::View:
+        return ViewCommand(commandLine).run();
     case CommandLine::NoCommand:
         break;
     }

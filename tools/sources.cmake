@@ -15,4 +15,8 @@ set(KOVRA_TOOL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/networkimport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/networkimport.h
     ${CMAKE_CURRENT_LIST_DIR}/outputfile.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/outputfile.h)
+    ${CMAKE_CURRENT_LIST_DIR}/outputfile.h
+    ${CMAKE_CURRENT_LIST_DIR}/viewcommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/viewcommand.h
+    ${CMAKE_CURRENT_LIST_DIR}/viewerpage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/viewerpage.h)

@@ -26,7 +26,7 @@ void tst_CommandLine::help_data()
     QTest::addColumn<QString>("usage");
     QTest::addColumn<QStringList>("mentions");
 
-    const QStringList both{QStringLiteral("graph"), QStringLiteral("exec")};
+    const QStringList both{QStringLiteral("graph"), QStringLiteral("exec"), QStringLiteral("view")};
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")}
                             << QStringLiteral("Usage: kovra graph NETWORK --config-dir DIR") << both;
     QTest::newRow("-h") << QStringList{QStringLiteral("-h")}
@@ -36,11 +36,14 @@ void tst_CommandLine::help_data()
         << QStringLiteral("Usage: kovra graph NETWORK --config-dir DIR")
         << QStringList{QStringLiteral("--state"), QStringLiteral("--set-intensity"),
                        QStringLiteral("--fix-intensities"), QStringLiteral("--name"),
-                       QStringLiteral("--output")};
+                       QStringLiteral("--output"), QStringLiteral("--html")};
     QTest::newRow("exec -h")
         << QStringList{QStringLiteral("exec"), QStringLiteral("-h")}
         << QStringLiteral("Usage: kovra exec NETWORK --config-dir DIR")
         << QStringList{QStringLiteral("--state"), QStringLiteral("--tl"), QStringLiteral("--output")};
+    QTest::newRow("view --help")
+        << QStringList{QStringLiteral("view"), QStringLiteral("--help")}
+        << QStringLiteral("Usage: kovra view GRAPH [-o FILE]") << QStringList{QStringLiteral("--output")};
 }
 
 void tst_CommandLine::help()
@@ -84,12 +87,17 @@ void tst_CommandLine::wrongArguments_data()
     const QString cfg = QStringLiteral("--config-dir");
     const QStringList general{QStringLiteral("Usage: kovra graph NETWORK --config-dir DIR"),
                               QStringLiteral("       kovra exec NETWORK --config-dir DIR"),
+                              QStringLiteral("       kovra view GRAPH [-o FILE]"),
                               QStringLiteral("       kovra --help | --version"),
                               QStringLiteral("Run 'kovra --help' for more information.")};
     const QStringList graph{QStringLiteral("Usage: kovra graph NETWORK --config-dir DIR [--state STATE]"),
                             QStringLiteral("Run 'kovra graph --help' for the options.")};
     const QStringList exec{QStringLiteral("Usage: kovra exec NETWORK --config-dir DIR [--state STATE]"),
                            QStringLiteral("Run 'kovra exec --help' for the options.")};
+    const QStringList view{QStringLiteral("Usage: kovra view GRAPH [-o FILE]"),
+                           QStringLiteral("Run 'kovra view --help' for the options.")};
+    const QString html = QStringLiteral("--html");
+    const QString graphFile = QStringLiteral("graph.json");
 
     QTest::newRow("no arguments") << QStringList() << "no command given" << general;
     QTest::newRow("unknown command") << QStringList{QStringLiteral("draw"), net, cfg, dir}
@@ -129,6 +137,20 @@ void tst_CommandLine::wrongArguments_data()
         << QStringList{QStringLiteral("exec"), net, cfg, dir, QStringLiteral("--tl"), QStringLiteral("two"),
                        out, outFile}
         << "invalid --tl value 'two': expected an integer" << exec;
+    QTest::newRow("--html of graph given to exec")
+        << QStringList{QStringLiteral("exec"), net, cfg, dir, html, QStringLiteral("page.html")}
+        << "Unknown option 'html'." << exec;
+    QTest::newRow("--html and -o naming one file")
+        << QStringList{QStringLiteral("graph"), net, cfg, dir, out, outFile, html, outFile}
+        << "-o and --html name the same file" << graph;
+    QTest::newRow("view without a document") << QStringList{QStringLiteral("view"), out, outFile}
+                                             << "no graph document given" << view;
+    QTest::newRow("view with two documents")
+        << QStringList{QStringLiteral("view"), graphFile, QStringLiteral("other.json")}
+        << "unexpected argument 'other.json'" << view;
+    QTest::newRow("view with an option of graph")
+        << QStringList{QStringLiteral("view"), graphFile, cfg, dir, out, outFile}
+        << "Unknown option 'config-dir'." << view;
 }
 
 void tst_CommandLine::wrongArguments()
