@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "fromsumocommand.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -7,10 +9,13 @@
 namespace {
 
 const char graphUsage[] =
-    "kovra graph NETWORK --config-dir DIR [--state STATE] [--set-intensity ID=N ...]"
-    " [--fix-intensities] [--name NAME] [-o FILE] [--html FILE]";
+    "kovra graph (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])"
+    " [--state STATE] [--set-intensity ID=N ...] [--fix-intensities] [--name NAME] [-o FILE]"
+    " [--html FILE]";
 const char execUsage[] =
-    "kovra exec NETWORK --config-dir DIR [--state STATE] [--tl N] [-o FILE]";
+    "kovra exec (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])"
+    " [--state STATE] [--tl N] [-o FILE]";
+
 const char viewUsage[] = "kovra view GRAPH [-o FILE]";
 
 QString commandName(CommandLine::Command command)
@@ -30,8 +35,9 @@ QString commandName(CommandLine::Command command)
 
 QString generalUsage()
 {
-    return QStringLiteral("Usage: %1\n       %2\n       %3\n       kovra --help | --version\n")
-        .arg(QLatin1String(graphUsage), QLatin1String(execUsage), QLatin1String(viewUsage));
+    return QStringLiteral("Usage: %1\n       %2\n       %3\n       %4\n       kovra --help | --version\n")
+        .arg(QLatin1String(graphUsage), QLatin1String(execUsage), QLatin1String(viewUsage),
+             FromSumoCommand::usage());
 }
 
 QString generalHelp()
@@ -46,10 +52,13 @@ QString generalHelp()
               "  graph   Write the graph document for the graph editor.\n"
               "  exec    Write the execution document of one junction or of all.\n"
               "  view    Write the HTML viewer page of a graph document.\n"
+              "  from-sumo  Convert a SUMO network into a network file, a traffic state and\n"
+              "          controller files.\n"
               "\n"
               "NETWORK is a network file; DIR holds one controller file per traffic-light\n"
               "controller (datNNNNN.cnf or datNNNNN.json). Without -o the document goes to\n"
-              "standard output. Exit status: 0 on success; 1 when a file cannot be read or\n"
+              "standard output. With --sumo, graph and exec read a SUMO network directly\n"
+              "(see docs/sumo-import.md). Exit status: 0 on success; 1 when a file cannot be read or\n"
               "written, the import fails or --tl names no crossroad; 2 for wrong arguments.\n"
               "\n"
               "The viewer page (view, or graph --html FILE) is one HTML file that shows the\n"
@@ -138,6 +147,13 @@ CommandLine::Outcome CommandLine::parseCommand(Command command, const QStringLis
     const QCommandLineOption help = helpOption();
     parser.addOption(help);
     parser.addPositionalArgument(QStringLiteral("NETWORK"), QStringLiteral("The network file to read."));
+    const QCommandLineOption sumoOption(QStringLiteral("sumo"),
+        QStringLiteral("Read the SUMO network NET (.net.xml) instead of a network file; its "
+                       "controller files are written to --config-dir, or to a temporary "
+                       "directory without it."), QStringLiteral("NET"));
+    const QCommandLineOption additionalOption(QStringLiteral("additional"),
+        QStringLiteral("A SUMO additional file with tram stops, lines and flows, for --sumo; "
+                       "may be repeated."), QStringLiteral("FILE"));
 
     const QCommandLineOption configDirOption(QStringLiteral("config-dir"),
         QStringLiteral("Directory of the controller files (required)."), QStringLiteral("DIR"));
@@ -165,6 +181,8 @@ CommandLine::Outcome CommandLine::parseCommand(Command command, const QStringLis
         QStringLiteral("FILE"));
 
     parser.addOption(configDirOption);
+    parser.addOption(sumoOption);
+    parser.addOption(additionalOption);
     parser.addOption(stateOption);
     if (command == Graph) {
         parser.addOption(intensityOption);
@@ -184,19 +202,37 @@ CommandLine::Outcome CommandLine::parseCommand(Command command, const QStringLis
         return ShowHelp;
 
     const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty())
-        return usageError(QStringLiteral("no network file given"));
-    if (positional.size() > 1)
-        return usageError(QStringLiteral("unexpected argument '%1'").arg(positional.at(1)));
-    m_networkFile = positional.first();
-    if (m_networkFile.isEmpty())
-        return usageError(QStringLiteral("the network file name is empty"));
+    if (parser.isSet(sumoOption)) {
+        if (!positional.isEmpty())
+            return usageError(QStringLiteral("unexpected argument '%1': --sumo names the network")
+                                  .arg(positional.first()));
+        m_sumoFile = parser.value(sumoOption);
+        if (m_sumoFile.isEmpty())
+            return usageError(QStringLiteral("the --sumo value is empty"));
+        m_additionalFiles = parser.values(additionalOption);
+        for (const QString& file : qAsConst(m_additionalFiles)) {
+            if (file.isEmpty())
+                return usageError(QStringLiteral("an --additional value is empty"));
+        }
+    } else {
+        if (parser.isSet(additionalOption))
+            return usageError(QStringLiteral("--additional needs --sumo"));
+        if (positional.isEmpty())
+            return usageError(QStringLiteral("no network file given"));
+        if (positional.size() > 1)
+            return usageError(QStringLiteral("unexpected argument '%1'").arg(positional.at(1)));
+        m_networkFile = positional.first();
+        if (m_networkFile.isEmpty())
+            return usageError(QStringLiteral("the network file name is empty"));
+        if (!parser.isSet(configDirOption))
+            return usageError(QStringLiteral("missing --config-dir DIR"));
+    }
 
-    if (!parser.isSet(configDirOption))
-        return usageError(QStringLiteral("missing --config-dir DIR"));
-    m_configDir = parser.value(configDirOption);
-    if (m_configDir.isEmpty())
-        return usageError(QStringLiteral("the --config-dir value is empty"));
+    if (parser.isSet(configDirOption)) {
+        m_configDir = parser.value(configDirOption);
+        if (m_configDir.isEmpty())
+            return usageError(QStringLiteral("the --config-dir value is empty"));
+    }
 
     if (parser.isSet(stateOption)) {
         m_stateFile = parser.value(stateOption);
@@ -298,6 +334,16 @@ CommandLine::Command CommandLine::command() const
 QString CommandLine::networkFile() const
 {
     return m_networkFile;
+}
+
+QString CommandLine::sumoFile() const
+{
+    return m_sumoFile;
+}
+
+QStringList CommandLine::additionalFiles() const
+{
+    return m_additionalFiles;
 }
 
 QString CommandLine::configDir() const

@@ -28,7 +28,13 @@ public:
     Outcome parse(const QStringList& arguments);
 
     Command command() const;
+    // The network file; empty when the network is a SUMO network (--sumo).
     QString networkFile() const;
+    // --sumo NET.net.xml and its --additional files, for graph and exec.
+    QString sumoFile() const;
+    QStringList additionalFiles() const;
+    // --config-dir; may be empty with --sumo (the controller files then go to
+    // a temporary directory).
     QString configDir() const;
     // The traffic state file given with --state; empty for the state inside
     // the network file (or none).
@@ -60,6 +66,8 @@ private:
 
     Command m_command = NoCommand;
     QString m_networkFile;
+    QString m_sumoFile;
+    QStringList m_additionalFiles;
     QString m_configDir;
     QString m_stateFile;
     QList<QPair<int, int>> m_intensities;

@@ -27,8 +27,7 @@ int GraphCommand::run()
 
     NetworkImport import;
     QString error;
-    if (!import.load(m_commandLine.networkFile(), m_commandLine.stateFile(),
-                     m_commandLine.configDir(), &error)) {
+    if (!import.load(m_commandLine, &error)) {
         Console::error(error);
         return ExitFailure;
     }

@@ -1,6 +1,8 @@
 #include "networkimport.h"
 
+#include "commandline.h"
 #include "console.h"
+#include "fromsumocommand.h"
 
 #include "kovra.h"
 #include "tesmonetwork.h"
@@ -8,13 +10,46 @@
 #include "tesmotrafficstate.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 NetworkImport::NetworkImport() = default;
 
 NetworkImport::~NetworkImport() = default;
 
-bool NetworkImport::load(const QString& networkFile, const QString& stateFile,
-                         const QString& configDir, QString* error)
+bool NetworkImport::load(const CommandLine& commandLine, QString* error)
+{
+    QString configDir = commandLine.configDir();
+    const bool read = commandLine.sumoFile().isEmpty()
+        ? readNetworkFile(commandLine.networkFile(), configDir, error)
+        : readSumoNetwork(commandLine, &configDir, error);
+    if (!read)
+        return false;
+
+    // A state file given on the command line replaces the one that came with
+    // the network.
+    const QString stateFile = commandLine.stateFile();
+    if (!stateFile.isEmpty()) {
+        QString readError;
+        m_state.reset(Tesmo::NetworkFile::readState(stateFile, m_network.data(), &readError));
+        if (!m_state) {
+            *error = readError.isEmpty()
+                ? QStringLiteral("cannot read state file %1").arg(stateFile) : readError;
+            return false;
+        }
+    }
+
+    m_net.reset(new KovraNet);
+    QObject::connect(m_net.data(), &KovraNet::warning, [](const QString& message) {
+        Console::warning(message);
+    });
+    if (!m_net->loadTesmo(m_network.data(), configDir, m_state.data())) {
+        *error = m_net->errorString();
+        return false;
+    }
+    return true;
+}
+
+bool NetworkImport::readNetworkFile(const QString& networkFile, const QString& configDir, QString* error)
 {
     // A mistyped directory would otherwise only show as one warning per
     // junction and a graph without crossroads. Checked first, as it is
@@ -36,27 +71,25 @@ bool NetworkImport::load(const QString& networkFile, const QString& stateFile,
             ? QStringLiteral("cannot read network file %1").arg(networkFile) : readError;
         return false;
     }
+    return true;
+}
 
-    // A state file given on the command line replaces the one inside the
-    // network file.
-    if (!stateFile.isEmpty()) {
-        m_state.reset(Tesmo::NetworkFile::readState(stateFile, m_network.data(), &readError));
-        if (!m_state) {
-            *error = readError.isEmpty()
-                ? QStringLiteral("cannot read state file %1").arg(stateFile) : readError;
+bool NetworkImport::readSumoNetwork(const CommandLine& commandLine, QString* configDir, QString* error)
+{
+    // The conversion writes one controller file per traffic light, which the
+    // import then reads: into --config-dir when given, else into a directory
+    // that lives as long as this import.
+    if (configDir->isEmpty()) {
+        m_controllerDir.reset(new QTemporaryDir);
+        if (!m_controllerDir->isValid()) {
+            *error = QStringLiteral("cannot create a temporary directory for the controller files: %1")
+                         .arg(m_controllerDir->errorString());
             return false;
         }
+        *configDir = m_controllerDir->path();
     }
-
-    m_net.reset(new KovraNet);
-    QObject::connect(m_net.data(), &KovraNet::warning, [](const QString& message) {
-        Console::warning(message);
-    });
-    if (!m_net->loadTesmo(m_network.data(), configDir, m_state.data())) {
-        *error = m_net->errorString();
-        return false;
-    }
-    return true;
+    return loadSumoNetwork(commandLine.sumoFile(), commandLine.additionalFiles(), *configDir,
+                           &m_network, &m_state, error);
 }
 
 KovraNet* NetworkImport::net() const

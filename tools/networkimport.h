@@ -4,16 +4,19 @@
 #include <QScopedPointer>
 #include <QString>
 
+class CommandLine;
 class KovraNet;
+class QTemporaryDir;
 
 namespace Tesmo {
 class Network;
 class TrafficState;
 }
 
-// What both commands do first: read the network file (and a separate state
-// file when one is given) and import the network into a graph. Warnings of
-// the import go to standard error as they arrive.
+// What both commands do first: read the network file, or convert the SUMO
+// network given with --sumo, (and a separate state file when one is given)
+// and import the network into a graph. Warnings of the import go to
+// standard error as they arrive.
 class NetworkImport
 {
 public:
@@ -24,15 +27,20 @@ public:
 
     // False with the reason in `*error` (a reader's message, a missing
     // configuration directory, or the import's errorString()).
-    bool load(const QString& networkFile, const QString& stateFile, const QString& configDir,
-              QString* error);
+    bool load(const CommandLine& commandLine, QString* error);
 
     // The imported graph; valid after a successful load().
     KovraNet* net() const;
 
 private:
+    bool readNetworkFile(const QString& networkFile, const QString& configDir, QString* error);
+    bool readSumoNetwork(const CommandLine& commandLine, QString* configDir, QString* error);
+
     // Members go in reverse order: the graph before the road network it was
     // made from.
+    // Holds the controller files of a SUMO network converted without
+    // --config-dir, for as long as the import reads them.
+    QScopedPointer<QTemporaryDir> m_controllerDir;
     QScopedPointer<Tesmo::Network> m_network;
     QScopedPointer<Tesmo::TrafficState> m_state;
     QScopedPointer<KovraNet> m_net;

@@ -26,21 +26,24 @@ void tst_CommandLine::help_data()
     QTest::addColumn<QString>("usage");
     QTest::addColumn<QStringList>("mentions");
 
-    const QStringList both{QStringLiteral("graph"), QStringLiteral("exec"), QStringLiteral("view")};
+    const QStringList both{QStringLiteral("graph"), QStringLiteral("exec"), QStringLiteral("view"),
+                           QStringLiteral("from-sumo")};
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")}
-                            << QStringLiteral("Usage: kovra graph NETWORK --config-dir DIR") << both;
+                            << QStringLiteral("Usage: kovra graph (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])") << both;
     QTest::newRow("-h") << QStringList{QStringLiteral("-h")}
-                        << QStringLiteral("Usage: kovra graph NETWORK --config-dir DIR") << both;
+                        << QStringLiteral("Usage: kovra graph (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])") << both;
     QTest::newRow("graph --help")
         << QStringList{QStringLiteral("graph"), QStringLiteral("--help")}
-        << QStringLiteral("Usage: kovra graph NETWORK --config-dir DIR")
+        << QStringLiteral("Usage: kovra graph (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])")
         << QStringList{QStringLiteral("--state"), QStringLiteral("--set-intensity"),
                        QStringLiteral("--fix-intensities"), QStringLiteral("--name"),
-                       QStringLiteral("--output"), QStringLiteral("--html")};
+                       QStringLiteral("--output"), QStringLiteral("--html"), QStringLiteral("--sumo"),
+                       QStringLiteral("--additional")};
     QTest::newRow("exec -h")
         << QStringList{QStringLiteral("exec"), QStringLiteral("-h")}
-        << QStringLiteral("Usage: kovra exec NETWORK --config-dir DIR")
-        << QStringList{QStringLiteral("--state"), QStringLiteral("--tl"), QStringLiteral("--output")};
+        << QStringLiteral("Usage: kovra exec (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])")
+        << QStringList{QStringLiteral("--state"), QStringLiteral("--tl"), QStringLiteral("--output"),
+                       QStringLiteral("--sumo")};
     QTest::newRow("view --help")
         << QStringList{QStringLiteral("view"), QStringLiteral("--help")}
         << QStringLiteral("Usage: kovra view GRAPH [-o FILE]") << QStringList{QStringLiteral("--output")};
@@ -85,14 +88,15 @@ void tst_CommandLine::wrongArguments_data()
     const QString net = QStringLiteral("network.json");
     const QString dir = QStringLiteral("config");
     const QString cfg = QStringLiteral("--config-dir");
-    const QStringList general{QStringLiteral("Usage: kovra graph NETWORK --config-dir DIR"),
-                              QStringLiteral("       kovra exec NETWORK --config-dir DIR"),
+    const QStringList general{QStringLiteral("Usage: kovra graph (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])"),
+                              QStringLiteral("       kovra exec (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])"),
                               QStringLiteral("       kovra view GRAPH [-o FILE]"),
+                              QStringLiteral("       kovra from-sumo NET.net.xml"),
                               QStringLiteral("       kovra --help | --version"),
                               QStringLiteral("Run 'kovra --help' for more information.")};
-    const QStringList graph{QStringLiteral("Usage: kovra graph NETWORK --config-dir DIR [--state STATE]"),
+    const QStringList graph{QStringLiteral("Usage: kovra graph (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR]) [--state STATE]"),
                             QStringLiteral("Run 'kovra graph --help' for the options.")};
-    const QStringList exec{QStringLiteral("Usage: kovra exec NETWORK --config-dir DIR [--state STATE]"),
+    const QStringList exec{QStringLiteral("Usage: kovra exec (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR]) [--state STATE]"),
                            QStringLiteral("Run 'kovra exec --help' for the options.")};
     const QStringList view{QStringLiteral("Usage: kovra view GRAPH [-o FILE]"),
                            QStringLiteral("Run 'kovra view --help' for the options.")};
@@ -143,6 +147,13 @@ void tst_CommandLine::wrongArguments_data()
     QTest::newRow("--html and -o naming one file")
         << QStringList{QStringLiteral("graph"), net, cfg, dir, out, outFile, html, outFile}
         << "-o and --html name the same file" << graph;
+    QTest::newRow("--sumo and a network file")
+        << QStringList{QStringLiteral("graph"), net, QStringLiteral("--sumo"), QStringLiteral("city.net.xml")}
+        << "unexpected argument 'network.json': --sumo names the network" << graph;
+    QTest::newRow("--additional without --sumo")
+        << QStringList{QStringLiteral("exec"), net, cfg, dir, QStringLiteral("--additional"),
+                       QStringLiteral("stops.add.xml")}
+        << "--additional needs --sumo" << exec;
     QTest::newRow("view without a document") << QStringList{QStringLiteral("view"), out, outFile}
                                              << "no graph document given" << view;
     QTest::newRow("view with two documents")

@@ -31,6 +31,7 @@ private slots:
     void intensityOptions_data();
     void intensityOptions();
     void emptyConfigurationDirectory();
+    void sumoNetworkDirectly();
     void failure_data();
     void failure();
 };
@@ -243,6 +244,41 @@ void tst_GraphCommand::intensityOptions()
     QCOMPARE(intensity(run.standardOutput(), QStringLiteral("sl112")), sl112);
     QCOMPARE(intensity(run.standardOutput(), QStringLiteral("sl312")), sl312);
     QCOMPARE(intensity(run.standardOutput(), QStringLiteral("esn40")), esn40);
+}
+
+// graph --sumo converts in memory and gives the same document as from-sumo
+// followed by graph on what it wrote; without --config-dir the controller
+// files go to a directory of their own that is removed afterwards.
+void tst_GraphCommand::sumoNetworkDirectly()
+{
+    const QString net = QStringLiteral(KOVRA_TEST_DATA "/sumo/signalised-crossroad-with-crossings.net.xml");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    const ToolRun convert({QStringLiteral("from-sumo"), net, QStringLiteral("--out"), dir.filePath(QStringLiteral("out"))});
+    QCOMPARE(convert.exitCode(), 0);
+    const ToolRun twoSteps({QStringLiteral("graph"), dir.filePath(QStringLiteral("out/network.json")),
+                            QStringLiteral("--config-dir"), dir.filePath(QStringLiteral("out/config")),
+                            QStringLiteral("--name"), QStringLiteral("sumo")});
+    QCOMPARE(twoSteps.exitCode(), 0);
+
+    const ToolRun direct({QStringLiteral("graph"), QStringLiteral("--sumo"), net,
+                          QStringLiteral("--name"), QStringLiteral("sumo")});
+    QCOMPARE(direct.exitCode(), 0);
+    QVERIFY(!direct.standardError().contains("warning:"));
+    QCOMPARE(ToolRun::normalised(direct.standardOutput()), ToolRun::normalised(twoSteps.standardOutput()));
+    QCOMPARE(QJsonDocument::fromJson(direct.standardOutput()).object().value(QLatin1String("crossCount")).toInt(), 1);
+
+    const QString configDir = dir.filePath(QStringLiteral("config"));
+    const ToolRun kept({QStringLiteral("graph"), QStringLiteral("--sumo"), net, QStringLiteral("--config-dir"),
+                        configDir, QStringLiteral("-o"), dir.filePath(QStringLiteral("graph.json"))});
+    QCOMPARE(kept.exitCode(), 0);
+    QCOMPARE(QDir(configDir).entryList(QDir::Files), QStringList{QStringLiteral("dat00001.json")});
+
+    const ToolRun missing({QStringLiteral("graph"), QStringLiteral("--sumo"), dir.filePath(QStringLiteral("none.net.xml"))});
+    QCOMPARE(missing.exitCode(), 1);
+    QVERIFY(missing.standardError().startsWith("error: "));
+    QVERIFY(missing.standardOutput().isEmpty());
 }
 
 void tst_GraphCommand::emptyConfigurationDirectory()
