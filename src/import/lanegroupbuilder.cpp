@@ -2,6 +2,7 @@
 
 #include "inputflowtable.h"
 #include "lanegroup.h"
+#include "tramroutes.h"
 #include "vehicleclasses.h"
 
 #include "kovraedge.h"
@@ -302,7 +303,7 @@ void LaneGroupBuilder::attachTramRoutes(Tesmo::Edge* edge, KovraNode* node)
         auto* route = qobject_cast<Tesmo::Route*>(object);
         if (!route || !route->allowedVehicles().testFlag(Tesmo::Lane::Tram))
             continue;
-        const int number = route->property("number").toInt();
+        const int number = TramRoutes::intProperty(route, "number");
         if (number > 0)
             node->addRoute(route->id(), number);
     }

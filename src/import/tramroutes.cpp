@@ -8,6 +8,9 @@
 #include "tesmoroute.h"
 
 #include <QSet>
+#include <QVariant>
+
+#include <cmath>
 
 namespace Kovra {
 
@@ -27,16 +30,27 @@ void TramRoutes::build(KovraNet* net, Tesmo::Network* network)
     }
 }
 
+int TramRoutes::intProperty(const QObject* route, const char* name)
+{
+    const QVariant value = route->property(name);
+    if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float) {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || number <= -2147483648.5 || number >= 2147483647.5)
+            return 0;
+    }
+    return value.toInt();
+}
+
 void TramRoutes::buildFrom(KovraNet* net, Tesmo::Network* network, KovraNode* start, int routeId)
 {
     auto* line = qobject_cast<Tesmo::Route*>(network->findObject(routeId));
     if (!line)
         return;
-    const int interval = line->property("tramSchedule").toInt();
+    const int interval = intProperty(line, "tramSchedule");
     if (interval <= 0)
         return;
-    const int number = line->property("number").toInt();
-    int speed = line->property("speed").toInt();
+    const int number = intProperty(line, "number");
+    int speed = intProperty(line, "speed");
     if (speed == 0)
         speed = 40;
 

@@ -1,6 +1,8 @@
 #ifndef TRAMROUTES_H
 #define TRAMROUTES_H
 
+class QObject;
+
 namespace Tesmo {
 class Network;
 } // namespace Tesmo
@@ -18,6 +20,13 @@ class TramRoutes
 {
 public:
     static void build(KovraNet* net, Tesmo::Network* network);
+
+    // An integer property of a route ("number", "tramSchedule", "speed") as
+    // QVariant::toInt() reads it. A floating-point value that is not finite
+    // or lies outside the int range reads as 0, like any value that does not
+    // convert, so that no property value can drive the conversion out of
+    // range.
+    static int intProperty(const QObject* route, const char* name);
 
 private:
     static void buildFrom(KovraNet* net, Tesmo::Network* network, KovraNode* start, int routeId);

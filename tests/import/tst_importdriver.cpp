@@ -12,6 +12,7 @@
 
 #include "tesmocrosswalk.h"
 #include "tesmonetworkfile.h"
+#include "tesmoroute.h"
 #include "tesmotrafficstate.h"
 
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 class TestImportDriver : public QObject
@@ -37,6 +39,8 @@ private slots:
     void tramRoutes_data();
     void tramRoutes();
     void tramLoopEnds();
+    void routePropertiesBeyondTheIntRange_data();
+    void routePropertiesBeyondTheIntRange();
     void failedLaneGroupStopsTheImport();
     void wholeNetwork_data();
     void wholeNetwork();
@@ -404,6 +408,62 @@ void TestImportDriver::tramLoopEnds()
         QStringLiteral("sl%1").arg(backLane->stopline()->id()),
     };
     QCOMPARE(trace, expected);
+}
+
+void TestImportDriver::routePropertiesBeyondTheIntRange_data()
+{
+    // One property of route 3 (schedule 6, speed 0) is replaced by a value
+    // that a network document or a host may give it.
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("attached"); // the route is recorded on the tram nodes
+    QTest::addColumn<int>("speed");     // of the route built; 0: no route
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("whole-number schedule from a document") << "tramSchedule" << QVariant(6.0) << true << 40;
+    QTest::newRow("schedule beyond the int range") << "tramSchedule" << QVariant(1e300) << true << 0;
+    QTest::newRow("schedule that is not a number") << "tramSchedule" << QVariant(nan) << true << 0;
+    QTest::newRow("speed from a document") << "speed" << QVariant(30.0) << true << 30;
+    QTest::newRow("speed beyond the int range") << "speed" << QVariant(-1e300) << true << 40;
+    QTest::newRow("number beyond the int range") << "number" << QVariant(1e300) << false << 0;
+}
+
+void TestImportDriver::routePropertiesBeyondTheIntRange()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    QFETCH(bool, attached);
+    QFETCH(int, speed);
+
+    // Values that no int holds read as 0, like values that do not convert:
+    // a route without a positive number is recorded nowhere, one without a
+    // positive schedule is not built, and a speed of 0 stands for 40.
+    CrossingKit kit(12);
+    const auto tram = Tesmo::Lane::Tram;
+    Tesmo::SignalGroup* group = kit.build.signalGroup(200, kit.centre, 1);
+    Tesmo::Lane* in = kit.build.lane(11, kit.approach, {{-100, 1.75}, {-10, 1.75}}, 3.5, tram);
+    Tesmo::Lane* out = kit.build.lane(22, kit.toEast, {{10, 1.75}, {100, 1.75}}, 3.5, tram);
+    kit.build.connect(100, in, out, Tesmo::Connection::Straight, group);
+    Tesmo::Route* line = kit.build.route(80, {kit.approach, kit.toEast}, 3, 6);
+    QVERIFY2(!kit.build.hasError(), qPrintable(kit.build.errorString()));
+    line->setProperty(qPrintable(property), value);
+
+    KovraNet net;
+    QVERIFY(net.loadTesmo(&kit.network, cnfControllers, nullptr));
+
+    KovraNode* start = net.node(in->startline()->id());
+    QVERIFY(start);
+    QCOMPARE(start->tramRoutesId(), attached ? QList<int>{80} : QList<int>());
+    const QList<KovraRoute*> routes = recordOf(net)->routes;
+    QCOMPARE(routes.size(), speed ? 1 : 0);
+    if (speed) {
+        QCOMPARE(routes.first()->number(), 3);
+        QCOMPARE(KovraRoutePrivate::get(routes.first())->speed, speed);
+        QCOMPARE(KovraNodePrivate::get(start)->tramSchedule,
+                 (QJsonArray{QJsonObject{{"interval", 6}, {"route", 3}}}));
+    } else {
+        QVERIFY(KovraNodePrivate::get(start)->tramSchedule.isEmpty());
+    }
 }
 
 void TestImportDriver::failedLaneGroupStopsTheImport()

@@ -29,6 +29,8 @@ private slots:
     void stoplineNodeStandsBetweenTheLanes();
     void otherLanesAliasTheStoplineNode();
     void existingStoplineNodeIsLeftAsItIs();
+    void startNodeInsideTheJunction_data();
+    void startNodeInsideTheJunction();
     void tramLaneIsSplitAtItsStops_data();
     void tramLaneIsSplitAtItsStops();
     void tramMovementEndsAtTheNextStartLine();
@@ -141,6 +143,48 @@ void TestLaneGroupBuilder::existingStoplineNodeIsLeftAsItIs()
     QCOMPARE(existing->modelPos(), QPointF(5, 5));
     QVERIFY(!existing->crossroad());
     QCOMPARE(recordOf(net)->edgeRegistry.value(100)->source(), existing);
+}
+
+void TestLaneGroupBuilder::startNodeInsideTheJunction_data()
+{
+    QTest::addColumn<QString>("start"); // the node the road edge starts at
+    QTest::addColumn<bool>("inCrossroad");
+
+    QTest::newRow("the junction itself") << "centre" << true;
+    QTest::newRow("another signalised junction") << "junction" << false;
+    QTest::newRow("a plain node") << "plain" << false;
+}
+
+void TestLaneGroupBuilder::startNodeInsideTheJunction()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, inCrossroad);
+
+    // A road edge that starts and ends in one signalised junction lies
+    // wholly in its crossroad, so its start node joins the crossroad too;
+    // the start of a road edge from elsewhere does not.
+    CrossingKit kit(12);
+    Tesmo::Node* from = start == QLatin1String("centre") ? kit.centre
+        : start == QLatin1String("junction")             ? kit.build.junction(7, {-50, 20}, 13, 8)
+                                                         : kit.build.node(7, {-50, 20});
+    Tesmo::Edge* edge = kit.build.edge(15, from, kit.centre, {{-50, 20}, {-10, 20}});
+    Tesmo::Lane* lane = kit.build.lane(16, edge, {{-50, 20}, {-10, 20}});
+    kit.connectTo(lane, QStringLiteral("E"), 100);
+    QVERIFY2(!kit.build.hasError(), qPrintable(kit.build.errorString()));
+    KovraNet net;
+    auto* crossroad = new KovraCrossroad(&net);
+
+    auto groups = LaneGrouping::formGroups(edge);
+    QCOMPARE(int(groups.size()), 1);
+    LaneGroupBuilder builder(&net, nullptr, nullptr);
+    QVERIFY(builder.build(groups.front().get(), crossroad));
+
+    KovraNode* startNode = recordOf(net)->nodeRegistry.value(edge->id());
+    QVERIFY(startNode);
+    QCOMPARE(startNode->crossroad(), inCrossroad ? crossroad : nullptr);
+    // The stop line and the start of the exit belong to the crossroad either way.
+    QCOMPARE(groups.front()->stoplineNode->crossroad(), crossroad);
+    QCOMPARE(recordOf(net)->nodeRegistry.value(kit.toEast->id())->crossroad(), crossroad);
 }
 
 void TestLaneGroupBuilder::tramLaneIsSplitAtItsStops_data()
