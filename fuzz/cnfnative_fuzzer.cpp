@@ -1,0 +1,78 @@
+// Fuzzes one kind of controller file (the suffix is fixed at build time).
+// Loading checks the file's shape and filling a controller its content;
+// either step may refuse the input, neither may crash. A file that fills a
+// controller is then taken by a crossroad, which does arithmetic of its own
+// on the phase times.
+
+#include "fuzzsupport.h"
+
+#include "cnfcontroller.h"
+#include "cnfnative.h"
+#include "kovracrossroad.h"
+#include "kovranet.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifndef KOVRA_FUZZ_CNF_FILE
+#error "KOVRA_FUZZ_CNF_FILE names the controller file, e.g. \"dat00001.cnf\""
+#endif
+
+namespace {
+
+// Removed again when the fuzzer exits normally.
+QTemporaryDir& configDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    KovraFuzz::silenceQtMessages();
+    if (!configDir().isValid()) {
+        std::fprintf(stderr, "cannot make a temporary directory\n");
+        std::abort();
+    }
+    return 0;
+}
+
+// The ".json" kind is mutated as JSON; the ".cnf" kind is text.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize,
+                                          unsigned int seed)
+{
+    if (QByteArray(KOVRA_FUZZ_CNF_FILE).endsWith(".json"))
+        return KovraFuzz::mutateJson(data, size, maxSize, seed);
+    return LLVMFuzzerMutate(data, size, maxSize);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray text = KovraFuzz::input(data, size);
+    const QString fileName = QStringLiteral(KOVRA_FUZZ_CNF_FILE);
+
+    QString error;
+    const QSharedPointer<CnfNative> native = CnfNative::parseNativeConfig(text, fileName, &error);
+    if (!native)
+        return 0;
+    CnfController controller;
+    if (!native->fillController(&controller))
+        return 0;
+
+    const QString path = configDir().filePath(fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        std::abort();
+    file.close();
+    KovraNet net;
+    KovraCrossroad* crossroad = new KovraCrossroad(&net);
+    crossroad->setConfig(path, &error);
+    crossroad->toJson(false);
+    crossroad->toJson(true);
+    return 0;
+}
