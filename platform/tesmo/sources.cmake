@@ -37,6 +37,10 @@ set(TESMO_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkbuilder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsoncursor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsoncursor_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmojsondocument.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmojsondocument_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmojsonvalue.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmojsonvalue_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworknames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworknames_p.h

@@ -41,9 +41,18 @@ static int curveSegments(double approximateLength)
 GeoPolyline flatAestheticJoinLines(const QLineF& from, const QLineF& to, bool withEnds,
                                    double* curveLength)
 {
+    GeoPolyline curve;
+    flatAestheticJoinLinesInto(from, to, withEnds, &curve, curveLength);
+    return curve;
+}
+
+void flatAestheticJoinLinesInto(const QLineF& from, const QLineF& to, bool withEnds, GeoPolyline* out,
+                                double* curveLength)
+{
     const QPointF p0 = from.p2();
     const QPointF p3 = to.p1();
-    GeoPolyline curve;
+    GeoPolyline& curve = *out;
+    curve.clear();
     const double fromLength = from.length();
     const double toLength = to.length();
     if (!(fromLength > 0.0) || !(toLength > 0.0)) {
@@ -51,7 +60,7 @@ GeoPolyline flatAestheticJoinLines(const QLineF& from, const QLineF& to, bool wi
             curve << p0 << p3;
         if (curveLength)
             *curveLength = flatDistance(p0, p3);
-        return curve;
+        return;
     }
     // Control points along the two directions, a third of the gap away: the
     // curve leaves along `from`, arrives along `to` and bends smoothly.
@@ -62,6 +71,8 @@ GeoPolyline flatAestheticJoinLines(const QLineF& from, const QLineF& to, bool wi
                                        + flatDistance(p2, p3));
     double length = 0.0;
     QPointF previous = p0;
+    // Kept from an earlier curve when the caller reuses the polyline.
+    curve.reserve(segments + 1);
     if (withEnds)
         curve.append(p0);
     for (int i = 1; i <= segments; ++i) {
@@ -72,14 +83,16 @@ GeoPolyline flatAestheticJoinLines(const QLineF& from, const QLineF& to, bool wi
             point = p0 * (u * u * u) + p1 * (3.0 * u * u * t) + p2 * (3.0 * u * t * t)
                 + p3 * (t * t * t);
         }
-        length += flatDistance(previous, point);
-        previous = point;
+        // Only a caller that asks for the length pays for it.
+        if (curveLength) {
+            length += flatDistance(previous, point);
+            previous = point;
+        }
         if (i < segments || withEnds)
             curve.append(point);
     }
     if (curveLength)
         *curveLength = length;
-    return curve;
 }
 
 } // namespace Tesmo

@@ -28,6 +28,11 @@ TESMO_EXPORT QLineF flatParallel(const QLineF& line, double offset, bool rightPo
 TESMO_EXPORT GeoPolyline flatAestheticJoinLines(const QLineF& from, const QLineF& to, bool withEnds,
                                                 double* curveLength = nullptr);
 
+// The same curve into `curve`, replacing its points and reusing its
+// storage: for callers that join many lines one after the other.
+TESMO_EXPORT void flatAestheticJoinLinesInto(const QLineF& from, const QLineF& to, bool withEnds,
+                                             GeoPolyline* curve, double* curveLength = nullptr);
+
 } // namespace Tesmo
 
 #endif // TESMOGEOMETRY_H

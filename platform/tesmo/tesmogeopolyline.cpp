@@ -1,7 +1,9 @@
 #include "tesmogeopolyline.h"
 
+#include <QVarLengthArray>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -44,9 +46,9 @@ QLineF GeoPolyline::lastLine() const
     return QLineF(at(count() > 1 ? count() - 2 : 0), constLast());
 }
 
-// Distance from p to the segment a-b (not to the infinite line), so that
-// a removed point is near the kept polyline itself.
-static double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+// The offset from p to the nearest point of the segment a-b (not of the
+// infinite line), so that a removed point is near the kept polyline itself.
+static QPointF offsetToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
 {
     const double dx = b.x() - a.x();
     const double dy = b.y() - a.y();
@@ -56,41 +58,84 @@ static double distanceToSegment(const QPointF& p, const QPointF& a, const QPoint
         t = ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / lengthSquared;
         t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
     }
-    return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
+    return QPointF(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
+}
+
+// The farthest point of a span from the segment between its ends: the
+// first point of largest distance (as std::hypot gives it), when that
+// distance exceeds `tolerance`; -1 otherwise.
+//
+// Squared distances find the largest cheaply; only the points whose square
+// comes within a relative margin of the largest, far above the rounding of
+// either computation, are measured with hypot, in order, so the choice is
+// always hypot's. When some offset does not square to a finite number
+// (hypot makes infinity of an infinite component), or all squares are so
+// small that they lose precision, every point is measured.
+static int farthestPoint(const QPointF* points, int first, int last, double tolerance,
+                         QVarLengthArray<double, 256>& squares)
+{
+    double largest = -1.0;
+    bool unusual = false;
+    for (int i = first + 1; i < last; ++i) {
+        const QPointF offset = offsetToSegment(points[i], points[first], points[last]);
+        const double squared = offset.x() * offset.x() + offset.y() * offset.y();
+        squares[i] = squared;
+        if (!std::isfinite(squared))
+            unusual = true;
+        else if (squared > largest)
+            largest = squared;
+    }
+    // Squares of tiny offsets lose their precision below the normal range.
+    if (largest < 1e-200)
+        unusual = true;
+    const double threshold = largest * (1.0 - 1e-9);
+    int farthest = -1;
+    double farthestDistance = tolerance;
+    for (int i = first + 1; i < last; ++i) {
+        if (!unusual && squares[i] < threshold)
+            continue;
+        const QPointF offset = offsetToSegment(points[i], points[first], points[last]);
+        const double distance = std::hypot(offset.x(), offset.y());
+        if (distance > farthestDistance) {
+            farthestDistance = distance;
+            farthest = i;
+        }
+    }
+    return farthest;
 }
 
 GeoPolyline GeoPolyline::simplified(double tolerance) const
 {
-    if (count() < 3)
+    const int n = count();
+    if (n < 3)
         return *this;
-    QVector<bool> keep(count(), false);
+    const QPointF* points = constData();
+    QVarLengthArray<bool, 256> keep(n);
+    std::fill(keep.begin(), keep.end(), false);
     keep[0] = true;
-    keep[count() - 1] = true;
+    keep[n - 1] = true;
+    QVarLengthArray<double, 256> squares(n);
     // An explicit stack instead of recursion: long polylines must not run
     // out of call stack.
-    QVector<std::pair<int, int>> spans;
-    spans.append({0, count() - 1});
+    QVarLengthArray<std::pair<int, int>, 64> spans;
+    spans.append({0, n - 1});
+    int kept = 2;
     while (!spans.isEmpty()) {
-        const std::pair<int, int> span = spans.takeLast();
-        int farthest = -1;
-        double farthestDistance = tolerance;
-        for (int i = span.first + 1; i < span.second; ++i) {
-            const double distance = distanceToSegment(at(i), at(span.first), at(span.second));
-            if (distance > farthestDistance) {
-                farthestDistance = distance;
-                farthest = i;
-            }
-        }
+        const std::pair<int, int> span = spans.last();
+        spans.removeLast();
+        const int farthest = farthestPoint(points, span.first, span.second, tolerance, squares);
         if (farthest < 0)
             continue;
         keep[farthest] = true;
+        ++kept;
         spans.append({span.first, farthest});
         spans.append({farthest, span.second});
     }
     GeoPolyline result;
-    for (int i = 0; i < count(); ++i) {
-        if (keep.at(i))
-            result.append(at(i));
+    result.reserve(kept);
+    for (int i = 0; i < n; ++i) {
+        if (keep[i])
+            result.append(points[i]);
     }
     return result;
 }

@@ -1,8 +1,11 @@
 #include "tesmojsoncursor_p.h"
 
 #include <QCoreApplication>
+#include <QJsonValue>
+#include <QVarLengthArray>
 
 #include <cmath>
+#include <cstring>
 
 namespace Tesmo {
 
@@ -65,27 +68,28 @@ JsonCursor::Scope::~Scope()
     m_cursor.m_path.removeLast();
 }
 
-bool JsonCursor::onlyMembers(const QJsonObject& object, std::initializer_list<const char*> known)
+bool JsonCursor::onlyMembers(const JsonObject& object, std::initializer_list<const char*> known)
 {
+    const int names = int(known.size());
+    QVarLengthArray<int, 32> lengths(names);
+    for (int k = 0; k < names; ++k)
+        lengths[k] = int(std::strlen(known.begin()[k]));
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString key = it.key();
+        const JsonValue key = it.keyValue();
+        const int size = key.stringSize();
         bool found = false;
-        for (const char* name : known) {
-            if (key == QLatin1String(name)) {
-                found = true;
-                break;
-            }
-        }
+        for (int k = 0; k < names && !found; ++k)
+            found = lengths[k] == size && key.stringEquals(known.begin()[k], size);
         if (!found) {
             // The key is not one of ours, so it cannot be a path step; say it
             // in the reason instead.
-            return fail(tr("unknown member \"%1\"").arg(key));
+            return fail(tr("unknown member \"%1\"").arg(it.key()));
         }
     }
     return true;
 }
 
-bool JsonCursor::toObject(const QJsonValue& value, QJsonObject* out)
+bool JsonCursor::toObject(const JsonValue& value, JsonObject* out)
 {
     if (!value.isObject())
         return fail(tr("must be an object"));
@@ -93,7 +97,7 @@ bool JsonCursor::toObject(const QJsonValue& value, QJsonObject* out)
     return true;
 }
 
-bool JsonCursor::toInt(const QJsonValue& value, int* out)
+bool JsonCursor::toInt(const JsonValue& value, int* out)
 {
     if (!value.isDouble())
         return fail(tr("must be an integer"));
@@ -108,7 +112,7 @@ bool JsonCursor::toInt(const QJsonValue& value, int* out)
     return true;
 }
 
-bool JsonCursor::toDouble(const QJsonValue& value, double* out, bool nonNegative)
+bool JsonCursor::toDouble(const JsonValue& value, double* out, bool nonNegative)
 {
     if (!value.isDouble())
         return fail(tr("must be a number"));
@@ -121,9 +125,9 @@ bool JsonCursor::toDouble(const QJsonValue& value, double* out, bool nonNegative
     return true;
 }
 
-bool JsonCursor::toPoint(const QJsonValue& value, QPointF* out)
+bool JsonCursor::toPoint(const JsonValue& value, QPointF* out)
 {
-    const QJsonArray pair = value.toArray();
+    const JsonArray pair = value.toArray();
     if (!value.isArray() || pair.count() != 2 || !pair.at(0).isDouble() || !pair.at(1).isDouble())
         return fail(tr("must be a point [x, y] of two finite numbers"));
     const double x = pair.at(0).toDouble();
@@ -134,7 +138,7 @@ bool JsonCursor::toPoint(const QJsonValue& value, QPointF* out)
     return true;
 }
 
-bool JsonCursor::object(const QJsonObject& o, const char* key, QJsonObject* out, bool required)
+bool JsonCursor::object(const JsonObject& o, const char* key, JsonObject* out, bool required)
 {
     const auto it = o.constFind(QLatin1String(key));
     if (it == o.constEnd())
@@ -143,7 +147,7 @@ bool JsonCursor::object(const QJsonObject& o, const char* key, QJsonObject* out,
     return toObject(it.value(), out);
 }
 
-bool JsonCursor::array(const QJsonObject& o, const char* key, QJsonArray* out, bool required)
+bool JsonCursor::array(const JsonObject& o, const char* key, JsonArray* out, bool required)
 {
     const auto it = o.constFind(QLatin1String(key));
     if (it == o.constEnd())
@@ -154,7 +158,7 @@ bool JsonCursor::array(const QJsonObject& o, const char* key, QJsonArray* out, b
     return true;
 }
 
-bool JsonCursor::integer(const QJsonObject& o, const char* key, int* out, bool required,
+bool JsonCursor::integer(const JsonObject& o, const char* key, int* out, bool required,
                          bool* present)
 {
     const auto it = o.constFind(QLatin1String(key));
@@ -166,7 +170,7 @@ bool JsonCursor::integer(const QJsonObject& o, const char* key, int* out, bool r
     return toInt(it.value(), out);
 }
 
-bool JsonCursor::number(const QJsonObject& o, const char* key, double* out, bool nonNegative,
+bool JsonCursor::number(const JsonObject& o, const char* key, double* out, bool nonNegative,
                         bool* present)
 {
     const auto it = o.constFind(QLatin1String(key));
@@ -178,7 +182,7 @@ bool JsonCursor::number(const QJsonObject& o, const char* key, double* out, bool
     return toDouble(it.value(), out, nonNegative);
 }
 
-bool JsonCursor::boolean(const QJsonObject& o, const char* key, bool* out)
+bool JsonCursor::boolean(const JsonObject& o, const char* key, bool* out)
 {
     const auto it = o.constFind(QLatin1String(key));
     if (it == o.constEnd())
@@ -189,7 +193,7 @@ bool JsonCursor::boolean(const QJsonObject& o, const char* key, bool* out)
     return true;
 }
 
-bool JsonCursor::text(const QJsonObject& o, const char* key, QString* out)
+bool JsonCursor::text(const JsonObject& o, const char* key, QString* out)
 {
     const auto it = o.constFind(QLatin1String(key));
     if (it == o.constEnd())
@@ -200,7 +204,7 @@ bool JsonCursor::text(const QJsonObject& o, const char* key, QString* out)
     return true;
 }
 
-bool JsonCursor::point(const QJsonObject& o, const char* key, QPointF* out, bool* present)
+bool JsonCursor::point(const JsonObject& o, const char* key, QPointF* out, bool* present)
 {
     const auto it = o.constFind(QLatin1String(key));
     if (present)
@@ -211,7 +215,7 @@ bool JsonCursor::point(const QJsonObject& o, const char* key, QPointF* out, bool
     return toPoint(it.value(), out);
 }
 
-bool JsonCursor::polyline(const QJsonObject& o, const char* key, GeoPolyline* out, bool* present)
+bool JsonCursor::polyline(const JsonObject& o, const char* key, GeoPolyline* out, bool* present)
 {
     const auto it = o.constFind(QLatin1String(key));
     if (present)
@@ -221,7 +225,7 @@ bool JsonCursor::polyline(const QJsonObject& o, const char* key, GeoPolyline* ou
     Scope scope(*this, key);
     if (!it.value().isArray())
         return fail(tr("must be an array of points [x, y]"));
-    const QJsonArray points = it.value().toArray();
+    const JsonArray points = it.value().toArray();
     GeoPolyline line;
     line.reserve(points.count());
     for (int i = 0; i < points.count(); ++i) {
@@ -235,7 +239,7 @@ bool JsonCursor::polyline(const QJsonObject& o, const char* key, GeoPolyline* ou
     return true;
 }
 
-QVariant JsonCursor::toVariant(const QJsonValue& value)
+QVariant JsonCursor::toVariant(const JsonValue& value)
 {
     if (value.isDouble()) {
         const double number = value.toDouble();
@@ -247,7 +251,12 @@ QVariant JsonCursor::toVariant(const QJsonValue& value)
     }
     if (value.isNull() || value.isUndefined())
         return QVariant();
-    return value.toVariant();
+    if (value.isString())
+        return QVariant(value.toString());
+    if (value.isBool())
+        return QVariant(value.toBool());
+    // Lists and maps as the JSON library converts them.
+    return value.toQJsonValue().toVariant();
 }
 
 } // namespace Tesmo

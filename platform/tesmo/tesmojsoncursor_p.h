@@ -7,10 +7,8 @@
 // turned into text when something is wrong, which keeps big files fast.
 
 #include "tesmogeopolyline.h"
+#include "tesmojsonvalue_p.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QPointF>
 #include <QString>
 #include <QVariant>
@@ -49,31 +47,31 @@ public:
     };
 
     // Fails for the first member of `object` that is not in `known`.
-    bool onlyMembers(const QJsonObject& object, std::initializer_list<const char*> known);
+    bool onlyMembers(const JsonObject& object, std::initializer_list<const char*> known);
 
     // The value at the current path as the wanted type.
-    bool toObject(const QJsonValue& value, QJsonObject* out);
-    bool toInt(const QJsonValue& value, int* out);
-    bool toDouble(const QJsonValue& value, double* out, bool nonNegative = false);
-    bool toPoint(const QJsonValue& value, QPointF* out);
+    bool toObject(const JsonValue& value, JsonObject* out);
+    bool toInt(const JsonValue& value, int* out);
+    bool toDouble(const JsonValue& value, double* out, bool nonNegative = false);
+    bool toPoint(const JsonValue& value, QPointF* out);
 
     // Members. A missing member fails when `required`, else leaves `out`
     // alone and succeeds; `*present` (when not null) tells which.
-    bool object(const QJsonObject& o, const char* key, QJsonObject* out, bool required = false);
-    bool array(const QJsonObject& o, const char* key, QJsonArray* out, bool required = false);
-    bool integer(const QJsonObject& o, const char* key, int* out, bool required = false,
+    bool object(const JsonObject& o, const char* key, JsonObject* out, bool required = false);
+    bool array(const JsonObject& o, const char* key, JsonArray* out, bool required = false);
+    bool integer(const JsonObject& o, const char* key, int* out, bool required = false,
                  bool* present = nullptr);
-    bool number(const QJsonObject& o, const char* key, double* out, bool nonNegative = false,
+    bool number(const JsonObject& o, const char* key, double* out, bool nonNegative = false,
                 bool* present = nullptr);
-    bool boolean(const QJsonObject& o, const char* key, bool* out);
-    bool text(const QJsonObject& o, const char* key, QString* out);
-    bool point(const QJsonObject& o, const char* key, QPointF* out, bool* present = nullptr);
-    bool polyline(const QJsonObject& o, const char* key, GeoPolyline* out, bool* present = nullptr);
+    bool boolean(const JsonObject& o, const char* key, bool* out);
+    bool text(const JsonObject& o, const char* key, QString* out);
+    bool point(const JsonObject& o, const char* key, QPointF* out, bool* present = nullptr);
+    bool polyline(const JsonObject& o, const char* key, GeoPolyline* out, bool* present = nullptr);
 
     // A JSON value as a property value: integral numbers in the int range
     // become ints, other numbers doubles, texts texts, arrays and objects
     // lists and maps; null gives an invalid QVariant.
-    static QVariant toVariant(const QJsonValue& value);
+    static QVariant toVariant(const JsonValue& value);
 
 private:
     struct Step

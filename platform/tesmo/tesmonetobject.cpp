@@ -114,7 +114,11 @@ void NetObject::addAttachment(Edge* edge)
 
 void NetObject::removeAttachment(Edge* edge)
 {
-    d->attachedTo.removeAll(edge);
+    // One entry per attachment: an edge attached twice calls this twice.
+    // Edges usually die in the order they were attached, so the entry is
+    // found at the front, and a route along a corridor of many thousand
+    // edges is detached in linear time.
+    d->attachedTo.removeOne(edge);
 }
 
 } // namespace Tesmo

@@ -39,7 +39,11 @@ Network::Network(QObject* parent)
 
 Network::~Network()
 {
-    // Delete the objects while the index still exists: each one leaves it.
+    // The index goes at once, not entry by entry as the objects leave it;
+    // a dying object then finds itself no longer indexed.
+    d->index.clear();
+    d->maxId = 0;
+    d->maxIdStale = false;
     while (!children().isEmpty())
         delete children().constFirst();
 }
@@ -85,24 +89,34 @@ int Network::maxId() const
     return d->maxId;
 }
 
+void Network::reserveIds(int count)
+{
+    d->index.reserve(count);
+}
+
 void Network::registerObject(NetObject* object)
 {
     const int id = object->id();
-    if (d->index.contains(id))
-        return;
     const bool first = d->index.isEmpty() && !d->maxIdStale;
-    d->index.insert(id, object);
+    // One look-up: the entry is made, or found taken.
+    NetObject*& entry = d->index[id];
+    if (entry)
+        return;
+    entry = object;
     if (!d->maxIdStale && (first || id > d->maxId))
         d->maxId = id;
 }
 
 void Network::unregisterObject(NetObject* object)
 {
-    auto it = d->index.find(object->id());
-    if (it == d->index.end() || it.value() != object)
+    const int id = object->id();
+    if (d->index.value(id, nullptr) != object)
         return;
-    d->index.erase(it);
-    if (object->id() == d->maxId)
+    // remove() rather than erase(): erase() looks for the next entry to
+    // return, across ever longer runs of empty buckets while a whole
+    // network is deleted.
+    d->index.remove(id);
+    if (id == d->maxId)
         d->maxIdStale = true;
 }
 

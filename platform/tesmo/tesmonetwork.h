@@ -37,6 +37,10 @@ public:
 
 private:
     friend class NetObject;
+    friend class NetworkReader;
+    // Room in the id index for `count` objects, for a reader that knows how
+    // many will come.
+    void reserveIds(int count);
     void registerObject(NetObject* object);
     void unregisterObject(NetObject* object);
     QScopedPointer<NetworkPrivate> d;

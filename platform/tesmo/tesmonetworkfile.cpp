@@ -60,9 +60,10 @@ TrafficState* NetworkFile::parseState(const QByteArray& json, const QString& fil
                                       Network* network, QString* error)
 {
     JsonCursor cursor(fileName);
-    QJsonObject root;
+    JsonDocument document;
+    JsonObject root;
     std::unique_ptr<TrafficState> state(new TrafficState);
-    if (!NetworkReader::parseDocument(cursor, json, &root)
+    if (!NetworkReader::parseDocument(cursor, json, &document, &root)
         || !TrafficStateReader::read(cursor, root, network, state.get())) {
         if (error)
             *error = cursor.error();

@@ -14,7 +14,6 @@
 #include "tesmotrafficstatereader_p.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QJsonParseError>
 
 #include <cmath>
@@ -34,11 +33,11 @@ NetworkReader::NetworkReader(const QString& fileName)
 {
 }
 
-bool NetworkReader::parseDocument(JsonCursor& cursor, const QByteArray& json, QJsonObject* root)
+bool NetworkReader::parseDocument(JsonCursor& cursor, const QByteArray& json, JsonDocument* document,
+                                  JsonObject* root)
 {
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
+    if (!document->parse(json, &parseError)) {
         const int offset = qBound(0, parseError.offset, json.size());
         int line = 1;
         int lineStart = 0;
@@ -52,9 +51,9 @@ bool NetworkReader::parseDocument(JsonCursor& cursor, const QByteArray& json, QJ
                                .arg(line).arg(offset - lineStart + 1).arg(offset)
                                .arg(parseError.errorString()));
     }
-    if (!document.isObject())
+    if (!document->root().isObject())
         return cursor.fail(tr("the document must be a JSON object"));
-    *root = document.object();
+    *root = document->root().toObject();
     return true;
 }
 
@@ -62,17 +61,20 @@ Network* NetworkReader::read(const QByteArray& json, TrafficState** state)
 {
     if (state)
         *state = nullptr;
-    QJsonObject root;
-    if (!parseDocument(m_cursor, json, &root))
+    JsonDocument document;
+    JsonObject root;
+    if (!parseDocument(m_cursor, json, &document, &root))
         return nullptr;
 
     std::unique_ptr<Network> network(new Network);
     m_network = network.get();
+    // Nearly every object of the file becomes an indexed object.
+    m_network->reserveIds(document.objectCount());
     if (!readNetwork(root))
         return nullptr;
 
     std::unique_ptr<TrafficState> trafficState;
-    QJsonObject stateObject;
+    JsonObject stateObject;
     bool hasState = root.contains(QLatin1String("state"));
     if (hasState) {
         if (!m_cursor.object(root, "state", &stateObject))
@@ -88,22 +90,22 @@ Network* NetworkReader::read(const QByteArray& json, TrafficState** state)
 }
 
 template<typename Read>
-bool NetworkReader::eachObject(const QJsonObject& o, const char* key, Read read)
+bool NetworkReader::eachObject(const JsonObject& o, const char* key, Read read)
 {
-    QJsonArray items;
+    JsonArray items;
     if (!m_cursor.array(o, key, &items))
         return false;
     Scope scope(m_cursor, key);
     for (int i = 0; i < items.count(); ++i) {
         Scope item(m_cursor, i);
-        QJsonObject object;
+        JsonObject object;
         if (!m_cursor.toObject(items.at(i), &object) || !read(object))
             return false;
     }
     return true;
 }
 
-bool NetworkReader::readNetwork(const QJsonObject& root)
+bool NetworkReader::readNetwork(const JsonObject& root)
 {
     if (!m_cursor.onlyMembers(root, {"version", "nodes", "edges", "routes", "connections",
                                      "stops", "state"}))
@@ -117,26 +119,26 @@ bool NetworkReader::readNetwork(const QJsonObject& root)
     // Objects that are referred to only by id come first; lines without an
     // id then take ids above every explicit one; the connections, which
     // need the lines, and the remaining references come last.
-    if (!eachObject(root, "nodes", [this](const QJsonObject& o) { return readNode(o); })
-        || !eachObject(root, "edges", [this](const QJsonObject& o) { return readEdge(o); })
-        || !eachObject(root, "routes", [this](const QJsonObject& o) { return readRoute(o); })
+    if (!eachObject(root, "nodes", [this](const JsonObject& o) { return readNode(o); })
+        || !eachObject(root, "edges", [this](const JsonObject& o) { return readEdge(o); })
+        || !eachObject(root, "routes", [this](const JsonObject& o) { return readRoute(o); })
         || !eachObject(root, "stops",
-                       [this](const QJsonObject& o) { return readStop(o, m_network); }))
+                       [this](const JsonObject& o) { return readStop(o, m_network); }))
         return false;
 
     // Connections are made later, but their ids are explicit ids too.
     qint64 largest = m_network->maxId();
-    auto scanConnections = [&largest](const QJsonValue& connections) {
-        const QJsonArray items = connections.toArray();
-        for (const QJsonValue& item : items) {
-            const QJsonValue id = item.toObject().value(QLatin1String("id"));
+    auto scanConnections = [&largest](const JsonValue& connections) {
+        const JsonArray items = connections.toArray();
+        for (const JsonValue& item : items) {
+            const JsonValue id = item.toObject().value(QLatin1String("id"));
             const double number = id.toDouble();
             if (id.isDouble() && number == std::floor(number) && number >= -2147483648.0
                 && number <= 2147483647.0)
                 largest = qMax(largest, static_cast<qint64>(number));
         }
     };
-    for (const QJsonValue& node : root.value(QLatin1String("nodes")).toArray())
+    for (const JsonValue& node : root.value(QLatin1String("nodes")).toArray())
         scanConnections(node.toObject().value(QLatin1String("connections")));
     scanConnections(root.value(QLatin1String("connections")));
 
@@ -151,36 +153,36 @@ bool NetworkReader::readNetwork(const QJsonObject& root)
     m_pendingLines.clear();
 
     int nodeIndex = 0;
-    if (!eachObject(root, "nodes", [this, &nodeIndex](const QJsonObject& o) {
+    if (!eachObject(root, "nodes", [this, &nodeIndex](const JsonObject& o) {
             Node* node = m_nodes.at(nodeIndex++);
             return eachObject(o, "connections",
-                              [this, node](const QJsonObject& c) { return readConnection(c, node); });
+                              [this, node](const JsonObject& c) { return readConnection(c, node); });
         }))
         return false;
     if (!eachObject(root, "connections",
-                    [this](const QJsonObject& c) { return readConnection(c, m_network); }))
+                    [this](const JsonObject& c) { return readConnection(c, m_network); }))
         return false;
 
     int groupIndex = 0;
-    if (!eachObject(root, "nodes", [this, &groupIndex](const QJsonObject& o) {
-            QJsonObject granule;
+    if (!eachObject(root, "nodes", [this, &groupIndex](const JsonObject& o) {
+            JsonObject granule;
             if (!o.contains(QLatin1String("granule")))
                 return true;
             granule = o.value(QLatin1String("granule")).toObject();
             Scope scope(m_cursor, "granule");
-            return eachObject(granule, "signalGroups", [this, &groupIndex](const QJsonObject& g) {
+            return eachObject(granule, "signalGroups", [this, &groupIndex](const JsonObject& g) {
                 return readSignalGroupRefs(g, m_groups.at(groupIndex++));
             });
         }))
         return false;
 
     int edgeIndex = 0;
-    return eachObject(root, "edges", [this, &edgeIndex](const QJsonObject& o) {
+    return eachObject(root, "edges", [this, &edgeIndex](const JsonObject& o) {
         return readEdgeRoutes(o, m_edges.at(edgeIndex++));
     });
 }
 
-bool NetworkReader::newId(const QJsonObject& o, int* id)
+bool NetworkReader::newId(const JsonObject& o, int* id)
 {
     if (!m_cursor.integer(o, "id", id, true))
         return false;
@@ -189,10 +191,10 @@ bool NetworkReader::newId(const QJsonObject& o, int* id)
     return true;
 }
 
-bool NetworkReader::readProperties(const QJsonObject& o, QList<QPair<QByteArray, QVariant>>* out,
+bool NetworkReader::readProperties(const JsonObject& o, QList<QPair<QByteArray, QVariant>>* out,
                                    std::initializer_list<const char*> directProperties)
 {
-    QJsonObject properties;
+    JsonObject properties;
     if (!m_cursor.object(o, "properties", &properties))
         return false;
     for (auto it = properties.begin(); it != properties.end(); ++it) {
@@ -210,13 +212,16 @@ bool NetworkReader::readProperties(const QJsonObject& o, QList<QPair<QByteArray,
     return true;
 }
 
-bool NetworkReader::readCommon(const QJsonObject& o, QObject* object,
+bool NetworkReader::readCommon(const JsonObject& o, QObject* object,
                                std::initializer_list<const char*> directProperties)
 {
     QString name;
     if (!m_cursor.text(o, "name", &name))
         return false;
-    object->setObjectName(name);
+    // Naming an object gives it an extra record even for an empty name; a
+    // whole city has hundreds of thousands of unnamed objects.
+    if (!name.isEmpty())
+        object->setObjectName(name);
     QList<QPair<QByteArray, QVariant>> properties;
     if (!readProperties(o, &properties, directProperties))
         return false;
@@ -225,7 +230,7 @@ bool NetworkReader::readCommon(const QJsonObject& o, QObject* object,
     return true;
 }
 
-bool NetworkReader::lookUp(const QJsonValue& value, NetObject** out)
+bool NetworkReader::lookUp(const JsonValue& value, NetObject** out)
 {
     int id = 0;
     if (!m_cursor.toInt(value, &id))
@@ -237,7 +242,7 @@ bool NetworkReader::lookUp(const QJsonValue& value, NetObject** out)
 }
 
 template<typename T>
-bool NetworkReader::reference(const QJsonObject& o, const char* key, const char* kind, T** out,
+bool NetworkReader::reference(const JsonObject& o, const char* key, const char* kind, T** out,
                               bool required, bool* present)
 {
     const auto it = o.constFind(QLatin1String(key));
@@ -257,9 +262,9 @@ bool NetworkReader::reference(const QJsonObject& o, const char* key, const char*
     return true;
 }
 
-bool NetworkReader::readVehicles(const QJsonObject& o, Lane::VehicleClasses* out)
+bool NetworkReader::readVehicles(const JsonObject& o, Lane::VehicleClasses* out)
 {
-    QJsonArray names;
+    JsonArray names;
     if (!o.contains(QLatin1String("vehicles")))
         return true;
     if (!m_cursor.array(o, "vehicles", &names))
@@ -268,7 +273,7 @@ bool NetworkReader::readVehicles(const QJsonObject& o, Lane::VehicleClasses* out
     quint32 flags = 0;
     for (int i = 0; i < names.count(); ++i) {
         Scope item(m_cursor, i);
-        const QJsonValue value = names.at(i);
+        const JsonValue value = names.at(i);
         if (value.isString()) {
             const quint32 flag = NetworkNames::vehicleClass(value.toString());
             if (!flag)
@@ -287,7 +292,7 @@ bool NetworkReader::readVehicles(const QJsonObject& o, Lane::VehicleClasses* out
     return true;
 }
 
-bool NetworkReader::readNode(const QJsonObject& o)
+bool NetworkReader::readNode(const JsonObject& o)
 {
     if (!m_cursor.onlyMembers(o, {"id", "name", "type", "position", "granule", "connections",
                                   "crossWalks", "properties"}))
@@ -304,7 +309,7 @@ bool NetworkReader::readNode(const QJsonObject& o)
     if (hasPosition)
         node->setPosition(position);
 
-    QJsonObject granule;
+    JsonObject granule;
     const bool hasGranule = o.contains(QLatin1String("granule"));
     if (hasGranule) {
         if (!m_cursor.object(o, "granule", &granule))
@@ -315,7 +320,7 @@ bool NetworkReader::readNode(const QJsonObject& o)
     }
 
     Node::Type type = hasGranule ? Node::TrafficLight : Node::Plain;
-    const QJsonValue typeValue = o.value(QLatin1String("type"));
+    const JsonValue typeValue = o.value(QLatin1String("type"));
     if (typeValue.isString()) {
         if (!NetworkNames::nodeType(typeValue.toString(), &type))
             return m_cursor.failAt("type", tr("unknown node type \"%1\"").arg(typeValue.toString()));
@@ -332,13 +337,13 @@ bool NetworkReader::readNode(const QJsonObject& o)
     }
     node->setType(type);
 
-    QJsonArray connections;
+    JsonArray connections;
     if (!m_cursor.array(o, "connections", &connections))
         return false;
-    return eachObject(o, "crossWalks", [this, node](const QJsonObject& w) { return readCrossWalk(w, node); });
+    return eachObject(o, "crossWalks", [this, node](const JsonObject& w) { return readCrossWalk(w, node); });
 }
 
-bool NetworkReader::readGranule(const QJsonObject& o, Node* node)
+bool NetworkReader::readGranule(const JsonObject& o, Node* node)
 {
     if (!m_cursor.onlyMembers(o, {"id", "tlId", "name", "position", "signalGroups", "properties"}))
         return false;
@@ -354,10 +359,10 @@ bool NetworkReader::readGranule(const QJsonObject& o, Node* node)
     if (hasPosition)
         granule->setPosition(position);
     return eachObject(o, "signalGroups",
-                      [this, granule](const QJsonObject& g) { return readSignalGroup(g, granule); });
+                      [this, granule](const JsonObject& g) { return readSignalGroup(g, granule); });
 }
 
-bool NetworkReader::readSignalGroup(const QJsonObject& o, Granule* granule)
+bool NetworkReader::readSignalGroup(const JsonObject& o, Granule* granule)
 {
     if (!m_cursor.onlyMembers(o, {"id", "number", "name", "connections", "crossWalks", "properties"}))
         return false;
@@ -370,7 +375,7 @@ bool NetworkReader::readSignalGroup(const QJsonObject& o, Granule* granule)
     return readCommon(o, group);
 }
 
-bool NetworkReader::readCrossWalk(const QJsonObject& o, Node* node)
+bool NetworkReader::readCrossWalk(const JsonObject& o, Node* node)
 {
     if (!m_cursor.onlyMembers(o, {"id", "name", "skeleton", "length", "speed", "properties"}))
         return false;
@@ -393,7 +398,7 @@ bool NetworkReader::readCrossWalk(const QJsonObject& o, Node* node)
     return true;
 }
 
-bool NetworkReader::readEdge(const QJsonObject& o)
+bool NetworkReader::readEdge(const JsonObject& o)
 {
     if (!m_cursor.onlyMembers(o, {"id", "name", "start", "end", "skeleton", "slope", "lanes",
                                   "routes", "properties"}))
@@ -413,13 +418,13 @@ bool NetworkReader::readEdge(const QJsonObject& o)
         return false;
     edge->setCarriagewaySkeleton(skeleton);
     edge->setSlope(slope);
-    QJsonArray routes;
+    JsonArray routes;
     if (!m_cursor.array(o, "routes", &routes))
         return false;
-    return eachObject(o, "lanes", [this, edge](const QJsonObject& l) { return readLane(l, edge); });
+    return eachObject(o, "lanes", [this, edge](const JsonObject& l) { return readLane(l, edge); });
 }
 
-bool NetworkReader::readLane(const QJsonObject& o, Edge* edge)
+bool NetworkReader::readLane(const JsonObject& o, Edge* edge)
 {
     if (!m_cursor.onlyMembers(o, {"id", "name", "width", "vehicles", "speed", "length", "skeleton",
                                   "startLine", "stopLine", "endNode", "stops", "lane_group",
@@ -458,10 +463,10 @@ bool NetworkReader::readLane(const QJsonObject& o, Edge* edge)
     if (!readLine(o.value(QLatin1String("startLine")), lane, Stopline::StartLine)
         || !readLine(o.value(QLatin1String("stopLine")), lane, Stopline::StopLine))
         return false;
-    return eachObject(o, "stops", [this, lane](const QJsonObject& s) { return readStop(s, lane); });
+    return eachObject(o, "stops", [this, lane](const JsonObject& s) { return readStop(s, lane); });
 }
 
-bool NetworkReader::readLine(const QJsonValue& value, Lane* lane, Stopline::Role role)
+bool NetworkReader::readLine(const JsonValue& value, Lane* lane, Stopline::Role role)
 {
     const char* key = role == Stopline::StartLine ? "startLine" : "stopLine";
     LineDraft draft;
@@ -471,7 +476,7 @@ bool NetworkReader::readLine(const QJsonValue& value, Lane* lane, Stopline::Role
         return true; // the lane has no such line
     if (!value.isUndefined()) {
         Scope scope(m_cursor, key);
-        QJsonObject o;
+        JsonObject o;
         if (!m_cursor.toObject(value, &o))
             return false;
         const bool known = role == Stopline::StopLine
@@ -498,7 +503,8 @@ bool NetworkReader::readLine(const QJsonValue& value, Lane* lane, Stopline::Role
 bool NetworkReader::makeLine(const LineDraft& draft, int id)
 {
     Stopline* line = new Stopline(id, draft.lane, draft.role);
-    line->setObjectName(draft.name);
+    if (!draft.name.isEmpty())
+        line->setObjectName(draft.name);
     if (draft.hasPosition)
         line->setPosition(draft.position);
     line->setMarked(draft.marked);
@@ -507,7 +513,7 @@ bool NetworkReader::makeLine(const LineDraft& draft, int id)
     return true;
 }
 
-bool NetworkReader::readStop(const QJsonObject& o, QObject* parent)
+bool NetworkReader::readStop(const JsonObject& o, QObject* parent)
 {
     if (!m_cursor.onlyMembers(o, {"id", "name", "distance", "position", "timeStop",
                                   "tramDeviation", "properties"}))
@@ -527,7 +533,7 @@ bool NetworkReader::readStop(const QJsonObject& o, QObject* parent)
     return true;
 }
 
-bool NetworkReader::readRoute(const QJsonObject& o)
+bool NetworkReader::readRoute(const JsonObject& o)
 {
     if (!m_cursor.onlyMembers(o, {"id", "name", "vehicles", "number", "tramSchedule", "speed",
                                   "properties"}))
@@ -543,7 +549,7 @@ bool NetworkReader::readRoute(const QJsonObject& o)
     return true;
 }
 
-bool NetworkReader::readConnection(const QJsonObject& o, QObject* parent)
+bool NetworkReader::readConnection(const JsonObject& o, QObject* parent)
 {
     if (!m_cursor.onlyMembers(o, {"id", "name", "from", "to", "startLane", "endLane", "direction",
                                   "turnRadius", "length", "speed", "skeleton", "properties"}))
@@ -590,7 +596,7 @@ bool NetworkReader::readConnection(const QJsonObject& o, QObject* parent)
     }
 
     int direction = Connection::Straight;
-    const QJsonValue directionValue = o.value(QLatin1String("direction"));
+    const JsonValue directionValue = o.value(QLatin1String("direction"));
     if (directionValue.isString()) {
         if (!NetworkNames::direction(directionValue.toString(), &direction))
             return m_cursor.failAt("direction", tr("unknown direction \"%1\"").arg(directionValue.toString()));
@@ -620,10 +626,10 @@ bool NetworkReader::readConnection(const QJsonObject& o, QObject* parent)
     return true;
 }
 
-bool NetworkReader::readSignalGroupRefs(const QJsonObject& o, SignalGroup* group)
+bool NetworkReader::readSignalGroupRefs(const JsonObject& o, SignalGroup* group)
 {
-    QJsonArray connections;
-    QJsonArray walks;
+    JsonArray connections;
+    JsonArray walks;
     if (!m_cursor.array(o, "connections", &connections) || !m_cursor.array(o, "crossWalks", &walks))
         return false;
     {
@@ -653,9 +659,9 @@ bool NetworkReader::readSignalGroupRefs(const QJsonObject& o, SignalGroup* group
     return true;
 }
 
-bool NetworkReader::readEdgeRoutes(const QJsonObject& o, Edge* edge)
+bool NetworkReader::readEdgeRoutes(const JsonObject& o, Edge* edge)
 {
-    QJsonArray routes;
+    JsonArray routes;
     if (!m_cursor.array(o, "routes", &routes))
         return false;
     Scope scope(m_cursor, "routes");

@@ -6,6 +6,7 @@
 // network's index, so reading stays linear in the size of the file.
 
 #include "tesmojsoncursor_p.h"
+#include "tesmojsondocument_p.h"
 #include "tesmolane.h"
 #include "tesmostopline.h"
 
@@ -34,9 +35,10 @@ public:
 
     QString error() const { return m_cursor.error(); }
 
-    // Parses `json` into its top-level object, reporting syntax errors with
-    // line, column and offset.
-    static bool parseDocument(JsonCursor& cursor, const QByteArray& json, QJsonObject* root);
+    // Parses `json` into `document` and gives its top-level object,
+    // reporting syntax errors with line, column and offset.
+    static bool parseDocument(JsonCursor& cursor, const QByteArray& json, JsonDocument* document,
+                              JsonObject* root);
 
 private:
     struct LineDraft
@@ -52,36 +54,36 @@ private:
         QList<QPair<QByteArray, QVariant>> properties;
     };
 
-    bool readNetwork(const QJsonObject& root);
-    bool readNode(const QJsonObject& o);
-    bool readGranule(const QJsonObject& o, Node* node);
-    bool readSignalGroup(const QJsonObject& o, class Granule* granule);
-    bool readCrossWalk(const QJsonObject& o, Node* node);
-    bool readEdge(const QJsonObject& o);
-    bool readLane(const QJsonObject& o, Edge* edge);
-    bool readLine(const QJsonValue& value, Lane* lane, Stopline::Role role);
-    bool readStop(const QJsonObject& o, QObject* parent);
-    bool readRoute(const QJsonObject& o);
-    bool readConnection(const QJsonObject& o, QObject* parent);
-    bool readSignalGroupRefs(const QJsonObject& o, SignalGroup* group);
-    bool readEdgeRoutes(const QJsonObject& o, Edge* edge);
+    bool readNetwork(const JsonObject& root);
+    bool readNode(const JsonObject& o);
+    bool readGranule(const JsonObject& o, Node* node);
+    bool readSignalGroup(const JsonObject& o, class Granule* granule);
+    bool readCrossWalk(const JsonObject& o, Node* node);
+    bool readEdge(const JsonObject& o);
+    bool readLane(const JsonObject& o, Edge* edge);
+    bool readLine(const JsonValue& value, Lane* lane, Stopline::Role role);
+    bool readStop(const JsonObject& o, QObject* parent);
+    bool readRoute(const JsonObject& o);
+    bool readConnection(const JsonObject& o, QObject* parent);
+    bool readSignalGroupRefs(const JsonObject& o, SignalGroup* group);
+    bool readEdgeRoutes(const JsonObject& o, Edge* edge);
     bool makeLine(const LineDraft& draft, int id);
 
     // Iterates the array member `key` of `o`, calling `read` on every item
     // (an object) with the path pointing at it.
     template<typename Read>
-    bool eachObject(const QJsonObject& o, const char* key, Read read);
+    bool eachObject(const JsonObject& o, const char* key, Read read);
 
-    bool newId(const QJsonObject& o, int* id);
-    bool readCommon(const QJsonObject& o, QObject* object,
+    bool newId(const JsonObject& o, int* id);
+    bool readCommon(const JsonObject& o, QObject* object,
                     std::initializer_list<const char*> directProperties = {});
-    bool readProperties(const QJsonObject& o, QList<QPair<QByteArray, QVariant>>* out,
+    bool readProperties(const JsonObject& o, QList<QPair<QByteArray, QVariant>>* out,
                         std::initializer_list<const char*> directProperties);
-    bool readVehicles(const QJsonObject& o, Lane::VehicleClasses* out);
+    bool readVehicles(const JsonObject& o, Lane::VehicleClasses* out);
     template<typename T>
-    bool reference(const QJsonObject& o, const char* key, const char* kind, T** out,
+    bool reference(const JsonObject& o, const char* key, const char* kind, T** out,
                    bool required, bool* present = nullptr);
-    bool lookUp(const QJsonValue& value, NetObject** out);
+    bool lookUp(const JsonValue& value, NetObject** out);
 
     JsonCursor m_cursor;
     Network* m_network = nullptr;

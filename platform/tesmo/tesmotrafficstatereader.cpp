@@ -16,7 +16,7 @@ static QString tr(const char* text)
 using Scope = JsonCursor::Scope;
 
 // The id of a road edge of `network` in member `key`.
-static bool edgeId(JsonCursor& cursor, const QJsonObject& o, const char* key,
+static bool edgeId(JsonCursor& cursor, const JsonObject& o, const char* key,
                    const Network* network, int* id)
 {
     if (!cursor.integer(o, key, id, true))
@@ -29,7 +29,7 @@ static bool edgeId(JsonCursor& cursor, const QJsonObject& o, const char* key,
     return true;
 }
 
-bool TrafficStateReader::read(JsonCursor& cursor, const QJsonObject& o, const Network* network,
+bool TrafficStateReader::read(JsonCursor& cursor, const JsonObject& o, const Network* network,
                               TrafficState* state)
 {
     if (!cursor.onlyMembers(o, {"defaultTurnPercentage", "turnPercentages", "inputFlows"}))
@@ -38,7 +38,7 @@ bool TrafficStateReader::read(JsonCursor& cursor, const QJsonObject& o, const Ne
     const auto defaults = o.constFind(QLatin1String("defaultTurnPercentage"));
     if (defaults != o.constEnd()) {
         Scope scope(cursor, "defaultTurnPercentage");
-        const QJsonArray bytes = defaults.value().toArray();
+        const JsonArray bytes = defaults.value().toArray();
         if (!defaults.value().isArray() || bytes.count() != 4)
             return cursor.fail(tr("must be an array of four percentages [uturn, left, straight, right]"));
         TurnPercentage percentage;
@@ -54,14 +54,14 @@ bool TrafficStateReader::read(JsonCursor& cursor, const QJsonObject& o, const Ne
         state->setDefaultTurnPercentage(percentage);
     }
 
-    QJsonArray turns;
+    JsonArray turns;
     if (!cursor.array(o, "turnPercentages", &turns))
         return false;
     {
         Scope scope(cursor, "turnPercentages");
         for (int i = 0; i < turns.count(); ++i) {
             Scope item(cursor, i);
-            QJsonObject turn;
+            JsonObject turn;
             int from = 0;
             int to = 0;
             int percent = 0;
@@ -73,13 +73,13 @@ bool TrafficStateReader::read(JsonCursor& cursor, const QJsonObject& o, const Ne
         }
     }
 
-    QJsonArray flows;
+    JsonArray flows;
     if (!cursor.array(o, "inputFlows", &flows))
         return false;
     Scope scope(cursor, "inputFlows");
     for (int i = 0; i < flows.count(); ++i) {
         Scope item(cursor, i);
-        QJsonObject entry;
+        JsonObject entry;
         int edge = 0;
         int flow = 0;
         if (!cursor.toObject(flows.at(i), &entry) || !cursor.onlyMembers(entry, {"edge", "flow"})

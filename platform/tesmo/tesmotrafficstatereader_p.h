@@ -15,7 +15,7 @@ class TrafficStateReader
 {
 public:
     // Fills `state` from `o`; false with the cursor's error set on a fault.
-    static bool read(JsonCursor& cursor, const QJsonObject& o, const Network* network,
+    static bool read(JsonCursor& cursor, const JsonObject& o, const Network* network,
                      TrafficState* state);
 };
 

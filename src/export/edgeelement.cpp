@@ -2,54 +2,92 @@
 // end of a crosswalk embeds in the execution document.
 
 #include "elementenvelope.h"
+#include "elementwriters.h"
+#include "jsonobjectsink.h"
 #include "kovraedge.h"
 #include "kovraedge_p.h"
 #include "kovranode.h"
+#include "kovranode_p.h"
 
-#include <QJsonArray>
 #include <QLatin1String>
-#include <QString>
 
 namespace {
 
-QJsonArray numberArray(const QList<double>& values)
+void writeNumbers(Kovra::JsonSink& sink, const QList<double>& values)
 {
-    QJsonArray array;
+    sink.beginArray();
     for (double value : values)
-        array.append(value);
-    return array;
+        sink.number(value);
+    sink.endArray();
+}
+
+// The portion as text with a percent sign: 33%, -5%.
+void writePortion(Kovra::JsonSink& sink, int portion)
+{
+    char text[16];
+    char* end = text + sizeof text;
+    char* p = end;
+    *--p = '%';
+    unsigned magnitude = portion < 0 ? 0u - unsigned(portion) : unsigned(portion);
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (portion < 0)
+        *--p = '-';
+    sink.member(QLatin1String("portion"), QLatin1String(p, int(end - p)));
 }
 
 } // namespace
 
+namespace Kovra {
+
+void writeEdge(KovraEdge* edge, bool flat, JsonSink& sink)
+{
+    const KovraEdgePrivate* d = KovraEdgePrivate::get(edge);
+    // The editor's edge-bending extension reads the bend points from two
+    // data keys, and draws them only on edges of this class.
+    const bool bends = !flat && !d->bendDistances.isEmpty() && !d->bendWeights.isEmpty();
+
+    if (flat)
+        sink.beginObject();
+    else
+        ElementEnvelope::begin(sink, ElementEnvelope::Edge,
+                               bends ? QLatin1String("edgebendediting-hasbendpoints") : QLatin1String(""));
+
+    if (bends) {
+        sink.key(QLatin1String("cyedgebendeditingDistances"));
+        writeNumbers(sink, d->bendDistances);
+        sink.key(QLatin1String("cyedgebendeditingWeights"));
+        writeNumbers(sink, d->bendWeights);
+    }
+    sink.member(QLatin1String("distance"), d->distance);
+    sink.member(QLatin1String("id"), d->id);
+    if (flat && d->source) {
+        sink.member(QLatin1String("pedestrian"),
+                    KovraNodePrivate::get(d->source)->type == QLatin1String("pedestrian"));
+    }
+    writePortion(sink, d->portion);
+    if (d->source)
+        sink.member(QLatin1String("source"), KovraNodePrivate::get(d->source)->id);
+    // An edge without a known speed limit is driven at the urban 50 km/h.
+    sink.member(QLatin1String("speed"), d->speed == 0 ? 50 : d->speed);
+    if (d->target)
+        sink.member(QLatin1String("target"), KovraNodePrivate::get(d->target)->id);
+    if (d->tram)
+        sink.member(QLatin1String("tram"), true);
+
+    if (flat)
+        sink.endObject();
+    else
+        ElementEnvelope::end(sink, ElementEnvelope::Edge);
+}
+
+} // namespace Kovra
+
 QJsonObject KovraEdge::toJson(bool flat)
 {
-    Kovra::ElementEnvelope envelope(Kovra::ElementEnvelope::Edge, flat);
-    QJsonObject& data = envelope.data();
-
-    data.insert(QLatin1String("id"), d->id);
-    if (d->source)
-        data.insert(QLatin1String("source"), d->source->id());
-    if (d->target)
-        data.insert(QLatin1String("target"), d->target->id());
-    // An edge without a known speed limit is driven at the urban 50 km/h.
-    data.insert(QLatin1String("speed"), d->speed == 0 ? 50 : d->speed);
-    data.insert(QLatin1String("distance"), d->distance);
-    data.insert(QLatin1String("portion"), QString::number(d->portion) + QLatin1Char('%'));
-    if (d->tram)
-        data.insert(QLatin1String("tram"), true);
-
-    if (flat) {
-        if (d->source)
-            data.insert(QLatin1String("pedestrian"),
-                        d->source->type() == QLatin1String("pedestrian"));
-    } else if (!d->bendDistances.isEmpty() && !d->bendWeights.isEmpty()) {
-        // The editor's edge-bending extension reads the bend points from
-        // these two keys, and draws them only on edges of this class.
-        data.insert(QLatin1String("cyedgebendeditingDistances"), numberArray(d->bendDistances));
-        data.insert(QLatin1String("cyedgebendeditingWeights"), numberArray(d->bendWeights));
-        envelope.setClasses(QStringLiteral("edgebendediting-hasbendpoints"));
-    }
-
-    return envelope.take();
+    Kovra::JsonObjectSink sink;
+    Kovra::writeEdge(this, flat, sink);
+    return sink.object();
 }

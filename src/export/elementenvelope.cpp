@@ -1,50 +1,38 @@
 #include "elementenvelope.h"
 
-#include "kovra.h"
-
-#include <QLatin1String>
-#include <QString>
-
-#include <utility>
-
 namespace Kovra {
 
-ElementEnvelope::ElementEnvelope(Kind kind, bool flat, const QPoint& position)
-    : m_kind(kind)
-    , m_flat(flat)
+void ElementEnvelope::begin(JsonSink& sink, Kind kind, QLatin1String classes)
 {
-    if (kind != Edge) {
-        m_result.insert(QLatin1String("group"), QStringLiteral("nodes"));
-        m_result.insert(QLatin1String("position"), pt2json(position));
-    }
-    if (flat)
-        return;
-
-    // No object of the graph is ever selected, locked or removed: the editor
-    // gets the same flags for every element.
-    m_result.insert(QLatin1String("grabbable"), true);
-    m_result.insert(QLatin1String("selectable"), true);
-    m_result.insert(QLatin1String("removed"), false);
-    m_result.insert(QLatin1String("locked"), false);
-    m_result.insert(QLatin1String("selected"), false);
-    if (kind == Edge)
-        m_result.insert(QLatin1String("group"), QStringLiteral("edges"));
+    sink.beginObject();
     if (kind != Crossroad)
-        m_result.insert(QLatin1String("classes"), QStringLiteral(""));
+        sink.member(QLatin1String("classes"), classes);
+    sink.key(QLatin1String("data"));
+    sink.beginObject();
 }
 
-void ElementEnvelope::setClasses(const QString& classes)
+void ElementEnvelope::end(JsonSink& sink, Kind kind, const QPoint& position)
 {
-    if (m_flat || m_kind == Crossroad)
-        return;
-    m_result.insert(QLatin1String("classes"), classes);
+    sink.endObject();
+    sink.member(QLatin1String("grabbable"), true);
+    sink.member(QLatin1String("group"), kind == Edge ? QLatin1String("edges") : QLatin1String("nodes"));
+    sink.member(QLatin1String("locked"), false);
+    if (kind != Edge) {
+        sink.key(QLatin1String("position"));
+        writePosition(sink, position);
+    }
+    sink.member(QLatin1String("removed"), false);
+    sink.member(QLatin1String("selectable"), true);
+    sink.member(QLatin1String("selected"), false);
+    sink.endObject();
 }
 
-QJsonObject ElementEnvelope::take()
+void ElementEnvelope::writePosition(JsonSink& sink, const QPoint& position)
 {
-    if (!m_flat)
-        m_result.insert(QLatin1String("data"), std::exchange(m_data, QJsonObject()));
-    return std::exchange(m_result, QJsonObject());
+    sink.beginObject();
+    sink.member(QLatin1String("x"), position.x());
+    sink.member(QLatin1String("y"), position.y());
+    sink.endObject();
 }
 
 } // namespace Kovra

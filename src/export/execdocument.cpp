@@ -3,6 +3,8 @@
 
 #include "execdocument.h"
 
+#include "elementwriters.h"
+#include "jsontextwriter.h"
 #include "kovracrossroad.h"
 #include "kovranet.h"
 #include "kovranet_p.h"
@@ -12,20 +14,26 @@
 #include <QJsonDocument>
 #include <QLatin1String>
 
+namespace {
+
+// A little more than the text of an average record.
+constexpr qsizetype BytesPerRecord = 640;
+
+} // namespace
+
 namespace Kovra {
 
-bool writeExecRecords(KovraNet* net, int tlId,
-                      const std::function<void(const QJsonObject&)>& write)
+bool execRecords(KovraNet* net, int tlId, QList<KovraCrossroad*>* crossroads, QList<KovraNode*>* nodes)
 {
     const KovraNetPrivate* d = KovraNetPrivate::get(net);
     if (tlId == 0) {
         for (KovraCrossroad* crossroad : d->crossroads) {
             if (crossroad)
-                write(crossroad->toJson(true));
+                crossroads->append(crossroad);
         }
         for (KovraNode* node : d->nodeRegistry) {
             if (node)
-                write(node->toJson(true));
+                nodes->append(node);
         }
         return true;
     }
@@ -33,24 +41,62 @@ bool writeExecRecords(KovraNet* net, int tlId,
     KovraCrossroad* crossroad = d->crossroads.value(tlId, nullptr);
     if (!crossroad)
         return false;
-    write(crossroad->toJson(true));
+    crossroads->append(crossroad);
     for (KovraNode* node : d->nodeRegistry) {
         if (node && node->crossroad() == crossroad)
-            write(node->toJson(true));
+            nodes->append(node);
     }
     return true;
+}
+
+QByteArray writeExecDocument(KovraNet* net, int tlId, bool* inOrder)
+{
+    *inOrder = true;
+    QList<KovraCrossroad*> crossroads;
+    QList<KovraNode*> nodes;
+    if (!execRecords(net, tlId, &crossroads, &nodes))
+        return QByteArray();
+
+    JsonTextWriter writer((qsizetype(crossroads.size()) + nodes.size()) * BytesPerRecord);
+    writer.beginObject();
+    writer.key(QLatin1String("data"));
+    writer.beginArray();
+    for (KovraCrossroad* crossroad : qAsConst(crossroads))
+        writeCrossroad(crossroad, true, writer);
+    for (KovraNode* node : qAsConst(nodes))
+        writeNode(node, true, writer);
+    writer.endArray();
+    writer.endObject();
+    *inOrder = writer.inOrder();
+    return writer.takeDocument();
+}
+
+QJsonObject execDocument(KovraNet* net, int tlId, bool* found)
+{
+    QList<KovraCrossroad*> crossroads;
+    QList<KovraNode*> nodes;
+    *found = execRecords(net, tlId, &crossroads, &nodes);
+    QJsonArray records;
+    for (KovraCrossroad* crossroad : qAsConst(crossroads))
+        records.append(crossroad->toJson(true));
+    for (KovraNode* node : qAsConst(nodes))
+        records.append(node->toJson(true));
+    QJsonObject document;
+    document.insert(QLatin1String("data"), records);
+    return document;
 }
 
 } // namespace Kovra
 
 QByteArray KovraNet::toExecJson(int tlId)
 {
-    QJsonArray records;
-    const bool found = Kovra::writeExecRecords(
-            this, tlId, [&records](const QJsonObject& record) { records.append(record); });
-    if (!found)
-        return QByteArray();
-    QJsonObject document;
-    document.insert(QLatin1String("data"), records);
-    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+    bool inOrder = true;
+    const QByteArray text = Kovra::writeExecDocument(this, tlId, &inOrder);
+    if (inOrder)
+        return text;
+    // The record writers did not keep the JSON library's key order; the
+    // library writes the document itself.
+    bool found = false;
+    const QJsonObject document = Kovra::execDocument(this, tlId, &found);
+    return found ? QJsonDocument(document).toJson(QJsonDocument::Indented) : QByteArray();
 }

@@ -2,6 +2,8 @@
 
 #include "graphdocument.h"
 
+#include "elementwriters.h"
+#include "jsontextwriter.h"
 #include "kovracrossroad.h"
 #include "kovraedge.h"
 #include "kovranet.h"
@@ -10,9 +12,9 @@
 #include "kovraroute.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLatin1String>
-#include <QString>
 
 namespace {
 
@@ -21,69 +23,127 @@ QString now()
     return QDateTime::currentDateTime().toString(Qt::ISODate);
 }
 
+// A little more than the text of an average element, so that the buffer
+// rarely has to grow.
+constexpr qsizetype BytesPerElement = 960;
+
 } // namespace
 
 namespace Kovra {
 
-QJsonObject graphDocumentHeader(KovraNet* net)
+GraphHeader graphHeader(KovraNet* net)
 {
     const KovraNetPrivate* d = KovraNetPrivate::get(net);
-    QJsonObject header;
-    header.insert(QLatin1String("defaultCapacity"), d->defaultCapacity);
-    header.insert(QLatin1String("defaultIntensity"), d->defaultIntensity);
-    header.insert(QLatin1String("cycleTime"), d->cycleTime);
-    header.insert(QLatin1String("name"), d->name);
-    header.insert(QLatin1String("intertactOrder"), QStringLiteral("before"));
-    // Two readings of the clock: the graph is made and last changed now.
-    header.insert(QLatin1String("createdAt"), now());
-    header.insert(QLatin1String("updatedAt"), now());
+    GraphHeader header;
+    header.defaultCapacity = d->defaultCapacity;
+    header.defaultIntensity = d->defaultIntensity;
+    header.cycleTime = d->cycleTime;
+    header.name = d->name;
+    header.createdAt = now();
+    header.updatedAt = now();
     // The editor counts crossroads among its nodes: they are compound nodes.
-    header.insert(QLatin1String("nodeCount"), d->nodeRegistry.size() + d->crossroads.size());
-    header.insert(QLatin1String("crossCount"), d->crossroads.size());
+    header.nodeCount = d->nodeRegistry.size() + d->crossroads.size();
+    header.crossCount = d->crossroads.size();
     return header;
 }
 
-void writeGraphContent(KovraNet* net, const std::function<void(const QJsonObject&)>& write)
+bool writeGraphDocument(KovraNet* net, QByteArray* text)
 {
     const KovraNetPrivate* d = KovraNetPrivate::get(net);
+    const GraphHeader header = graphHeader(net);
+    const qsizetype elements = qsizetype(d->crossroads.size()) + d->nodeRegistry.size()
+            + d->edgeRegistry.size() + d->splitEdges.size();
+    JsonTextWriter writer(elements * BytesPerElement);
+
+    writer.beginObject();
+    writer.key(QLatin1String("content"));
+    writer.beginArray();
     // Crossroads come first, so that every compound parent precedes the
     // nodes that name it.
     for (KovraCrossroad* crossroad : d->crossroads) {
         if (crossroad)
-            write(crossroad->toJson(false));
+            writeCrossroad(crossroad, false, writer);
     }
     for (KovraNode* node : d->nodeRegistry) {
         if (node)
-            write(node->toJson(false));
+            writeNode(node, false, writer);
     }
     for (KovraEdge* edge : d->edgeRegistry) {
         if (edge)
-            write(edge->toJson(false));
+            writeEdge(edge, false, writer);
     }
     for (KovraEdge* edge : d->splitEdges) {
         if (edge)
-            write(edge->toJson(false));
+            writeEdge(edge, false, writer);
     }
-}
+    writer.endArray();
+    writer.member(QLatin1String("createdAt"), header.createdAt);
+    writer.member(QLatin1String("crossCount"), header.crossCount);
+    writer.member(QLatin1String("cycleTime"), header.cycleTime);
+    writer.member(QLatin1String("defaultCapacity"), header.defaultCapacity);
+    writer.member(QLatin1String("defaultIntensity"), header.defaultIntensity);
+    writer.member(QLatin1String("intertactOrder"), QLatin1String("before"));
+    writer.member(QLatin1String("name"), header.name);
+    writer.member(QLatin1String("nodeCount"), header.nodeCount);
+    // A net without routes has no "routes" key in its document.
+    if (!d->routes.isEmpty()) {
+        writer.key(QLatin1String("routes"));
+        writer.beginArray();
+        for (KovraRoute* route : d->routes) {
+            if (route)
+                writeRoute(route, writer);
+        }
+        writer.endArray();
+    }
+    writer.member(QLatin1String("updatedAt"), header.updatedAt);
+    writer.endObject();
 
-QJsonArray graphDocumentRoutes(KovraNet* net)
-{
-    QJsonArray routes;
-    for (KovraRoute* route : KovraNetPrivate::get(net)->routes) {
-        if (route)
-            routes.append(route->toJson(false));
-    }
-    return routes;
+    *text = writer.takeDocument();
+    return writer.inOrder();
 }
 
 QJsonObject graphDocument(KovraNet* net)
 {
-    QJsonObject document = graphDocumentHeader(net);
+    const KovraNetPrivate* d = KovraNetPrivate::get(net);
+    const GraphHeader header = graphHeader(net);
+    QJsonObject document;
+    document.insert(QLatin1String("defaultCapacity"), header.defaultCapacity);
+    document.insert(QLatin1String("defaultIntensity"), header.defaultIntensity);
+    document.insert(QLatin1String("cycleTime"), header.cycleTime);
+    document.insert(QLatin1String("name"), header.name);
+    document.insert(QLatin1String("intertactOrder"), QStringLiteral("before"));
+    document.insert(QLatin1String("createdAt"), header.createdAt);
+    document.insert(QLatin1String("updatedAt"), header.updatedAt);
+    document.insert(QLatin1String("nodeCount"), header.nodeCount);
+    document.insert(QLatin1String("crossCount"), header.crossCount);
+
     QJsonArray content;
-    writeGraphContent(net, [&content](const QJsonObject& element) { content.append(element); });
+    for (KovraCrossroad* crossroad : d->crossroads) {
+        if (crossroad)
+            content.append(crossroad->toJson(false));
+    }
+    for (KovraNode* node : d->nodeRegistry) {
+        if (node)
+            content.append(node->toJson(false));
+    }
+    for (KovraEdge* edge : d->edgeRegistry) {
+        if (edge)
+            content.append(edge->toJson(false));
+    }
+    for (KovraEdge* edge : d->splitEdges) {
+        if (edge)
+            content.append(edge->toJson(false));
+    }
     document.insert(QLatin1String("content"), content);
-    if (!KovraNetPrivate::get(net)->routes.isEmpty())
-        document.insert(QLatin1String("routes"), graphDocumentRoutes(net));
+
+    if (!d->routes.isEmpty()) {
+        QJsonArray routes;
+        for (KovraRoute* route : d->routes) {
+            if (route)
+                routes.append(route->toJson(false));
+        }
+        document.insert(QLatin1String("routes"), routes);
+    }
     return document;
 }
 
@@ -91,5 +151,10 @@ QJsonObject graphDocument(KovraNet* net)
 
 QByteArray KovraNet::toJson()
 {
+    QByteArray text;
+    if (Kovra::writeGraphDocument(this, &text))
+        return text;
+    // The element writers did not keep the JSON library's key order; the
+    // library writes the document itself.
     return QJsonDocument(Kovra::graphDocument(this)).toJson(QJsonDocument::Indented);
 }

@@ -1,32 +1,42 @@
 #ifndef GRAPHDOCUMENT_H
 #define GRAPHDOCUMENT_H
 
-#include <QJsonArray>
+#include <QByteArray>
 #include <QJsonObject>
-
-#include <functional>
+#include <QString>
 
 class KovraNet;
 
 namespace Kovra {
 
-// The pieces of the graph document, kept apart so that a writer can put the
-// document together element by element instead of holding it whole.
+// The graph-wide members of the graph document.
+struct GraphHeader
+{
+    int defaultCapacity = 0;
+    int defaultIntensity = 0;
+    int cycleTime = 0;
+    QString name;
+    QString createdAt;
+    QString updatedAt;
+    int nodeCount = 0;
+    int crossCount = 0;
+};
 
-// The graph-wide members: defaults, name, time stamps and counts; all but
-// "content" and "routes".
-QJsonObject graphDocumentHeader(KovraNet* net);
+// Reads the net's values and the clock (twice: the graph is made and last
+// changed now).
+GraphHeader graphHeader(KovraNet* net);
 
-// Calls `write` with every element of "content" in document order:
-// crossroads by traffic-light id, nodes in registry order, edges by id, then
-// the split edges. Writing a node element can turn it into a bottleneck.
-void writeGraphContent(KovraNet* net, const std::function<void(const QJsonObject&)>& write);
+// The document text, written element by element straight from the graph:
+// crossroads by traffic-light id, nodes in registry order, edges by id, the
+// split edges, then the routes. Writing a node element can turn it into a
+// bottleneck. Returns false when the text would not be what the JSON
+// library writes (members out of key order); `*text` is then not to be
+// used.
+bool writeGraphDocument(KovraNet* net, QByteArray* text);
 
-// The "routes" array, in route-list order. A net without routes has no
-// "routes" key in its document.
-QJsonArray graphDocumentRoutes(KovraNet* net);
-
-// The whole graph document as one object.
+// The same document as one object of the JSON library, built from the
+// toJson() of every element: what writeGraphDocument() must match byte for
+// byte once written with QJsonDocument::toJson().
 QJsonObject graphDocument(KovraNet* net);
 
 } // namespace Kovra

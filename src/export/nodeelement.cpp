@@ -2,27 +2,20 @@
 // execution document.
 
 #include "elementenvelope.h"
+#include "elementwriters.h"
+#include "jsonobjectsink.h"
 #include "kovraarith_p.h"
 #include "kovracrossroad.h"
+#include "kovracrossroad_p.h"
 #include "kovraedge.h"
 #include "kovranet.h"
 #include "kovranode.h"
 #include "kovranode_p.h"
 
-#include <QJsonArray>
-#include <QJsonValue>
 #include <QLatin1String>
 #include <QList>
 
 namespace {
-
-// `value` as the only element of an array.
-QJsonArray inArray(const QJsonValue& value)
-{
-    QJsonArray array;
-    array.append(value);
-    return array;
-}
 
 // The capacity written for the node: its own, else what its predecessors
 // can deliver together, else the net's default.
@@ -41,86 +34,136 @@ int effectiveCapacity(KovraNode* node)
     return 0;
 }
 
+// One program's values as the only element of an outer array: the element
+// lists one entry per program, and the graph carries a single program.
+void writeWrapped(Kovra::JsonSink& sink, QLatin1String key, const QJsonArray& values)
+{
+    sink.key(key);
+    sink.beginArray();
+    sink.json(values);
+    sink.endArray();
+}
+
 // Both ends of a pedestrian crossing stand for the same crosswalk, and the
 // near end carries its greens. The far end carries one program's worth of
 // per-phase values without any green; the execution document leaves them
 // open (null).
-void writeFarCrosswalkGreens(QJsonObject& data, KovraCrossroad* crossroad, bool flat)
+void writeFarEndPlaceholder(Kovra::JsonSink& sink, QLatin1String key, KovraCrossroad* crossroad,
+                            bool flat, bool green)
 {
-    QJsonArray greens;
-    QJsonArray additional;
+    sink.key(key);
+    sink.beginArray();
+    sink.beginArray();
     for (int i = 0; i < crossroad->phaseCount(); ++i) {
-        greens.append(flat ? QJsonValue() : QJsonValue(false));
-        additional.append(flat ? QJsonValue() : QJsonValue(0));
+        if (flat)
+            sink.null();
+        else if (green)
+            sink.boolean(false);
+        else
+            sink.number(0);
     }
-    data.insert(QLatin1String("greenPhases"), inArray(greens));
-    data.insert(QLatin1String("additionalGreens"), inArray(additional));
+    sink.endArray();
+    sink.endArray();
+}
+
+void writeEdges(Kovra::JsonSink& sink, const QList<KovraEdge*>& nodeEdges)
+{
+    // The execution document has no edge list of its own; the far end
+    // carries the crossing's edges.
+    const QList<KovraEdge*> edges = nodeEdges;
+    sink.key(QLatin1String("edges"));
+    sink.beginArray();
+    for (KovraEdge* edge : edges) {
+        if (edge)
+            Kovra::writeEdge(edge, true, sink);
+    }
+    sink.endArray();
 }
 
 } // namespace
 
-QJsonObject KovraNode::toJson(bool flat)
+namespace Kovra {
+
+void writeNode(KovraNode* node, bool flat, JsonSink& sink)
 {
+    KovraNodePrivate* d = KovraNodePrivate::get(node);
     // A stop line outside any crossroad is not signalised, so it is written
     // as a bottleneck, and from now on it is one.
-    if (d->type == QLatin1String("stopline") && !d->crossroad) {
+    if (!d->crossroad && d->type == QLatin1String("stopline")) {
         d->type = QStringLiteral("bottleneck");
         d->icon = QStringLiteral("v");
     }
 
-    Kovra::ElementEnvelope envelope(Kovra::ElementEnvelope::Node, flat, d->graphPos);
-    QJsonObject& data = envelope.data();
+    KovraCrossroad* crossroad = d->crossroad;
+    const bool farCrosswalkEnd = crossroad && d->type == QLatin1String("pedestrian")
+            && d->id.endsWith(QLatin1String("-2"));
 
-    data.insert(QLatin1String("id"), d->id);
-    data.insert(QLatin1String("tag"), d->tag);
-    data.insert(QLatin1String("type"), d->type);
-    data.insert(QLatin1String("icon"), d->icon);
-    data.insert(QLatin1String("capacity"), effectiveCapacity(this));
+    if (flat)
+        sink.beginObject();
+    else
+        ElementEnvelope::begin(sink, ElementEnvelope::Node);
+
+    // The data keys in key order; the flat form has "group" and "position"
+    // among them.
+    if (crossroad) {
+        if (farCrosswalkEnd)
+            writeFarEndPlaceholder(sink, QLatin1String("additionalGreens"), crossroad, flat, false);
+        else if (flat)
+            sink.member(QLatin1String("additionalGreens"), crossroad->additionalGreens(d->tesmoid));
+        else
+            writeWrapped(sink, QLatin1String("additionalGreens"), crossroad->additionalGreens(d->tesmoid));
+    }
     // No node is written with intensity 0: one without traffic gets 1.
-    data.insert(QLatin1String("avgIntensity"), d->avgIntensity == 0 ? 1 : d->avgIntensity);
-    data.insert(QLatin1String("cycleTime"), d->cycleTime);
-    data.insert(QLatin1String("weight"), 1);
-    data.insert(QLatin1String("queueLimit"), 0);
-
+    sink.member(QLatin1String("avgIntensity"), d->avgIntensity == 0 ? 1 : d->avgIntensity);
+    sink.member(QLatin1String("capacity"), effectiveCapacity(node));
+    sink.member(QLatin1String("cycleTime"), d->cycleTime);
+    if (flat && farCrosswalkEnd)
+        writeEdges(sink, d->edges);
+    if (crossroad) {
+        if (farCrosswalkEnd)
+            writeFarEndPlaceholder(sink, QLatin1String("greenPhases"), crossroad, flat, true);
+        else if (flat)
+            sink.member(QLatin1String("greenPhases"), crossroad->greenPhases(d->tesmoid));
+        else
+            writeWrapped(sink, QLatin1String("greenPhases"), crossroad->greenPhases(d->tesmoid));
+    }
+    if (flat)
+        sink.member(QLatin1String("group"), QLatin1String("nodes"));
+    sink.member(QLatin1String("icon"), d->icon);
+    sink.member(QLatin1String("id"), d->id);
+    if (crossroad)
+        sink.member(QLatin1String("parent"), KovraCrossroadPrivate::get(crossroad)->id);
+    if (flat) {
+        sink.key(QLatin1String("position"));
+        ElementEnvelope::writePosition(sink, d->graphPos);
+    }
+    sink.member(QLatin1String("queueLimit"), 0);
+    sink.member(QLatin1String("tag"), d->tag);
+    const bool tramStop = d->type == QLatin1String("tramstop");
+    if (tramStop)
+        sink.member(QLatin1String("timeStop"), d->stopTime);
+    if (d->tram)
+        sink.member(QLatin1String("tram"), true);
+    if (tramStop)
+        sink.member(QLatin1String("tramDeviation"), d->tramDeviation);
     if (d->tram) {
-        data.insert(QLatin1String("tram"), true);
-        data.insert(QLatin1String("tramSchedule"), d->tramSchedule);
-        data.insert(QLatin1String("tramRoutes"), d->routeNumbers);
+        sink.member(QLatin1String("tramRoutes"), d->routeNumbers);
+        sink.member(QLatin1String("tramSchedule"), d->tramSchedule);
     }
-    if (d->type == QLatin1String("tramstop")) {
-        data.insert(QLatin1String("timeStop"), d->stopTime);
-        data.insert(QLatin1String("tramDeviation"), d->tramDeviation);
-    }
+    sink.member(QLatin1String("type"), d->type);
+    sink.member(QLatin1String("weight"), 1);
 
-    if (KovraCrossroad* crossroad = d->crossroad) {
-        data.insert(QLatin1String("parent"), crossroad->id());
-        const bool farCrosswalkEnd = d->type == QLatin1String("pedestrian")
-                && d->id.endsWith(QLatin1String("-2"));
-        if (farCrosswalkEnd) {
-            writeFarCrosswalkGreens(data, crossroad, flat);
-            if (flat) {
-                // The execution document has no edge list of its own; the
-                // far end carries the crossing's edges.
-                QJsonArray edges;
-                const QList<KovraEdge*> nodeEdges = d->edges;
-                for (KovraEdge* edge : nodeEdges) {
-                    if (edge)
-                        edges.append(edge->toJson(true));
-                }
-                data.insert(QLatin1String("edges"), edges);
-            }
-        } else if (flat) {
-            data.insert(QLatin1String("greenPhases"), crossroad->greenPhases(d->tesmoid));
-            data.insert(QLatin1String("additionalGreens"), crossroad->additionalGreens(d->tesmoid));
-        } else {
-            // The element lists one program's values per program; the graph
-            // carries a single program.
-            data.insert(QLatin1String("greenPhases"),
-                        inArray(crossroad->greenPhases(d->tesmoid)));
-            data.insert(QLatin1String("additionalGreens"),
-                        inArray(crossroad->additionalGreens(d->tesmoid)));
-        }
-    }
+    if (flat)
+        sink.endObject();
+    else
+        ElementEnvelope::end(sink, ElementEnvelope::Node, d->graphPos);
+}
 
-    return envelope.take();
+} // namespace Kovra
+
+QJsonObject KovraNode::toJson(bool flat)
+{
+    Kovra::JsonObjectSink sink;
+    Kovra::writeNode(this, flat, sink);
+    return sink.object();
 }

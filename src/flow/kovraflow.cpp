@@ -6,6 +6,7 @@
 #include "kovranode_p.h"
 
 #include <QHash>
+#include <QPair>
 
 #include <cstdlib>
 #include <vector>
@@ -17,13 +18,27 @@ namespace {
 // above 100) gets this deep.
 const std::size_t maxDepth = 1000000;
 
-// One node on the current path of the depth-first walk: the amount that
-// arrived, where its edge list continues, and where the same node stood
-// earlier on the path (-1 when it did not).
-struct Frame
+// A call of the recursion: an amount arriving at a node. What the call adds
+// downstream depends on nothing else, so every distinct call is made once
+// and counted as often as the recursion would make it.
+struct Call
 {
     KovraNode* node;
     int amount;
+    // The calls it makes, one entry per leaving edge that passes a share
+    // on (two parallel edges give two entries).
+    std::vector<int> callees;
+    // How often the recursion makes this call, modulo 2^32: intensities
+    // wrap at 32 bits, so n calls add n * amount wrapped.
+    quint32 count = 0;
+};
+
+// One call on the current path of the depth-first walk: where its edge
+// list continues, and where the same node stood earlier on the path (-1
+// when it did not).
+struct Frame
+{
+    int call;
     int nextEdge;
     int earlier;
 };
@@ -35,10 +50,18 @@ qint64 magnitude(int value)
 
 } // namespace
 
-// The walk is the depth-first recursion "add the amount to the node, then
-// pass amount * portion / 100 along each leaving edge in turn", unrolled onto
-// an explicit stack so that corridors of any length fit. Nodes are visited
-// in exactly the order of that recursion, so truncated shares sum alike.
+// The result is that of the depth-first recursion "add the amount to the
+// node, then pass amount * portion / 100 along each leaving edge in turn":
+// every node gets the sum of the truncated shares of all paths to it. The
+// number of paths grows with the amount, though (a share dies out only
+// when it is truncated to 0), so a large input flow in a network of cycles
+// would take the recursion minutes. Calls with the same node and amount
+// recur on many paths and do the same below them, so the walk visits each
+// distinct call once, on an explicit stack so that corridors of any length
+// fit, and then counts how often each is made: down the calls in
+// topological order, a call is made as often as all its callers together.
+// Sums wrap at 32 bits, so the order in which they are formed does not
+// matter.
 //
 // Cycle guard: the recursion keeps no visited set, because a node reached
 // along several paths must receive every path's share, and it ends on a
@@ -49,56 +72,86 @@ qint64 magnitude(int value)
 // can never shrink (a share's size depends only on the size of the amount,
 // and a portion of at most 100 never lets it grow), so the unguarded
 // recursion would never end; where it does end, the guard never fires and
-// the result is the same. The node is not credited with the cut amount. A
-// depth limit backs this up for cycles with portions above 100.
+// the result is the same. A call seen before is never on the current path
+// (it would stand there with the same amount, and the guard would cut it),
+// so the calls and their callees form no cycle. A depth limit backs the
+// guard up for cycles with portions above 100.
 void propagateIntensity(KovraNode* node, int amount)
 {
     if (!node || amount == 0)
         return;
 
+    std::vector<Call> calls;
+    QHash<QPair<KovraNode*, int>, int> callIndex;
+    // Calls in the order their walk finished: every callee before its
+    // callers.
+    std::vector<int> finished;
     std::vector<Frame> path;
     QHash<KovraNode*, int> latestOnPath;
 
-    auto enter = [&path, &latestOnPath](KovraNode* target, int share) {
+    auto enter = [&](KovraNode* target, int share) {
         int earlier = -1;
         const auto it = latestOnPath.constFind(target);
         if (it != latestOnPath.constEnd()) {
             earlier = it.value();
-            if (magnitude(share) >= magnitude(path[std::size_t(earlier)].amount))
-                return;
+            if (magnitude(share) >= magnitude(calls[std::size_t(path[std::size_t(earlier)].call)].amount))
+                return -1;
         }
+        const auto known = callIndex.constFind(qMakePair(target, share));
+        if (known != callIndex.constEnd())
+            return known.value();
         if (path.size() >= maxDepth)
-            return;
-        KovraNodePrivate* d = KovraNodePrivate::get(target);
-        d->avgIntensity = Kovra::add32(d->avgIntensity, share);
-        path.push_back(Frame{target, share, 0, earlier});
+            return -1;
+        const int index = int(calls.size());
+        calls.push_back(Call{target, share, {}, 0});
+        callIndex.insert(qMakePair(target, share), index);
+        path.push_back(Frame{index, 0, earlier});
         latestOnPath.insert(target, int(path.size() - 1));
+        return index;
     };
 
     enter(node, amount);
     while (!path.empty()) {
         Frame& frame = path.back();
-        const QList<KovraEdge*>& edges = KovraNodePrivate::get(frame.node)->edges;
+        KovraNode* current = calls[std::size_t(frame.call)].node;
+        const QList<KovraEdge*>& edges = KovraNodePrivate::get(current)->edges;
         KovraEdge* next = nullptr;
         while (frame.nextEdge < edges.size()) {
             KovraEdge* edge = edges.at(frame.nextEdge++);
-            if (edge && edge->source() == frame.node) {
+            if (edge && edge->source() == current) {
                 next = edge;
                 break;
             }
         }
         if (!next) {
+            finished.push_back(frame.call);
             if (frame.earlier >= 0)
-                latestOnPath.insert(frame.node, frame.earlier);
+                latestOnPath.insert(current, frame.earlier);
             else
-                latestOnPath.remove(frame.node);
+                latestOnPath.remove(current);
             path.pop_back();
             continue;
         }
-        const int share = Kovra::share32(frame.amount, next->portion());
+        const int caller = frame.call;
+        const int share = Kovra::share32(calls[std::size_t(caller)].amount, next->portion());
         KovraNode* target = next->target();
         // `frame` may dangle once enter() grows the path.
-        if (target && share != 0)
-            enter(target, share);
+        if (!target || share == 0)
+            continue;
+        const int callee = enter(target, share);
+        if (callee >= 0)
+            calls[std::size_t(caller)].callees.push_back(callee);
+    }
+
+    calls.front().count = 1;
+    for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
+        const Call& call = calls[std::size_t(*it)];
+        for (int callee : call.callees)
+            calls[std::size_t(callee)].count += call.count;
+    }
+    for (const Call& call : calls) {
+        KovraNodePrivate* d = KovraNodePrivate::get(call.node);
+        const int added = Kovra::wrap32(static_cast<qint64>(call.count * static_cast<quint32>(call.amount)));
+        d->avgIntensity = Kovra::add32(d->avgIntensity, added);
     }
 }

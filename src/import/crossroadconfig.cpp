@@ -7,6 +7,7 @@
 
 #include "kovra.h"
 #include "kovraarith_p.h"
+#include "kovraid_p.h"
 #include "kovraphase.h"
 
 #include "cnfcontroller.h"
@@ -148,7 +149,7 @@ KovraCrossroad* KovraCrossroad::fromGranule(Tesmo::Granule* granule, KovraNet* n
 
     KovraCrossroad* crossroad = new KovraCrossroad(net);
     KovraCrossroadPrivate* d = crossroad->d;
-    d->id = QStringLiteral("cr%1").arg(tlId);
+    d->id = Kovra::objectId(QLatin1String("cr"), tlId);
     d->position = pt2kovra(granule->position());
     d->name = granule->objectName().isEmpty() ? QStringLiteral("granule %1").arg(tlId)
                                               : granule->objectName();

@@ -9,6 +9,7 @@
 #include "kovraedge_p.h"
 
 #include "kovraarith_p.h"
+#include "kovraid_p.h"
 #include "kovranet.h"
 #include "kovranode.h"
 #include "vehicleclasses.h"
@@ -71,7 +72,7 @@ KovraEdge* KovraEdge::fromConnection(Tesmo::Connection* connection, KovraNet* ne
     if (!target)
         return nullptr;
 
-    KovraEdge* edge = makeEdge(net, QStringLiteral("c%1").arg(connection->id()), source, target,
+    KovraEdge* edge = makeEdge(net, Kovra::objectId(QLatin1String("c"), connection->id()), source, target,
                                connection->maxSpeed(), connection->length());
     edge->setSkeleton(connection->polyline().simplified(0.25));
     edge->d->tram = Kovra::admitsTrams(from->lane());
@@ -102,7 +103,7 @@ KovraEdge* KovraEdge::fromLane(Tesmo::Lane* lane, KovraNet* net)
     if (!target)
         return nullptr;
 
-    KovraEdge* edge = makeEdge(net, QStringLiteral("l%1").arg(lane->id()), source, target,
+    KovraEdge* edge = makeEdge(net, Kovra::objectId(QLatin1String("l"), lane->id()), source, target,
                                lane->maxSpeed(), lane->length());
     edge->d->tram = Kovra::admitsTrams(lane);
     attach(edge);
@@ -124,7 +125,7 @@ KovraEdge* KovraEdge::fromCrosswalk(Tesmo::CrossWalk* walk, KovraNet* net)
     if (a->id().endsWith(QLatin1String("-2")))
         qSwap(a, b);
 
-    KovraEdge* edge = makeEdge(net, QStringLiteral("cwe%1").arg(walk->id()), a, b,
+    KovraEdge* edge = makeEdge(net, Kovra::objectId(QLatin1String("cwe"), walk->id()), a, b,
                                walk->maxSpeed(), walk->length());
     edge->d->portion = 100;
     attach(edge);

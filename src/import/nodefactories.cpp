@@ -1,6 +1,7 @@
 // The node factories: one road-network object becomes one graph node (two
 // for a crosswalk). They only construct; the import registers the nodes.
 
+#include "kovraid_p.h"
 #include "kovranode.h"
 #include "kovranode_p.h"
 
@@ -40,13 +41,14 @@ void readIntProperty(const QObject* object, const char* name, int* value)
         *value = converted;
 }
 
-KovraNode* makeNode(KovraNet* net, int tesmoid, const QString& idFormat, const QPointF& position)
+KovraNode* makeNode(KovraNet* net, int tesmoid, QLatin1String prefix, const QPointF& position,
+                    QLatin1String suffix = QLatin1String())
 {
     KovraNode* node = new KovraNode(net);
     KovraNodePrivate* d = KovraNodePrivate::get(node);
     node->setPos(position);
     d->tesmoid = tesmoid;
-    d->id = idFormat.arg(tesmoid);
+    d->id = Kovra::objectId(prefix, tesmoid, suffix);
     return node;
 }
 
@@ -57,7 +59,7 @@ KovraNode* KovraNode::fromStopline(Tesmo::Stopline* stopline, KovraNet* net)
     if (!stopline)
         return nullptr;
 
-    KovraNode* node = makeNode(net, stopline->id(), QStringLiteral("sl%1"), stopline->position());
+    KovraNode* node = makeNode(net, stopline->id(), QLatin1String("sl"), stopline->position());
     KovraNodePrivate* d = node->d;
 
     // A line is a signal-controlled stop line only where it is marked and its
@@ -82,7 +84,7 @@ KovraNode* KovraNode::fromEdgeStart(Tesmo::Edge* edge, KovraNet* net)
     if (!edge || !edge->start() || edge->carriagewaySkeleton().isEmpty())
         return nullptr;
 
-    KovraNode* node = makeNode(net, edge->id(), QStringLiteral("esn%1"),
+    KovraNode* node = makeNode(net, edge->id(), QLatin1String("esn"),
                                edge->carriagewaySkeleton().constFirst());
     node->d->type = QStringLiteral("bottleneck");
     node->d->icon = QStringLiteral("v");
@@ -97,7 +99,7 @@ KovraNode* KovraNode::fromPtStop(Tesmo::PtStop* stop, KovraNet* net)
     KovraNode* node = new KovraNode(net);
     KovraNodePrivate* d = node->d;
     d->tesmoid = stop->id();
-    d->id = QStringLiteral("ptstop%1").arg(d->tesmoid);
+    d->id = Kovra::objectId(QLatin1String("ptstop"), d->tesmoid);
     d->type = QStringLiteral("tramstop");
     d->icon = QString(tramStopIcon);
 
@@ -126,13 +128,13 @@ QList<KovraNode*> KovraNode::fromCrosswalk(Tesmo::CrossWalk* walk, KovraNet* net
         return {};
 
     // The crosswalk edge later runs from the "-1" end to the "-2" end.
-    const QList<QPair<QString, QPointF>> ends = {
-        {QStringLiteral("cw%1-1"), polyline.at(0)},
-        {QStringLiteral("cw%1-2"), polyline.constLast()},
+    const QList<QPair<QLatin1String, QPointF>> ends = {
+        {QLatin1String("-1"), polyline.at(0)},
+        {QLatin1String("-2"), polyline.constLast()},
     };
     QList<KovraNode*> nodes;
     for (const auto& end : ends) {
-        KovraNode* node = makeNode(net, walk->id(), end.first, end.second);
+        KovraNode* node = makeNode(net, walk->id(), QLatin1String("cw"), end.second, end.first);
         node->d->type = QStringLiteral("pedestrian");
         node->d->icon = QStringLiteral("d");
         node->d->avgIntensity = 1;

@@ -1,5 +1,6 @@
 #include "kovracrossroad.h"
 #include "kovracrossroad_p.h"
+#include "kovraid_p.h"
 
 #include "kovranet.h"
 
@@ -52,7 +53,7 @@ QString KovraCrossroad::stoplineName(int objectId)
     for (auto it = d->signalGroupMap.cbegin(); it != d->signalGroupMap.cend(); ++it) {
         if (it.value() != objectId)
             continue;
-        const QString name = QStringLiteral("sg%1").arg(it.key());
+        const QString name = Kovra::objectId(QLatin1String("sg"), it.key());
         if (!names.contains(name))
             names.append(name);
     }

@@ -62,10 +62,35 @@ KovraNet::KovraNet(QObject* parent)
 
 KovraNet::~KovraNet()
 {
-    clear();
+    // Everything goes: the registered objects that are not children of the
+    // net here, once each, and all children with QObject. QObject deletes
+    // its children without the per-object bookkeeping that clear() needs to
+    // leave unregistered children alive, which makes a whole city's
+    // hundreds of thousands of objects go several times faster.
+    QSet<QObject*> seen;
+    QList<QObject*> strangers;
+    auto collect = [this, &seen, &strangers](QObject* object) {
+        if (!object || object->parent() == this || seen.contains(object))
+            return;
+        seen.insert(object);
+        strangers.append(object);
+    };
+    for (auto it = d->nodeRegistry.cbegin(); it != d->nodeRegistry.cend(); ++it)
+        collect(it.value());
+    for (KovraEdge* edge : qAsConst(d->edgeRegistry))
+        collect(edge);
+    for (KovraEdge* edge : qAsConst(d->splitEdges))
+        collect(edge);
+    for (KovraCrossroad* crossroad : qAsConst(d->crossroads))
+        collect(crossroad);
+    for (KovraRoute* route : qAsConst(d->routes))
+        collect(route);
+    // Taken from their parents first, so that none goes down with another.
+    for (QObject* object : qAsConst(strangers))
+        object->setParent(nullptr);
+    qDeleteAll(strangers);
     delete d;
     d = nullptr;
-    // QObject deletes the children that never entered a registry.
 }
 
 QString KovraNet::name()

@@ -17,6 +17,7 @@ list(APPEND KOVRA_PRIVATE_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/kovraarith_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovracrossroad_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovraedge_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/kovraid_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovranet_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovranode_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovraphase.h

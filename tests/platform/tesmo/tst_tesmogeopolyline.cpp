@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <random>
 
 using Tesmo::GeoPolyline;
 
@@ -17,6 +18,7 @@ private slots:
     void simplified_data();
     void simplified();
     void simplifiedKeepsEveryPointWithinTolerance();
+    void simplifiedChoosesAsMeasuringEveryPoint();
     void lineAtDistance_data();
     void lineAtDistance();
     void lineAtDistanceOnEmptyAndSinglePoint();
@@ -96,6 +98,85 @@ void TestGeoPolyline::simplifiedKeepsEveryPointWithinTolerance()
             nearest = qMin(nearest, distanceToSegment(p, kept.at(i - 1), kept.at(i)));
         QVERIFY2(nearest <= tolerance, qPrintable(QStringLiteral("%1, %2 is %3 m off")
                                                       .arg(p.x()).arg(p.y()).arg(nearest)));
+    }
+}
+
+// The distance of p from the segment a-b, in the library's own steps (an
+// undefined position along the segment stays undefined).
+static double segmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double l2 = dx * dx + dy * dy;
+    double t = 0.0;
+    if (l2 > 0.0) {
+        t = ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / l2;
+        t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    }
+    return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
+}
+
+// Douglas-Peucker measuring every point of a span exactly: the farthest is
+// the first point of largest distance.
+static GeoPolyline measuredSimplification(const GeoPolyline& line, double tolerance)
+{
+    if (line.count() < 3)
+        return line;
+    QVector<bool> keep(line.count(), false);
+    keep.first() = keep.last() = true;
+    QVector<QPair<int, int>> spans{ { 0, line.count() - 1 } };
+    while (!spans.isEmpty()) {
+        const QPair<int, int> span = spans.takeLast();
+        int farthest = -1;
+        double largest = tolerance;
+        for (int i = span.first + 1; i < span.second; ++i) {
+            const double d = segmentDistance(line.at(i), line.at(span.first), line.at(span.second));
+            if (d > largest) {
+                largest = d;
+                farthest = i;
+            }
+        }
+        if (farthest >= 0) {
+            keep[farthest] = true;
+            spans << qMakePair(span.first, farthest) << qMakePair(farthest, span.second);
+        }
+    }
+    GeoPolyline result;
+    for (int i = 0; i < line.count(); ++i) {
+        if (keep.at(i))
+            result.append(line.at(i));
+    }
+    return result;
+}
+
+void TestGeoPolyline::simplifiedChoosesAsMeasuringEveryPoint()
+{
+    // Points at equal or nearly equal distances, at every scale, and
+    // offsets whose squares are not finite: simplified() must keep exactly
+    // the points that measuring each one keeps.
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    QVector<GeoPolyline> lines{
+        { { 0, 0 }, { 1, 1 }, { 2, -1 }, { 3, 1 }, { 4, 0 } },
+        { { 0, 0 }, { 1, 1e-170 }, { 2, -1e-170 }, { 3, 0 } },
+        { { 0, 0 }, { 1, 1e200 }, { 2, 3e199 }, { 3, 0 } },
+    };
+    for (int i = 0; i < 3000; ++i) {
+        GeoPolyline line;
+        const double scale = std::pow(10.0, int(random() % 16) - 8);
+        const int count = 3 + int(random() % 40);
+        for (int k = 0; k < count; ++k) {
+            if (i % 2)
+                line.append(QPointF(k, std::round(unit(random) * 2) / 4) * scale);
+            else
+                line.append(QPointF(unit(random), unit(random)) * scale);
+        }
+        lines.append(line);
+    }
+    for (const GeoPolyline& line : qAsConst(lines)) {
+        for (double tolerance : { 0.0, 0.25, 1e-180 }) {
+            QCOMPARE(line.simplified(tolerance), measuredSimplification(line, tolerance));
+        }
     }
 }
 

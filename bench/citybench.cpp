@@ -1,0 +1,372 @@
+// kovra-citybench: converts generated cities of 10x10 to 80x80 junctions
+// and prints where the time and memory go, with the three ratios that say
+// whether whole cities convert fast and lean enough:
+//
+//   R1  time of `kovra graph` on 40x40 / (QJsonDocument::fromJson of its
+//       network file + QJsonDocument::toJson of the graph it writes)
+//   R2  time per junction at 80x80 / time per junction at 20x20, over the
+//       five phases measured in-process
+//   M   peak memory of `kovra graph` on 80x80 / bytes of its graph document
+//
+// Run by hand from a Release build, on an otherwise idle machine:
+//
+//   kovra-citybench [--work-dir DIR] [--repeat N] [--sizes 10,20,40,80]
+//
+// Every conversion runs in a process of its own, so that the peak memory
+// reported is that conversion's. Times are the best of N runs.
+
+#include "childprocess.h"
+#include "citygenerator.h"
+#include "cityphases.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSysInfo>
+#include <QTemporaryFile>
+#include <QTextStream>
+#include <QThread>
+#include <QVector>
+
+#include <cstdio>
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QString cityDirectory(const QString& workDir, int side)
+{
+    return QStringLiteral("%1/city-%2x%2").arg(workDir).arg(side);
+}
+
+bool ensureCity(const QString& workDir, int side, QString* error)
+{
+    const QString directory = cityDirectory(workDir, side);
+    if (QFileInfo::exists(directory + QLatin1String("/network.json")))
+        return true;
+    out() << "generating " << side << 'x' << side << " in " << directory << " ...\n";
+    out().flush();
+    return CityGenerator(side, side).write(directory, error);
+}
+
+// Runs this program in phase mode on one city and reads its figures.
+bool measurePhases(const QString& self, const QString& directory, CityPhases* phases, QString* error)
+{
+    QTemporaryFile resultFile;
+    if (!resultFile.open()) {
+        *error = QStringLiteral("cannot make a temporary file");
+        return false;
+    }
+    const ChildProcess::Result run =
+            ChildProcess::run(self, { QStringLiteral("--phases"), directory }, resultFile.fileName());
+    if (!run.ok) {
+        *error = run.error;
+        return false;
+    }
+    if (!phases->fromLine(QString::fromUtf8(resultFile.readAll()))) {
+        *error = QStringLiteral("no figures from the conversion of %1").arg(directory);
+        return false;
+    }
+    return true;
+}
+
+// The JSON library's own work on one city, in a fresh process as `kovra
+// graph` runs: parsing the network file, and writing the graph document
+// (parsed beforehand, untimed) as text.
+int jsonWorkMode(const QString& networkFile, const QString& graphFile)
+{
+    QFile network(networkFile);
+    QFile graph(graphFile);
+    if (!network.open(QIODevice::ReadOnly) || !graph.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "kovra-citybench: cannot read %s or %s\n", qPrintable(networkFile),
+                     qPrintable(graphFile));
+        return 1;
+    }
+    QByteArray text = network.readAll();
+    QElapsedTimer timer;
+    timer.start();
+    QJsonDocument parsed = QJsonDocument::fromJson(text);
+    const double parse = timer.nsecsElapsed() / 1e9;
+    parsed = QJsonDocument();
+    text = graph.readAll();
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    text = QByteArray();
+    timer.restart();
+    const QByteArray written = document.toJson();
+    const double write = timer.nsecsElapsed() / 1e9;
+    out() << "parse=" << QString::number(parse, 'g', 9) << " write=" << QString::number(write, 'g', 9)
+          << " bytes=" << written.size() << '\n';
+    return 0;
+}
+
+int phaseMode(const QString& directory)
+{
+    CityPhases phases;
+    QString error;
+    if (!phases.run(directory, &error)) {
+        std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(error));
+        return 1;
+    }
+    out() << phases.toLine() << '\n';
+    return 0;
+}
+
+QByteArray readAll(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString machineText()
+{
+    QString cpu;
+    const QList<QByteArray> lines = readAll(QStringLiteral("/proc/cpuinfo")).split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("model name")) {
+            cpu = QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
+            break;
+        }
+    }
+    qint64 memoryKb = 0;
+    const QList<QByteArray> memLines = readAll(QStringLiteral("/proc/meminfo")).split('\n');
+    for (const QByteArray& line : memLines) {
+        if (line.startsWith("MemTotal:"))
+            memoryKb = line.mid(9).trimmed().split(' ').value(0).toLongLong();
+    }
+    return QStringLiteral("%1, %2 logical CPUs, %3 GiB RAM; %4; Qt %5; %6 build")
+            .arg(cpu.isEmpty() ? QStringLiteral("unknown CPU") : cpu)
+            .arg(QThread::idealThreadCount())
+            .arg(memoryKb / 1024.0 / 1024.0, 0, 'f', 1)
+            .arg(QSysInfo::prettyProductName(), QLatin1String(qVersion()), QLatin1String(KOVRA_BUILD_TYPE));
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(bytes / 1e6, 'f', 1);
+}
+
+QString milliseconds(double seconds)
+{
+    return QString::number(seconds * 1000, 'f', 0);
+}
+
+void printTable(const QVector<int>& sides, const QVector<CityPhases>& results)
+{
+    const QStringList headers = { QStringLiteral("city"), QStringLiteral("junctions"), QStringLiteral("nodes"),
+                                  QStringLiteral("edges"), QStringLiteral("output MB"),
+                                  QStringLiteral("read ms"), QStringLiteral("loadTesmo ms"),
+                                  QStringLiteral("fixIntensities ms"), QStringLiteral("toJson ms"),
+                                  QStringLiteral("toExecJson(0) ms"), QStringLiteral("total ms"),
+                                  QStringLiteral("peak MB") };
+    QVector<QStringList> rows;
+    for (int i = 0; i < sides.size(); ++i) {
+        const CityPhases& r = results.at(i);
+        QStringList row;
+        row << QStringLiteral("%1x%1").arg(sides.at(i)) << QString::number(sides.at(i) * sides.at(i))
+            << QString::number(r.nodes()) << QString::number(r.edges()) << megabytes(r.graphBytes());
+        for (int phase = 0; phase < CityPhases::PhaseCount; ++phase)
+            row << milliseconds(r.seconds(phase));
+        row << milliseconds(r.totalSeconds()) << megabytes(r.peakBytes());
+        rows.append(row);
+    }
+
+    QVector<int> widths;
+    for (const QString& header : headers)
+        widths.append(header.size());
+    for (const QStringList& row : qAsConst(rows)) {
+        for (int c = 0; c < row.size(); ++c)
+            widths[c] = qMax(widths[c], row.at(c).size());
+    }
+    auto line = [&widths](const QStringList& cells) {
+        QString text = QStringLiteral("|");
+        for (int c = 0; c < cells.size(); ++c)
+            text += QLatin1Char(' ') + (c == 0 ? cells.at(c).leftJustified(widths[c]) : cells.at(c).rightJustified(widths[c])) + QStringLiteral(" |");
+        return text;
+    };
+    out() << line(headers) << '\n';
+    QString rule = QStringLiteral("|");
+    for (int c = 0; c < widths.size(); ++c)
+        rule += (c == 0 ? QStringLiteral(":") : QStringLiteral("-")) + QString(widths[c], QLatin1Char('-'))
+                + (c == 0 ? QStringLiteral("-|") : QStringLiteral(":|"));
+    out() << rule << '\n';
+    for (const QStringList& row : qAsConst(rows))
+        out() << line(row) << '\n';
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kovra-citybench"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Measures the conversion of whole generated cities."));
+    parser.addHelpOption();
+    const QCommandLineOption workDirOption(QStringLiteral("work-dir"),
+            QStringLiteral("Where the cities are generated and kept (default: <tmp>/kovra-citybench)."),
+            QStringLiteral("dir"), QDir::tempPath() + QLatin1String("/kovra-citybench"));
+    const QCommandLineOption repeatOption(QStringLiteral("repeat"),
+            QStringLiteral("Runs per measurement; the best counts (default 3)."), QStringLiteral("n"),
+            QStringLiteral("3"));
+    const QCommandLineOption sizesOption(QStringLiteral("sizes"),
+            QStringLiteral("Grid sides (default 10,20,40,80; R1 needs 40, R2 20 and 80, M 80)."),
+            QStringLiteral("list"), QStringLiteral("10,20,40,80"));
+    const QCommandLineOption kovraOption(QStringLiteral("kovra"),
+            QStringLiteral("The kovra command to measure."), QStringLiteral("path"),
+            QStringLiteral(KOVRA_TOOL_PATH));
+    const QCommandLineOption phasesOption(QStringLiteral("phases"),
+            QStringLiteral("Internal: convert one city and print its figures."), QStringLiteral("dir"));
+    const QCommandLineOption jsonWorkOption(QStringLiteral("json-work"),
+            QStringLiteral("Internal: time the JSON library on a network file and the graph document "
+                           "given as the argument."),
+            QStringLiteral("network"));
+    parser.addOptions({ workDirOption, repeatOption, sizesOption, kovraOption, phasesOption, jsonWorkOption });
+    parser.process(app);
+
+    if (parser.isSet(phasesOption))
+        return phaseMode(parser.value(phasesOption));
+    if (parser.isSet(jsonWorkOption))
+        return jsonWorkMode(parser.value(jsonWorkOption), parser.positionalArguments().value(0));
+
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString workDir = QDir(parser.value(workDirOption)).absolutePath();
+    const QString kovra = parser.value(kovraOption);
+    const int repeat = qMax(1, parser.value(repeatOption).toInt());
+    QVector<int> sides;
+    const QStringList sizeTexts = parser.value(sizesOption).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& text : sizeTexts) {
+        const int side = text.toInt();
+        if (side < 1 || side > CityGenerator::MaxSide) {
+            std::fprintf(stderr, "kovra-citybench: bad size %s\n", qPrintable(text));
+            return 2;
+        }
+        sides.append(side);
+    }
+
+    QString error;
+    QVector<CityPhases> results;
+    for (int side : qAsConst(sides)) {
+        if (!ensureCity(workDir, side, &error)) {
+            std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(error));
+            return 1;
+        }
+        CityPhases best;
+        for (int i = 0; i < repeat; ++i) {
+            CityPhases phases;
+            if (!measurePhases(self, cityDirectory(workDir, side), &phases, &error)) {
+                std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(error));
+                return 1;
+            }
+            if (i == 0)
+                best = phases;
+            else
+                best.keepBest(phases);
+        }
+        results.append(best);
+        out() << "measured " << side << 'x' << side << '\n';
+        out().flush();
+    }
+
+    out() << "\nMachine: " << machineText() << '\n';
+    out() << "Times are wall times, best of " << repeat << "; peak is the resident peak (VmHWM) of the "
+          << "process that ran the five phases.\n\n";
+    printTable(sides, results);
+    out() << '\n';
+
+    // `kovra graph` from outside, as a user runs it, with the document
+    // going through standard output into a file: `kovra graph ... > file`.
+    // (With -o the tool also syncs the file to disk before it replaces the
+    // old one, which measures the disk rather than the conversion.)
+    auto runGraph = [&](int side, ChildProcess::Result* best, QString* graphFile) {
+        const QString directory = cityDirectory(workDir, side);
+        *graphFile = directory + QLatin1String("/graph.json");
+        for (int i = 0; i < repeat; ++i) {
+            const ChildProcess::Result run = ChildProcess::run(
+                    kovra, { QStringLiteral("graph"), directory + QLatin1String("/network.json"),
+                             QStringLiteral("--config-dir"), directory + QLatin1String("/config") },
+                    *graphFile);
+            if (!run.ok) {
+                *best = run;
+                return false;
+            }
+            if (i == 0 || run.seconds < best->seconds)
+                best->seconds = run.seconds;
+            if (i == 0 || run.peakBytes < best->peakBytes)
+                best->peakBytes = run.peakBytes;
+            best->ok = true;
+        }
+        return true;
+    };
+
+    const int r1Side = 40;
+    if (sides.contains(r1Side)) {
+        ChildProcess::Result graphRun;
+        QString graphFile;
+        if (!runGraph(r1Side, &graphRun, &graphFile)) {
+            std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(graphRun.error));
+            return 1;
+        }
+        double parse = -1;
+        double write = -1;
+        for (int i = 0; i < repeat; ++i) {
+            QTemporaryFile resultFile;
+            if (!resultFile.open()) {
+                std::fprintf(stderr, "kovra-citybench: cannot make a temporary file\n");
+                return 1;
+            }
+            const ChildProcess::Result run = ChildProcess::run(
+                    self, { QStringLiteral("--json-work"),
+                            cityDirectory(workDir, r1Side) + QLatin1String("/network.json"), graphFile },
+                    resultFile.fileName());
+            const QStringList fields = QString::fromUtf8(resultFile.readAll()).trimmed().split(QLatin1Char(' '));
+            if (!run.ok || fields.size() < 2) {
+                std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(run.error));
+                return 1;
+            }
+            const double p = fields.at(0).section(QLatin1Char('='), 1).toDouble();
+            const double w = fields.at(1).section(QLatin1Char('='), 1).toDouble();
+            parse = parse < 0 ? p : qMin(parse, p);
+            write = write < 0 ? w : qMin(write, w);
+        }
+        out() << QStringLiteral("R1 = %1   (kovra graph 40x40: %2 ms; fromJson of the network file: %3 ms; "
+                                "toJson of the graph document: %4 ms; goal <= 1.5)\n")
+                         .arg(graphRun.seconds / (parse + write), 0, 'f', 2)
+                         .arg(milliseconds(graphRun.seconds), milliseconds(parse), milliseconds(write));
+    }
+
+    const int small = sides.indexOf(20);
+    const int large = sides.indexOf(80);
+    if (small >= 0 && large >= 0) {
+        const double perSmall = results.at(small).totalSeconds() / (20 * 20);
+        const double perLarge = results.at(large).totalSeconds() / (80 * 80);
+        out() << QStringLiteral("R2 = %1   (per junction: %2 ms at 80x80, %3 ms at 20x20; goal <= 1.15)\n")
+                         .arg(perLarge / perSmall, 0, 'f', 2)
+                         .arg(perLarge * 1000, 0, 'f', 3)
+                         .arg(perSmall * 1000, 0, 'f', 3);
+    }
+
+    if (large >= 0) {
+        ChildProcess::Result graphRun;
+        QString graphFile;
+        if (!runGraph(80, &graphRun, &graphFile)) {
+            std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(graphRun.error));
+            return 1;
+        }
+        const qint64 documentBytes = QFileInfo(graphFile).size();
+        out() << QStringLiteral("M  = %1   (kovra graph 80x80: peak %2 MB, graph document %3 MB, "
+                                "%4 ms; goal <= 2.5)\n")
+                         .arg(double(graphRun.peakBytes) / documentBytes, 0, 'f', 2)
+                         .arg(megabytes(graphRun.peakBytes), megabytes(documentBytes),
+                              milliseconds(graphRun.seconds));
+    }
+    return 0;
+}

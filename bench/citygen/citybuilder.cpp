@@ -1,0 +1,585 @@
+#include "citybuilder.h"
+
+#include "cityids.h"
+
+#include "tesmoconnection.h"
+#include "tesmoedge.h"
+#include "tesmogranule.h"
+#include "tesmolane.h"
+#include "tesmonetwork.h"
+#include "tesmonetworkbuilder.h"
+#include "tesmonode.h"
+#include "tesmoptstop.h"
+#include "tesmoroute.h"
+#include "tesmosignalgroup.h"
+#include "tesmostopline.h"
+#include "tesmotrafficstate.h"
+
+#include <QLineF>
+#include <QMap>
+#include <QPair>
+#include <QVector>
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// What a lane does at the junction it runs into.
+enum class Role {
+    ThroughRight, // straight ahead and right
+    Through,      // straight ahead
+    ThroughLeft,  // straight ahead and left
+    Left,         // left only, over the whole block
+    Pocket,       // left only, a pocket at the end of the block
+    Tram,         // the tram track, straight on
+    Out           // a lane that leaves the city
+};
+
+enum Turn { TurnLeft = 1, TurnStraight = 2, TurnRight = 3 };
+
+struct LaneSpec
+{
+    Role role;
+    double width;
+    bool laneGroup; // carries "lane_group" 1
+};
+
+struct BuiltLane
+{
+    Tesmo::Lane* lane = nullptr;
+    Role role = Role::Out;
+};
+
+struct BuiltEdge
+{
+    Tesmo::Edge* edge = nullptr;
+    int fromNode = 0;
+    int toNode = 0;
+    int road = 0;
+    QPointF direction; // unit vector from the start node to the end node
+    double width = 0;
+    QVector<BuiltLane> lanes;
+
+    // Lanes that traffic coming out of a junction may enter, right to left.
+    QVector<Tesmo::Lane*> drivingLanes() const
+    {
+        QVector<Tesmo::Lane*> result;
+        for (const BuiltLane& lane : lanes) {
+            if (lane.role != Role::Pocket && lane.role != Role::Tram)
+                result.append(lane.lane);
+        }
+        return result;
+    }
+
+    Tesmo::Lane* tramLane() const
+    {
+        for (const BuiltLane& lane : lanes) {
+            if (lane.role == Role::Tram)
+                return lane.lane;
+        }
+        return nullptr;
+    }
+};
+
+// Stop lines stand this far from the junction centre, clear of the widest
+// crossing road; the crosswalk lies just in front of them.
+constexpr double StoplineSetback = 16.0;
+constexpr double CrosswalkSetback = 13.0;
+constexpr double PocketLength = 60.0;
+
+constexpr Tesmo::Lane::VehicleClasses TurningVehicles =
+        Tesmo::Lane::Car | Tesmo::Lane::Motorcycle | Tesmo::Lane::Taxi;
+
+// Signal group numbers by the arm that a movement comes from (West, North,
+// East, South): straight and right, dedicated left lanes, trams; and the
+// crosswalk across each arm.
+constexpr int ThroughGroup[4] = { 1, 5, 2, 6 };
+constexpr int LeftGroup[4] = { 3, 9, 4, 10 };
+constexpr int TramGroup[4] = { 7, 15, 8, 16 };
+constexpr int CrosswalkGroup[4] = { 13, 11, 14, 12 };
+
+QPointF unit(const QPointF& v)
+{
+    const double length = std::hypot(v.x(), v.y());
+    return length > 0 ? v / length : QPointF();
+}
+
+// The right-hand normal of a direction, with y pointing north.
+QPointF rightOf(const QPointF& u)
+{
+    return QPointF(u.y(), -u.x());
+}
+
+double cross(const QPointF& a, const QPointF& b)
+{
+    return a.x() * b.y() - a.y() * b.x();
+}
+
+double dot(const QPointF& a, const QPointF& b)
+{
+    return a.x() * b.x() + a.y() * b.y();
+}
+
+Turn turnBetween(const QPointF& in, const QPointF& out)
+{
+    if (dot(in, out) > 0.7)
+        return TurnStraight;
+    return cross(in, out) > 0 ? TurnLeft : TurnRight;
+}
+
+QVector<Turn> turnsOf(Role role)
+{
+    switch (role) {
+    case Role::ThroughRight:
+        return { TurnStraight, TurnRight };
+    case Role::Through:
+    case Role::Tram:
+        return { TurnStraight };
+    case Role::ThroughLeft:
+        return { TurnStraight, TurnLeft };
+    case Role::Left:
+    case Role::Pocket:
+        return { TurnLeft };
+    case Role::Out:
+        break;
+    }
+    return {};
+}
+
+CityLayout::Arm armOf(const QPointF& from, const QPointF& to)
+{
+    const QPointF v = to - from;
+    if (std::abs(v.x()) >= std::abs(v.y()))
+        return v.x() > 0 ? CityLayout::East : CityLayout::West;
+    return v.y() > 0 ? CityLayout::North : CityLayout::South;
+}
+
+// The radius of the kerb-side curve from a lane's end into the next lane's
+// start: the shorter distance to the corner where their lines meet, to half
+// a metre.
+double turnRadius(const QPointF& p0, const QPointF& u, const QPointF& p1, const QPointF& v)
+{
+    const double denominator = cross(u, v);
+    if (std::abs(denominator) < 1e-9)
+        return 0;
+    const double t = cross(p1 - p0, v) / denominator;
+    const QPointF corner = p0 + u * t;
+    const double radius = qMin(QLineF(corner, p0).length(), QLineF(corner, p1).length());
+    return std::round(radius * 2) / 2.0;
+}
+
+} // namespace
+
+class CityBuilderPrivate
+{
+public:
+    explicit CityBuilderPrivate(const CityLayout& layout)
+        : layout(layout)
+        , network(new Tesmo::Network)
+        , state(new Tesmo::TrafficState)
+        , builder(network.get())
+    {
+    }
+
+    QVector<LaneSpec> laneSpecs(const CityLayout::Road& road, bool towardsJunction, int direction) const;
+    bool buildNodes();
+    bool buildEdges();
+    bool buildEdge(int roadIndex, bool forward);
+    bool buildJunction(int nodeIndex);
+    bool buildConnections(int nodeIndex, int* connectionCount);
+    bool buildCrosswalks(int nodeIndex);
+    bool buildStops();
+    bool buildRoutes();
+    void buildState();
+    Tesmo::SignalGroup* signalGroup(int nodeIndex, int number);
+
+    const CityLayout& layout;
+    std::unique_ptr<Tesmo::Network> network;
+    std::unique_ptr<Tesmo::TrafficState> state;
+    Tesmo::NetworkBuilder builder;
+    QString error;
+
+    QVector<Tesmo::Node*> nodes;
+    QVector<BuiltEdge> edges;
+    // Per node and arm (West, North, East, South): the edge into the node
+    // from that arm and the edge out of it along that arm; -1 for none.
+    QVector<std::array<int, 4>> incoming;
+    QVector<std::array<int, 4>> outgoing;
+    // Per road: its edge from `from` to `to` and its edge back.
+    QVector<std::array<int, 2>> roadEdges;
+    QMap<int, Tesmo::SignalGroup*> signalGroups; // by id
+};
+
+QVector<LaneSpec> CityBuilderPrivate::laneSpecs(const CityLayout::Road& road, bool towardsJunction,
+                                                int direction) const
+{
+    QVector<LaneSpec> lanes;
+    if (!towardsJunction) {
+        lanes = { { Role::Out, 3.25, false }, { Role::Out, road.avenue ? 3.25 : 3.0, false } };
+    } else if (road.avenue) {
+        lanes = { { Role::ThroughRight, 3.25, false },
+                  { Role::Through, 3.25, false },
+                  { Role::Pocket, 3.0, false } };
+    } else if (CityLayout::mix(quint32(road.line), quint32(road.step), quint32(direction + 1)) % 2) {
+        // One approach by its marking, though its lanes lead to different
+        // roads under different signal groups.
+        lanes = { { Role::ThroughRight, 3.25, true }, { Role::Left, 3.0, true } };
+    } else {
+        lanes = { { Role::ThroughRight, 3.25, false }, { Role::ThroughLeft, 3.0, false } };
+    }
+    if (road.tram)
+        lanes.append({ Role::Tram, 3.0, false });
+    return lanes;
+}
+
+bool CityBuilderPrivate::buildNodes()
+{
+    const QList<CityLayout::Node>& layoutNodes = layout.nodes();
+    for (const CityLayout::Node& spec : layoutNodes) {
+        Tesmo::Node* node = nullptr;
+        if (spec.signalised) {
+            node = builder.junction(spec.id, spec.position, spec.id, CityIds::granule(spec.id));
+            if (node)
+                node->granule()->setObjectName(spec.name);
+        } else {
+            node = builder.node(spec.id, spec.position,
+                                spec.junction ? Tesmo::Node::Priority : Tesmo::Node::Plain);
+        }
+        if (!node)
+            return false;
+        node->setObjectName(spec.name);
+        nodes.append(node);
+    }
+    incoming.fill({ -1, -1, -1, -1 }, nodes.size());
+    outgoing.fill({ -1, -1, -1, -1 }, nodes.size());
+    return true;
+}
+
+bool CityBuilderPrivate::buildEdges()
+{
+    const QList<CityLayout::Road>& roads = layout.roads();
+    roadEdges.resize(roads.size());
+    for (int i = 0; i < roads.size(); ++i) {
+        if (!buildEdge(i, true) || !buildEdge(i, false))
+            return false;
+    }
+    return true;
+}
+
+bool CityBuilderPrivate::buildEdge(int roadIndex, bool forward)
+{
+    const CityLayout::Road& road = layout.roads().at(roadIndex);
+    const int from = forward ? road.from : road.to;
+    const int to = forward ? road.to : road.from;
+    const CityLayout::Node& start = layout.nodes().at(from);
+    const CityLayout::Node& end = layout.nodes().at(to);
+
+    BuiltEdge built;
+    built.fromNode = from;
+    built.toNode = to;
+    built.road = roadIndex;
+    built.direction = unit(end.position - start.position);
+    const QPointF right = rightOf(built.direction);
+    const QPointF first = start.position + built.direction * (start.junction ? StoplineSetback : 0.0);
+    const QPointF last = end.position - built.direction * (end.junction ? StoplineSetback : 0.0);
+
+    const QVector<LaneSpec> specs = laneSpecs(road, end.junction, forward ? 0 : 1);
+    for (const LaneSpec& spec : specs)
+        built.width += spec.width;
+
+    const int edgeId = CityIds::edge(edges.size() + 1);
+    built.edge = builder.edge(edgeId, nodes.at(from), nodes.at(to),
+                              { first + right * (built.width / 2), last + right * (built.width / 2) });
+    if (!built.edge)
+        return false;
+    built.edge->setObjectName(road.name);
+    built.edge->setSlope(forward ? road.slope : -road.slope);
+
+    // Lanes from right to left: the rightmost lies farthest from the
+    // centre line.
+    double outward = built.width;
+    for (int index = 0; index < specs.size(); ++index) {
+        const LaneSpec& spec = specs.at(index);
+        outward -= spec.width;
+        const QPointF offset = right * (outward + spec.width / 2);
+        QPointF laneStart = first + offset;
+        if (spec.role == Role::Pocket)
+            laneStart = last - built.direction * PocketLength + offset;
+        Tesmo::Lane::VehicleClasses vehicles = Tesmo::Lane::RoadVehicles;
+        if (spec.role == Role::Tram)
+            vehicles = Tesmo::Lane::Tram;
+        else if (spec.role != Role::ThroughRight && spec.role != Role::Out)
+            vehicles = TurningVehicles;
+
+        const int laneId = CityIds::lane(edgeId, index);
+        Tesmo::Lane* lane = builder.lane(laneId, built.edge, { laneStart, last + offset }, spec.width,
+                                         vehicles, Tesmo::NetworkBuilder::NoLines);
+        if (!lane || !builder.line(CityIds::startLine(laneId), lane, Tesmo::Stopline::StartLine)
+            || !builder.line(CityIds::stopLine(laneId), lane, Tesmo::Stopline::StopLine))
+            return false;
+        lane->setMaxSpeed(spec.role == Role::Tram ? 40 : 50);
+        if (spec.laneGroup)
+            lane->setProperty("lane_group", 1);
+        built.lanes.append({ lane, spec.role });
+    }
+
+    const int index = edges.size();
+    edges.append(built);
+    roadEdges[roadIndex][forward ? 0 : 1] = index;
+    outgoing[from][armOf(start.position, end.position)] = index;
+    incoming[to][armOf(end.position, start.position)] = index;
+    return true;
+}
+
+Tesmo::SignalGroup* CityBuilderPrivate::signalGroup(int nodeIndex, int number)
+{
+    const CityLayout::Node& spec = layout.nodes().at(nodeIndex);
+    if (!spec.signalised)
+        return nullptr;
+    const int id = CityIds::signalGroup(spec.id, number);
+    Tesmo::SignalGroup*& group = signalGroups[id];
+    if (!group)
+        group = builder.signalGroup(id, nodes.at(nodeIndex), number);
+    return group;
+}
+
+bool CityBuilderPrivate::buildJunction(int nodeIndex)
+{
+    int connections = 0;
+    if (!buildConnections(nodeIndex, &connections))
+        return false;
+    return !layout.nodes().at(nodeIndex).signalised || buildCrosswalks(nodeIndex);
+}
+
+bool CityBuilderPrivate::buildConnections(int nodeIndex, int* connectionCount)
+{
+    const int junctionId = layout.nodes().at(nodeIndex).id;
+    for (int origin = 0; origin < 4; ++origin) {
+        const int in = incoming[nodeIndex][origin];
+        if (in < 0)
+            continue;
+        const BuiltEdge& from = edges.at(in);
+
+        // One exit per other arm; there are no U-turns.
+        QMap<int, int> exits; // turn -> edge index
+        for (int arm = 0; arm < 4; ++arm) {
+            const int out = outgoing[nodeIndex][arm];
+            if (arm != origin && out >= 0)
+                exits.insert(turnBetween(from.direction, edges.at(out).direction), out);
+        }
+
+        QVector<Tesmo::Lane*> straightLanes;
+        for (const BuiltLane& lane : from.lanes) {
+            if (lane.role == Role::ThroughRight || lane.role == Role::Through
+                || lane.role == Role::ThroughLeft)
+                straightLanes.append(lane.lane);
+        }
+
+        for (const BuiltLane& lane : from.lanes) {
+            const QVector<Turn> turns = turnsOf(lane.role);
+            for (Turn turn : turns) {
+                const int out = exits.value(turn, -1);
+                if (out < 0)
+                    continue;
+                const BuiltEdge& to = edges.at(out);
+                Tesmo::Lane* target = nullptr;
+                int group = ThroughGroup[origin];
+                double speed = 50;
+                if (lane.role == Role::Tram) {
+                    target = to.tramLane();
+                    group = TramGroup[origin];
+                    speed = 30;
+                } else {
+                    const QVector<Tesmo::Lane*> driving = to.drivingLanes();
+                    if (driving.isEmpty())
+                        continue;
+                    if (turn == TurnRight)
+                        target = driving.first();
+                    else if (turn == TurnLeft)
+                        target = driving.last();
+                    else
+                        target = driving.at(qMin(straightLanes.indexOf(lane.lane), driving.size() - 1));
+                    if (lane.role == Role::Left || lane.role == Role::Pocket)
+                        group = LeftGroup[origin];
+                    if (turn != TurnStraight)
+                        speed = turn == TurnLeft ? 30 : 20;
+                }
+                if (!target)
+                    continue;
+
+                ++*connectionCount;
+                Tesmo::Connection* connection =
+                        builder.connect(CityIds::connection(junctionId, *connectionCount), lane.lane,
+                                        target, turn, signalGroup(nodeIndex, group));
+                if (!connection)
+                    return false;
+                connection->setMaxSpeed(speed);
+                if (turn != TurnStraight) {
+                    connection->setTurnRadius(turnRadius(lane.lane->polyline().last(), from.direction,
+                                                         target->polyline().first(), to.direction));
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool CityBuilderPrivate::buildCrosswalks(int nodeIndex)
+{
+    const CityLayout::Node& junction = layout.nodes().at(nodeIndex);
+    // Across the north, south, west and east arms, in this order.
+    const int arms[4] = { CityLayout::North, CityLayout::South, CityLayout::West, CityLayout::East };
+    int count = 0;
+    for (int arm : arms) {
+        const int out = outgoing[nodeIndex][arm];
+        const int in = incoming[nodeIndex][arm];
+        if (out < 0 || in < 0)
+            continue;
+        const QPointF direction = edges.at(out).direction;
+        const QPointF middle = junction.position + direction * CrosswalkSetback;
+        const QPointF right = rightOf(direction);
+        // Kerb to kerb: the outgoing carriageway lies on the right of the
+        // arm, the incoming one on its left.
+        const Tesmo::GeoPolyline skeleton{ middle + right * (edges.at(out).width + 1.0),
+                                           middle - right * (edges.at(in).width + 1.0) };
+        ++count;
+        if (!builder.crossWalk(CityIds::crossWalk(junction.id, count), nodes.at(nodeIndex), skeleton,
+                               signalGroup(nodeIndex, CrosswalkGroup[arm])))
+            return false;
+    }
+    return true;
+}
+
+bool CityBuilderPrivate::buildStops()
+{
+    const QList<CityLayout::Road>& roads = layout.roads();
+    int count = 0;
+    for (int i = 0; i < roads.size(); ++i) {
+        const CityLayout::Road& road = roads.at(i);
+        const bool inside = layout.nodes().at(road.from).junction && layout.nodes().at(road.to).junction;
+        if (!road.tram || !inside || road.step % 2 != 0)
+            continue;
+        for (int direction = 0; direction < 2; ++direction) {
+            Tesmo::Lane* lane = edges.at(roadEdges[i][direction]).tramLane();
+            if (!lane)
+                continue;
+            ++count;
+            const int dwell = 20 + int(CityLayout::mix(quint32(i), quint32(direction), 11) % 11);
+            Tesmo::PtStop* stop = builder.ptStop(CityIds::stop(count), lane, lane->length() / 2, dwell, 10);
+            if (!stop)
+                return false;
+            stop->setObjectName(road.name + QStringLiteral(" block %1").arg(road.step));
+        }
+    }
+    return true;
+}
+
+bool CityBuilderPrivate::buildRoutes()
+{
+    // Tram corridors: the tram rows from north to south, then the tram
+    // columns from west to east. Each carries two lines both ways.
+    QMap<QPair<int, int>, QList<Tesmo::Edge*>> corridors; // (vertical, line) -> edges
+    const QList<CityLayout::Road>& roads = layout.roads();
+    for (int direction = 0; direction < 2; ++direction) {
+        // Out along the corridor, then back in the opposite order.
+        for (int k = 0; k < roads.size(); ++k) {
+            const int i = direction == 0 ? k : roads.size() - 1 - k;
+            const CityLayout::Road& road = roads.at(i);
+            if (road.tram)
+                corridors[qMakePair(int(road.vertical), road.line)].append(edges.at(roadEdges[i][direction]).edge);
+        }
+    }
+
+    int count = 0;
+    int corridor = 0;
+    for (auto it = corridors.cbegin(); it != corridors.cend(); ++it, ++corridor) {
+        const QString name = it.key().first ? layout.columnName(it.key().second)
+                                            : layout.rowName(it.key().second);
+        const int lines[2][3] = { { 2 * corridor + 1, 600, 30 }, { 2 * corridor + 2, 900, 0 } };
+        for (const auto& line : lines) {
+            ++count;
+            Tesmo::Route* route = builder.route(CityIds::route(count), it.value(), line[0], line[1], line[2]);
+            if (!route)
+                return false;
+            route->setObjectName(QStringLiteral("Tram %1 (%2)").arg(line[0]).arg(name));
+        }
+    }
+    return true;
+}
+
+void CityBuilderPrivate::buildState()
+{
+    state->setDefaultTurnPercentage(Tesmo::TurnPercentage(0, 12, 68, 20));
+    const QList<CityLayout::Node>& layoutNodes = layout.nodes();
+
+    // Flows into the city on every road from the border.
+    for (const BuiltEdge& edge : qAsConst(edges)) {
+        if (layoutNodes.at(edge.fromNode).junction)
+            continue;
+        const CityLayout::Road& road = layout.roads().at(edge.road);
+        const int flow = (road.avenue ? 700 : 300)
+                + 10 * int(CityLayout::mix(quint32(edge.edge->id()), 0, 13) % 21);
+        state->setInputFlow(edge.edge->id(), flow);
+    }
+
+    // Counted turns of the approach from the west at every fourth junction.
+    for (int n = 0; n < layoutNodes.size(); ++n) {
+        const CityLayout::Node& junction = layoutNodes.at(n);
+        if (!junction.junction || (junction.column + junction.row) % 4 != 0)
+            continue;
+        const int in = incoming[n][CityLayout::West];
+        if (in < 0)
+            continue;
+        const quint32 dice = CityLayout::mix(quint32(junction.column), quint32(junction.row), 17);
+        const int left = 8 + int(dice % 8);
+        const int right = 10 + int((dice >> 8) % 10);
+        const int percents[3][2] = { { CityLayout::North, left },
+                                     { CityLayout::East, 100 - left - right },
+                                     { CityLayout::South, right } };
+        for (const auto& entry : percents) {
+            const int out = outgoing[n][entry[0]];
+            if (out >= 0)
+                state->setTurnPercentage(edges.at(in).edge->id(), edges.at(out).edge->id(), entry[1]);
+        }
+    }
+}
+
+CityBuilder::CityBuilder(const CityLayout& layout)
+    : d(new CityBuilderPrivate(layout))
+{
+}
+
+CityBuilder::~CityBuilder() = default;
+
+bool CityBuilder::build()
+{
+    bool ok = d->buildNodes() && d->buildEdges();
+    for (int n = 0; ok && n < d->nodes.size(); ++n) {
+        if (d->layout.nodes().at(n).junction)
+            ok = d->buildJunction(n);
+    }
+    ok = ok && d->buildStops() && d->buildRoutes();
+    if (!ok) {
+        d->error = d->builder.errorString();
+        return false;
+    }
+    d->buildState();
+    return true;
+}
+
+QString CityBuilder::errorString() const
+{
+    return d->error;
+}
+
+Tesmo::Network* CityBuilder::takeNetwork()
+{
+    return d->network.release();
+}
+
+Tesmo::TrafficState* CityBuilder::takeState()
+{
+    return d->state.release();
+}

@@ -1,0 +1,147 @@
+#include "cityphases.h"
+
+#include "kovra.h"
+#include "tesmonetwork.h"
+#include "tesmonetworkfile.h"
+#include "tesmotrafficstate.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+// Counts a member text in the document, e.g. "group": "edges".
+int countOf(const QByteArray& document, const char* text)
+{
+    int count = 0;
+    const QByteArray needle(text);
+    for (int at = document.indexOf(needle); at >= 0; at = document.indexOf(needle, at + needle.size()))
+        ++count;
+    return count;
+}
+
+const char* const Names[CityPhases::PhaseCount] = { "read", "loadTesmo", "fixIntensities", "toJson",
+                                                     "toExecJson(0)" };
+const char* const Keys[CityPhases::PhaseCount] = { "read", "load", "fix", "graph", "exec" };
+
+} // namespace
+
+qint64 processPeakBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+const char* CityPhases::phaseName(int phase)
+{
+    return phase >= 0 && phase < PhaseCount ? Names[phase] : "";
+}
+
+bool CityPhases::run(const QString& cityDirectory, QString* error)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Tesmo::TrafficState* fileState = nullptr;
+    std::unique_ptr<Tesmo::Network> network(
+            Tesmo::NetworkFile::read(cityDirectory + QLatin1String("/network.json"), &fileState, error));
+    std::unique_ptr<Tesmo::TrafficState> state(fileState);
+    m_seconds[Read] = timer.nsecsElapsed() / 1e9;
+    if (!network)
+        return false;
+
+    KovraNet net;
+    timer.restart();
+    const bool loaded = net.loadTesmo(network.get(), cityDirectory + QLatin1String("/config"), state.get());
+    m_seconds[Load] = timer.nsecsElapsed() / 1e9;
+    if (!loaded) {
+        *error = net.errorString();
+        return false;
+    }
+
+    timer.restart();
+    net.fixIntensities();
+    m_seconds[Fix] = timer.nsecsElapsed() / 1e9;
+
+    timer.restart();
+    QByteArray graph = net.toJson();
+    m_seconds[Graph] = timer.nsecsElapsed() / 1e9;
+    m_graphBytes = graph.size();
+    m_edges = countOf(graph, "\"group\": \"edges\"");
+    m_crossroads = countOf(graph, "\"type\": \"crossRoad\"");
+    m_nodes = countOf(graph, "\"group\": \"nodes\"") - m_crossroads;
+    graph.clear();
+    graph.squeeze();
+
+    timer.restart();
+    const QByteArray exec = net.toExecJson(0);
+    m_seconds[Exec] = timer.nsecsElapsed() / 1e9;
+    m_execBytes = exec.size();
+
+    m_peakBytes = processPeakBytes();
+    return true;
+}
+
+double CityPhases::totalSeconds() const
+{
+    double total = 0;
+    for (double seconds : m_seconds)
+        total += seconds;
+    return total;
+}
+
+QString CityPhases::toLine() const
+{
+    QStringList fields;
+    for (int phase = 0; phase < PhaseCount; ++phase)
+        fields << QStringLiteral("%1=%2").arg(QLatin1String(Keys[phase])).arg(m_seconds[phase], 0, 'g', 9);
+    fields << QStringLiteral("graphBytes=%1").arg(m_graphBytes) << QStringLiteral("execBytes=%1").arg(m_execBytes)
+           << QStringLiteral("nodes=%1").arg(m_nodes) << QStringLiteral("edges=%1").arg(m_edges)
+           << QStringLiteral("crossroads=%1").arg(m_crossroads) << QStringLiteral("peak=%1").arg(m_peakBytes);
+    return fields.join(QLatin1Char(' '));
+}
+
+bool CityPhases::fromLine(const QString& line)
+{
+    int found = 0;
+    const QStringList fields = line.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& field : fields) {
+        const QString key = field.section(QLatin1Char('='), 0, 0);
+        const QString value = field.section(QLatin1Char('='), 1);
+        for (int phase = 0; phase < PhaseCount; ++phase) {
+            if (key == QLatin1String(Keys[phase])) {
+                m_seconds[phase] = value.toDouble();
+                ++found;
+            }
+        }
+        if (key == QLatin1String("graphBytes"))
+            m_graphBytes = value.toLongLong(), ++found;
+        else if (key == QLatin1String("execBytes"))
+            m_execBytes = value.toLongLong(), ++found;
+        else if (key == QLatin1String("nodes"))
+            m_nodes = value.toInt(), ++found;
+        else if (key == QLatin1String("edges"))
+            m_edges = value.toInt(), ++found;
+        else if (key == QLatin1String("crossroads"))
+            m_crossroads = value.toInt(), ++found;
+        else if (key == QLatin1String("peak"))
+            m_peakBytes = value.toLongLong(), ++found;
+    }
+    return found == PhaseCount + 6;
+}
+
+void CityPhases::keepBest(const CityPhases& other)
+{
+    for (int phase = 0; phase < PhaseCount; ++phase)
+        m_seconds[phase] = qMin(m_seconds[phase], other.m_seconds[phase]);
+    m_peakBytes = qMin(m_peakBytes, other.m_peakBytes);
+}

@@ -1,0 +1,586 @@
+#include "tesmojsondocument_p.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace Tesmo {
+
+namespace {
+
+// Deeper documents are left to the library, which has its own limit.
+constexpr int MaxDepth = 256;
+// So are documents of more values than a block of records can hold.
+constexpr int MaxRecords = 100000000;
+
+bool keyLess(const JsonDocument* document, const JsonRecord& a, const JsonRecord& b)
+{
+    const int order = std::memcmp(document->stringBytes(a), document->stringBytes(b),
+                                  size_t(qMin(a.size, b.size)));
+    return order < 0 || (order == 0 && a.size < b.size);
+}
+
+bool keyEqual(const JsonDocument* document, const JsonRecord& a, const JsonRecord& b)
+{
+    return a.size == b.size
+            && std::memcmp(document->stringBytes(a), document->stringBytes(b), size_t(a.size)) == 0;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The length of the well-formed UTF-8 sequence (RFC 3629: no overlong
+// forms, no surrogates, nothing above U+10FFFF) that starts at `p`, or 0.
+int utf8SequenceLength(const uchar* p, const uchar* end)
+{
+    const uchar lead = p[0];
+    int length = 0;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (end - p < length || p[1] < low || p[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
+
+// A recursive-descent parser for plain JSON. Each value is parsed onto a
+// stack; when an array or object closes, its items move from the stack into
+// one contiguous block of the document, so that every container's values
+// lie side by side. Every function returns false as soon as the text is not
+// plain JSON; the document then asks the library.
+class JsonDocument::Parser
+{
+public:
+    explicit Parser(JsonDocument* document)
+        : m_document(document)
+        , m_begin(document->m_text.constData())
+        , m_p(m_begin)
+        , m_end(m_begin + document->m_text.size())
+    {
+        m_stack.reserve(1024);
+    }
+
+    bool run(JsonRecord* root)
+    {
+        skipSpace();
+        if (m_p == m_end || *m_p != '{' || !value(0))
+            return false;
+        skipSpace();
+        if (m_p != m_end)
+            return false;
+        *root = m_stack.last();
+        return true;
+    }
+
+private:
+    void skipSpace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+
+    bool literal(const char* text, int length, JsonRecord::Kind kind)
+    {
+        if (m_end - m_p < length || std::memcmp(m_p, text, size_t(length)) != 0)
+            return false;
+        m_p += length;
+        JsonRecord record;
+        record.kind = kind;
+        m_stack.append(record);
+        return true;
+    }
+
+    bool value(int depth)
+    {
+        if (m_p == m_end || !room(2))
+            return false;
+        switch (*m_p) {
+        case '{':
+            return depth < MaxDepth && object(depth + 1);
+        case '[':
+            return depth < MaxDepth && array(depth + 1);
+        case '"':
+            return string();
+        case 't':
+            return literal("true", 4, JsonRecord::True);
+        case 'f':
+            return literal("false", 5, JsonRecord::False);
+        case 'n':
+            return literal("null", 4, JsonRecord::Null);
+        default:
+            return number();
+        }
+    }
+
+    // Moves the records from `base` to the top of the stack into a block.
+    // False when the document would hold too many values.
+    bool room(int count) const
+    {
+        // Every value on the stack moves into a block later.
+        return qint64(m_stack.size()) + m_document->m_records.size() + count < MaxRecords;
+    }
+
+    quint32 moveToBlock(int base)
+    {
+        QVector<JsonRecord>& records = m_document->m_records;
+        const int first = records.size();
+        const int count = m_stack.size() - base;
+        records.resize(first + count);
+        std::memcpy(static_cast<void*>(records.data() + first), m_stack.constData() + base,
+                    size_t(count) * sizeof(JsonRecord));
+        m_stack.resize(base);
+        return quint32(first);
+    }
+
+    bool array(int depth)
+    {
+        ++m_p; // [
+        const int base = m_stack.size();
+        skipSpace();
+        if (m_p < m_end && *m_p == ']') {
+            ++m_p;
+        } else {
+            for (;;) {
+                if (!value(depth))
+                    return false;
+                skipSpace();
+                if (m_p == m_end)
+                    return false;
+                if (*m_p == ']') {
+                    ++m_p;
+                    break;
+                }
+                if (*m_p != ',')
+                    return false;
+                ++m_p;
+                skipSpace();
+            }
+        }
+        JsonRecord record;
+        record.kind = JsonRecord::Array;
+        record.size = quint32(m_stack.size() - base);
+        record.first = moveToBlock(base);
+        m_stack.append(record);
+        return true;
+    }
+
+    bool object(int depth)
+    {
+        ++m_p; // {
+        const int base = m_stack.size();
+        skipSpace();
+        if (m_p < m_end && *m_p == '}') {
+            ++m_p;
+        } else {
+            for (;;) {
+                if (m_p == m_end || *m_p != '"' || !string())
+                    return false;
+                skipSpace();
+                if (m_p == m_end || *m_p != ':')
+                    return false;
+                ++m_p;
+                skipSpace();
+                if (!value(depth))
+                    return false;
+                skipSpace();
+                if (m_p == m_end)
+                    return false;
+                if (*m_p == '}') {
+                    ++m_p;
+                    break;
+                }
+                if (*m_p != ',')
+                    return false;
+                ++m_p;
+                skipSpace();
+            }
+        }
+        sortMembers(base);
+        ++m_document->m_objectCount;
+        JsonRecord record;
+        record.kind = JsonRecord::Object;
+        record.size = quint32((m_stack.size() - base) / 2);
+        record.first = moveToBlock(base);
+        m_stack.append(record);
+        return true;
+    }
+
+    // Members in ascending byte order of their keys, as the library keeps
+    // them; of a key given twice the later member stays.
+    void sortMembers(int base)
+    {
+        const int count = (m_stack.size() - base) / 2;
+        const JsonRecord* pairs = m_stack.constData() + base;
+        bool sorted = true;
+        for (int i = 1; i < count && sorted; ++i)
+            sorted = keyLess(m_document, pairs[2 * (i - 1)], pairs[2 * i]);
+        if (sorted)
+            return;
+
+        QVarLengthArray<int, 32> order(count);
+        for (int i = 0; i < count; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [this, pairs](int a, int b) {
+            return keyLess(m_document, pairs[2 * a], pairs[2 * b]);
+        });
+        QVarLengthArray<JsonRecord, 64> members;
+        for (int k = 0; k < count; ++k) {
+            const int i = order[k];
+            // Equal keys keep their file order in a stable sort: the last
+            // of a run is the one that stays.
+            if (k + 1 < count && keyEqual(m_document, pairs[2 * i], pairs[2 * order[k + 1]]))
+                continue;
+            members.append(pairs[2 * i]);
+            members.append(pairs[2 * i + 1]);
+        }
+        m_stack.resize(base);
+        for (const JsonRecord& member : members)
+            m_stack.append(member);
+    }
+
+    bool string()
+    {
+        ++m_p; // "
+        const char* start = m_p;
+        while (m_p < m_end) {
+            const uchar c = uchar(*m_p);
+            if (c == '"') {
+                JsonRecord record;
+                record.kind = JsonRecord::String;
+                record.first = quint32(start - m_begin);
+                record.size = quint32(m_p - start);
+                ++m_p;
+                m_stack.append(record);
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c == '\\')
+                return decodedString(start);
+            if (c >= 0x80) {
+                const int length = utf8SequenceLength(reinterpret_cast<const uchar*>(m_p),
+                                                      reinterpret_cast<const uchar*>(m_end));
+                if (!length)
+                    return false;
+                m_p += length;
+                continue;
+            }
+            ++m_p;
+        }
+        return false;
+    }
+
+    // A string with escapes, from `start` on, decoded into the document's
+    // decoded text.
+    bool decodedString(const char* start)
+    {
+        QByteArray& decoded = m_document->m_decoded;
+        const int first = decoded.size();
+        decoded.append(start, int(m_p - start));
+        while (m_p < m_end) {
+            const uchar c = uchar(*m_p);
+            if (c == '"') {
+                JsonRecord record;
+                record.kind = JsonRecord::String;
+                record.storage = JsonRecord::Decoded;
+                record.first = quint32(first);
+                record.size = quint32(decoded.size() - first);
+                ++m_p;
+                m_stack.append(record);
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c >= 0x80) {
+                const int length = utf8SequenceLength(reinterpret_cast<const uchar*>(m_p),
+                                                      reinterpret_cast<const uchar*>(m_end));
+                if (!length)
+                    return false;
+                decoded.append(m_p, length);
+                m_p += length;
+                continue;
+            }
+            if (c != '\\') {
+                decoded.append(char(c));
+                ++m_p;
+                continue;
+            }
+            if (m_end - m_p < 2)
+                return false;
+            const char escape = m_p[1];
+            m_p += 2;
+            switch (escape) {
+            case '"': decoded.append('"'); break;
+            case '\\': decoded.append('\\'); break;
+            case '/': decoded.append('/'); break;
+            case 'b': decoded.append('\b'); break;
+            case 'f': decoded.append('\f'); break;
+            case 'n': decoded.append('\n'); break;
+            case 'r': decoded.append('\r'); break;
+            case 't': decoded.append('\t'); break;
+            case 'u': {
+                if (m_end - m_p < 4)
+                    return false;
+                int code = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const int digit = hexValue(m_p[i]);
+                    if (digit < 0)
+                        return false;
+                    code = code * 16 + digit;
+                }
+                m_p += 4;
+                // Surrogates, paired or not, are the library's business.
+                if (code >= 0xD800 && code <= 0xDFFF)
+                    return false;
+                if (code < 0x80) {
+                    decoded.append(char(code));
+                } else if (code < 0x800) {
+                    decoded.append(char(0xC0 | (code >> 6)));
+                    decoded.append(char(0x80 | (code & 0x3F)));
+                } else {
+                    decoded.append(char(0xE0 | (code >> 12)));
+                    decoded.append(char(0x80 | ((code >> 6) & 0x3F)));
+                    decoded.append(char(0x80 | (code & 0x3F)));
+                }
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+        return false;
+    }
+
+    bool number()
+    {
+        const char* start = m_p;
+        bool negative = false;
+        if (m_p < m_end && *m_p == '-') {
+            negative = true;
+            ++m_p;
+        }
+        if (m_p == m_end || *m_p < '0' || *m_p > '9')
+            return false;
+        quint64 magnitude = 0;
+        bool fits = true;
+        if (*m_p == '0') {
+            ++m_p;
+        } else {
+            while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
+                const quint64 digit = quint64(*m_p - '0');
+                if (magnitude > (std::numeric_limits<quint64>::max() - digit) / 10)
+                    fits = false;
+                else
+                    magnitude = magnitude * 10 + digit;
+                ++m_p;
+            }
+        }
+        bool integral = true;
+        if (m_p < m_end && *m_p == '.') {
+            integral = false;
+            ++m_p;
+            if (m_p == m_end || *m_p < '0' || *m_p > '9')
+                return false;
+            while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
+                ++m_p;
+        }
+        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+            integral = false;
+            ++m_p;
+            if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
+                ++m_p;
+            if (m_p == m_end || *m_p < '0' || *m_p > '9')
+                return false;
+            while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
+                ++m_p;
+        }
+        // A number must end where a value ends.
+        if (m_p < m_end && *m_p != ',' && *m_p != ']' && *m_p != '}' && *m_p != ' '
+            && *m_p != '\n' && *m_p != '\r' && *m_p != '\t')
+            return false;
+
+        JsonRecord record;
+        record.kind = JsonRecord::Number;
+        // Like the library: a whole number that fits a 64-bit integer is
+        // read as one (so -0 is 0), anything else as a double.
+        const quint64 limit = negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
+        if (integral && fits && magnitude <= limit) {
+            const qint64 whole = negative ? qint64(0 - magnitude) : qint64(magnitude);
+            record.number = double(whole);
+        } else {
+            double result = 0;
+            const std::from_chars_result parsed = std::from_chars(start, m_p, result);
+            if (parsed.ec != std::errc() || parsed.ptr != m_p || !std::isfinite(result))
+                return false;
+            record.number = result;
+        }
+        m_stack.append(record);
+        return true;
+    }
+
+    JsonDocument* m_document;
+    const char* m_begin;
+    const char* m_p;
+    const char* m_end;
+    QVector<JsonRecord> m_stack;
+};
+
+bool JsonDocument::parse(const QByteArray& text, QJsonParseError* error)
+{
+    m_text = text;
+    m_decoded.clear();
+    m_wide.clear();
+    m_records.clear();
+    m_objectCount = 0;
+    m_parsed = false;
+    // About one value per five bytes of a compact file; only what is used
+    // of the reservation takes memory.
+    m_records.reserve(int(qMin<qint64>(text.size() / 4 + 16, std::numeric_limits<int>::max() / 32)));
+
+    Parser parser(this);
+    if (parser.run(&m_root)) {
+        m_parsed = true;
+        if (error) {
+            error->error = QJsonParseError::NoError;
+            error->offset = 0;
+        }
+        return true;
+    }
+
+    // Not plain JSON: the library decides, and its values are taken over.
+    m_decoded.clear();
+    m_records.clear();
+    m_records.squeeze();
+    QJsonParseError libraryError;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &libraryError);
+    if (error)
+        *error = libraryError;
+    if (libraryError.error != QJsonParseError::NoError)
+        return false;
+    if (document.isObject())
+        m_parsed = adopt(document.object());
+    else
+        m_parsed = adopt(document.array());
+    return m_parsed;
+}
+
+QString JsonDocument::stringOf(const JsonRecord& record) const
+{
+    if (record.storage == JsonRecord::Wide)
+        return QString(reinterpret_cast<const QChar*>(m_wide.constData() + record.first), int(record.size));
+    return QString::fromUtf8(stringBytes(record), int(record.size));
+}
+
+JsonValue JsonDocument::root() const
+{
+    return m_parsed ? JsonValue(this, &m_root) : JsonValue();
+}
+
+bool JsonDocument::adopt(const QJsonValue& value)
+{
+    adoptValue(value, &m_root);
+    return true;
+}
+
+quint32 JsonDocument::adoptValue(const QJsonValue& value, JsonRecord* out)
+{
+    JsonRecord record;
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        record.kind = value.toBool() ? JsonRecord::True : JsonRecord::False;
+        break;
+    case QJsonValue::Double:
+        record.kind = JsonRecord::Number;
+        record.number = value.toDouble();
+        break;
+    case QJsonValue::String: {
+        const QString text = value.toString();
+        const QByteArray utf8 = text.toUtf8();
+        record.kind = JsonRecord::String;
+        if (QString::fromUtf8(utf8) == text) {
+            record.storage = JsonRecord::Decoded;
+            record.first = quint32(m_decoded.size());
+            record.size = quint32(utf8.size());
+            m_decoded.append(utf8);
+        } else {
+            record.storage = JsonRecord::Wide;
+            record.first = quint32(m_wide.size());
+            record.size = quint32(text.size());
+            for (const QChar c : text)
+                m_wide.append(c.unicode());
+        }
+        break;
+    }
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        QVector<JsonRecord> items(array.size());
+        for (int i = 0; i < array.size(); ++i)
+            adoptValue(array.at(i), &items[i]);
+        record.kind = JsonRecord::Array;
+        record.size = quint32(items.size());
+        record.first = quint32(m_records.size());
+        m_records.append(items);
+        break;
+    }
+    case QJsonValue::Object: {
+        // The library's member order is ascending byte order of the keys
+        // already.
+        const QJsonObject object = value.toObject();
+        QVector<JsonRecord> members(2 * object.size());
+        int i = 0;
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it, ++i) {
+            adoptValue(QJsonValue(it.key()), &members[2 * i]);
+            adoptValue(it.value(), &members[2 * i + 1]);
+        }
+        record.kind = JsonRecord::Object;
+        record.size = quint32(object.size());
+        record.first = quint32(m_records.size());
+        m_records.append(members);
+        break;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    *out = record;
+    return record.first;
+}
+
+} // namespace Tesmo

@@ -1,0 +1,88 @@
+#ifndef TESMOJSONDOCUMENT_P_H
+#define TESMOJSONDOCUMENT_P_H
+
+// A network file parsed into one compact block of values: 16 bytes per
+// value, texts pointing into the file's own bytes. A whole-city file takes
+// a little more memory than its text instead of several times as much as a
+// tree of the JSON library's objects, and is parsed several times faster.
+//
+// The document reads exactly what QJsonDocument::fromJson() reads. Plain
+// JSON, which every writer of network files produces, is parsed here; any
+// text outside it (a syntax error, a byte-order mark, a lone surrogate
+// escape, a number such as ".5" that the library accepts) is handed to the
+// library, whose verdict and values are then taken over, error offsets
+// included.
+
+#include "tesmojsonvalue_p.h"
+
+#include <QByteArray>
+#include <QJsonParseError>
+#include <QVector>
+
+#include <cstring>
+
+class QJsonValue;
+
+namespace Tesmo {
+
+class JsonDocument
+{
+public:
+    JsonDocument() = default;
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+
+    // Parses `text`, which the document keeps (it shares the bytes). False
+    // with `*error` filled in as QJsonDocument::fromJson() fills it when the
+    // text is not JSON.
+    bool parse(const QByteArray& text, QJsonParseError* error);
+
+    // The parsed top-level value; undefined before a successful parse.
+    JsonValue root() const;
+
+    // How many objects the text holds, as a hint for what is made of them.
+    int objectCount() const { return m_objectCount; }
+
+    // The UTF-8 bytes of a string record that is not Wide.
+    const char* stringBytes(const JsonRecord& record) const
+    {
+        return (record.storage == JsonRecord::Decoded ? m_decoded.constData() : m_text.constData())
+                + record.first;
+    }
+    // Whether a string record of record.size units holds the Latin-1 text
+    // of that many characters.
+    bool stringEquals(const JsonRecord& record, const char* text) const
+    {
+        if (record.storage != JsonRecord::Wide)
+            return record.size == 0
+                    || (stringBytes(record)[0] == text[0]
+                        && std::memcmp(stringBytes(record), text, record.size) == 0);
+        const ushort* units = m_wide.constData() + record.first;
+        for (quint32 i = 0; i < record.size; ++i) {
+            if (units[i] != uchar(text[i]))
+                return false;
+        }
+        return true;
+    }
+    QString stringOf(const JsonRecord& record) const;
+    const JsonRecord* block(quint32 first) const { return m_records.constData() + first; }
+
+private:
+    class Parser;
+    friend class Parser;
+
+    bool adopt(const QJsonValue& value);
+    quint32 adoptValue(const QJsonValue& value, JsonRecord* out);
+
+    QByteArray m_text;
+    QByteArray m_decoded; // texts with escapes, decoded to UTF-8
+    QVector<ushort> m_wide; // texts that UTF-8 cannot hold, as UTF-16
+    QVector<JsonRecord> m_records;
+    JsonRecord m_root;
+    int m_objectCount = 0;
+    bool m_parsed = false;
+};
+
+} // namespace Tesmo
+
+#endif // TESMOJSONDOCUMENT_P_H

@@ -1,0 +1,185 @@
+#ifndef TESMOJSONVALUE_P_H
+#define TESMOJSONVALUE_P_H
+
+// Read-only views of a parsed network file (JsonDocument): a value, an
+// array, an object. They behave like the JSON library's QJsonValue,
+// QJsonArray and QJsonObject where the reader uses those (a missing member
+// is undefined, the wrong kind converts to an empty array or object or to
+// 0, members iterate in ascending byte order of their keys), but they only
+// point into the document, which must outlive them.
+
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QString>
+
+namespace Tesmo {
+
+class JsonDocument;
+class JsonArray;
+class JsonObject;
+
+// One value of the document, 16 bytes. Arrays and objects refer to a block
+// of records: an array's items, or an object's members as (key, value)
+// pairs sorted by key.
+struct JsonRecord
+{
+    enum Kind : quint8 { Null, False, True, Number, String, Array, Object };
+    // Where a string's characters are: UTF-8 in the document's text, UTF-8
+    // in its decoded text (a string with escapes), or UTF-16 (a string taken
+    // over from the JSON library that UTF-8 cannot hold, a lone surrogate).
+    enum Storage : quint8 { InText, Decoded, Wide };
+
+    Kind kind = Null;
+    Storage storage = InText;
+    quint32 size = 0;     // units of a string, items of an array, members of an object
+    union {
+        double number;
+        quint32 first; // string: byte offset; array, object: index of the block
+    };
+
+    JsonRecord() : number(0) {}
+};
+
+} // namespace Tesmo
+
+// All zero bytes are an empty record, so blocks may be moved and cleared
+// as plain memory.
+Q_DECLARE_TYPEINFO(Tesmo::JsonRecord, Q_PRIMITIVE_TYPE);
+
+namespace Tesmo {
+
+class JsonValue
+{
+public:
+    enum Type { Null, Bool, Double, String, Array, Object, Undefined };
+
+    JsonValue() = default;
+    JsonValue(const JsonDocument* document, const JsonRecord* record)
+        : m_document(document), m_record(record) {}
+
+    Type type() const;
+    bool isNull() const { return m_record && m_record->kind == JsonRecord::Null; }
+    bool isBool() const { return m_record && (m_record->kind == JsonRecord::True || m_record->kind == JsonRecord::False); }
+    bool isDouble() const { return m_record && m_record->kind == JsonRecord::Number; }
+    bool isString() const { return m_record && m_record->kind == JsonRecord::String; }
+    bool isArray() const { return m_record && m_record->kind == JsonRecord::Array; }
+    bool isObject() const { return m_record && m_record->kind == JsonRecord::Object; }
+    bool isUndefined() const { return !m_record; }
+
+    double toDouble(double defaultValue = 0) const { return isDouble() ? m_record->number : defaultValue; }
+    bool toBool(bool defaultValue = false) const { return isBool() ? m_record->kind == JsonRecord::True : defaultValue; }
+    QString toString() const;
+    JsonArray toArray() const;
+    JsonObject toObject() const;
+
+    // Whether the value is the string `text` of `length` Latin-1
+    // characters, compared without a copy; stringSize() for a quick
+    // comparison of lengths first.
+    int stringSize() const { return isString() ? int(m_record->size) : 0; }
+    bool stringEquals(const char* text, int length) const;
+
+    // The same value as the JSON library holds it, for the rare uses that
+    // need its conversions (property values that are arrays or objects).
+    QJsonValue toQJsonValue() const;
+
+private:
+    const JsonDocument* m_document = nullptr;
+    const JsonRecord* m_record = nullptr;
+};
+
+class JsonArray
+{
+public:
+    JsonArray() = default;
+    JsonArray(const JsonDocument* document, const JsonRecord* items, int count)
+        : m_document(document), m_items(items), m_count(count) {}
+
+    int count() const { return m_count; }
+    int size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    // Undefined outside 0 .. count() - 1.
+    JsonValue at(int i) const
+    {
+        return i >= 0 && i < m_count ? JsonValue(m_document, m_items + i) : JsonValue();
+    }
+
+    class const_iterator
+    {
+    public:
+        const_iterator(const JsonArray* array, int i) : m_array(array), m_i(i) {}
+        JsonValue operator*() const { return m_array->at(m_i); }
+        const_iterator& operator++() { ++m_i; return *this; }
+        bool operator!=(const const_iterator& other) const { return m_i != other.m_i; }
+        bool operator==(const const_iterator& other) const { return m_i == other.m_i; }
+
+    private:
+        const JsonArray* m_array;
+        int m_i;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, m_count); }
+
+private:
+    const JsonDocument* m_document = nullptr;
+    const JsonRecord* m_items = nullptr;
+    int m_count = 0;
+};
+
+class JsonObject
+{
+public:
+    JsonObject() = default;
+    JsonObject(const JsonDocument* document, const JsonRecord* members, int count)
+        : m_document(document), m_members(members), m_count(count) {}
+
+    int count() const { return m_count; }
+    int size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+
+    // Members in ascending byte order of their keys.
+    class const_iterator
+    {
+    public:
+        const_iterator(const JsonObject* object, int i) : m_object(object), m_i(i) {}
+        QString key() const { return m_object->keyAt(m_i).toString(); }
+        // The key as a string value of the document, for comparisons
+        // without a copy.
+        JsonValue keyValue() const { return m_object->keyAt(m_i); }
+        JsonValue value() const { return m_object->valueAt(m_i); }
+        const_iterator& operator++() { ++m_i; return *this; }
+        bool operator!=(const const_iterator& other) const { return m_i != other.m_i; }
+        bool operator==(const const_iterator& other) const { return m_i == other.m_i; }
+
+    private:
+        const JsonObject* m_object;
+        int m_i;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, m_count); }
+    const_iterator constBegin() const { return begin(); }
+    const_iterator constEnd() const { return end(); }
+
+    const_iterator constFind(QLatin1String key) const { return const_iterator(this, indexOf(key)); }
+    bool contains(QLatin1String key) const { return indexOf(key) != m_count; }
+    // Undefined when the object has no such member.
+    JsonValue value(QLatin1String key) const
+    {
+        const int i = indexOf(key);
+        return i == m_count ? JsonValue() : valueAt(i);
+    }
+
+    JsonValue keyAt(int i) const { return JsonValue(m_document, m_members + 2 * i); }
+    JsonValue valueAt(int i) const { return JsonValue(m_document, m_members + 2 * i + 1); }
+
+private:
+    // count() when there is no such member.
+    int indexOf(QLatin1String key) const;
+
+    const JsonDocument* m_document = nullptr;
+    const JsonRecord* m_members = nullptr;
+    int m_count = 0;
+};
+
+} // namespace Tesmo
+
+#endif // TESMOJSONVALUE_P_H

@@ -1,0 +1,54 @@
+#ifndef JSONSINK_H
+#define JSONSINK_H
+
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QString>
+
+namespace Kovra {
+
+// Receives one JSON value piece by piece: the element writers describe each
+// node, edge, crossroad and route once, and a sink turns the description
+// into a QJsonObject (JsonObjectSink) or straight into document text
+// (JsonTextWriter).
+//
+// Members of an object come in ascending key order (byte order of the key
+// texts, the order in which the JSON library keeps and writes them), each
+// key at most once.
+class JsonSink
+{
+public:
+    virtual ~JsonSink() = default;
+
+    virtual void beginObject() = 0;
+    virtual void endObject() = 0;
+    virtual void beginArray() = 0;
+    virtual void endArray() = 0;
+
+    // Names the next value as a member of the open object. `key` must stay
+    // valid while the object is open (a literal).
+    virtual void key(QLatin1String key) = 0;
+
+    virtual void number(int value) = 0;
+    virtual void number(double value) = 0;
+    virtual void boolean(bool value) = 0;
+    virtual void string(const QString& value) = 0;
+    virtual void string(QLatin1String value) = 0;
+    virtual void null() = 0;
+    // A value the graph already holds as JSON (a tram schedule, a green
+    // phase array).
+    virtual void json(const QJsonValue& value) = 0;
+
+    void member(QLatin1String name, int value) { key(name); number(value); }
+    void member(QLatin1String name, double value) { key(name); number(value); }
+    void member(QLatin1String name, bool value) { key(name); boolean(value); }
+    void member(QLatin1String name, const QString& value) { key(name); string(value); }
+    void member(QLatin1String name, QLatin1String value) { key(name); string(value); }
+    void member(QLatin1String name, const QJsonValue& value) { key(name); json(value); }
+    // A text literal would silently become a boolean.
+    void member(QLatin1String name, const char* value) = delete;
+};
+
+} // namespace Kovra
+
+#endif // JSONSINK_H

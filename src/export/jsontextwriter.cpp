@@ -1,0 +1,417 @@
+#include "jsontextwriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The largest QByteArray Qt 5 can hold, with room for its header.
+constexpr qsizetype MaxBytes = std::numeric_limits<int>::max() - 64;
+
+// 2^53: below it every integral double is an exact integer.
+constexpr double ExactIntegerLimit = 9007199254740992.0;
+
+const char Spaces[] = "                                                                "
+                      "                                                                ";
+constexpr int SpaceCount = sizeof(Spaces) - 1;
+
+// A character that the JSON library writes as itself inside a string.
+inline bool isPlain(ushort c)
+{
+    return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+}
+
+// The library's own text of a scalar value, for the rare values whose
+// rules are not repeated here (escapes, non-ASCII text, huge integers).
+QByteArray libraryText(const QJsonValue& value)
+{
+    const QByteArray text = QJsonDocument(QJsonArray{ value }).toJson(QJsonDocument::Compact);
+    return text.mid(1, text.size() - 2);
+}
+
+bool keyLess(QLatin1String a, QLatin1String b)
+{
+    const int common = qMin(a.size(), b.size());
+    const int order = std::memcmp(a.data(), b.data(), size_t(common));
+    return order < 0 || (order == 0 && a.size() < b.size());
+}
+
+} // namespace
+
+namespace Kovra {
+
+JsonTextWriter::JsonTextWriter(qsizetype sizeHint)
+{
+    grow(qBound<qsizetype>(4096, sizeHint, MaxBytes));
+}
+
+void JsonTextWriter::grow(qsizetype bytes)
+{
+    const qsizetype used = m_cursor ? m_cursor - m_bytes.constData() : 0;
+    if (m_failed || used + bytes > MaxBytes) {
+        // Beyond what a QByteArray holds: the rest is dropped and
+        // takeDocument() gives nothing.
+        m_failed = true;
+        return;
+    }
+    const qsizetype size = qMin(qMax(used + bytes, qsizetype(m_bytes.size()) * 2), MaxBytes);
+    m_bytes.resize(int(size));
+    m_cursor = m_bytes.data() + used;
+    m_limit = m_bytes.data() + m_bytes.size();
+}
+
+void JsonTextWriter::put(const char* text, qsizetype length)
+{
+    reserve(length);
+    if (m_limit - m_cursor < length)
+        return;
+    std::memcpy(m_cursor, text, size_t(length));
+    m_cursor += length;
+}
+
+void JsonTextWriter::putIndent(int depth)
+{
+    const int count = depth * 4;
+    reserve(count);
+    if (m_limit - m_cursor >= count)
+        putSpaces(count);
+}
+
+void JsonTextWriter::putSpaces(int count)
+{
+    // Room for `count` bytes is reserved.
+    while (count > 0) {
+        const int chunk = qMin(count, SpaceCount);
+        std::memcpy(m_cursor, Spaces, size_t(chunk));
+        m_cursor += chunk;
+        count -= chunk;
+    }
+}
+
+void JsonTextWriter::putInteger(qint64 value)
+{
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    // The magnitude as unsigned, so that the most negative value has one.
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *--p = '-';
+    put(p, end - p);
+}
+
+void JsonTextWriter::beforeItem()
+{
+    // An item of the open array: after a comma, on a line of its own.
+    Frame& frame = m_frames.last();
+    const int indent = 4 * m_frames.size();
+    reserve(2 + indent);
+    if (m_limit - m_cursor < 2 + indent)
+        return;
+    if (frame.count++ > 0) {
+        *m_cursor++ = ',';
+        *m_cursor++ = '\n';
+    }
+    putSpaces(indent);
+}
+
+void JsonTextWriter::open(char bracket, bool isObject)
+{
+    beforeValue();
+    const char text[2] = { bracket, '\n' };
+    put(text, 2);
+    m_frames.append(Frame{ isObject, 0, QLatin1String() });
+}
+
+void JsonTextWriter::close(char bracket)
+{
+    if (m_frames.isEmpty())
+        return;
+    const bool empty = m_frames.last().count == 0;
+    m_frames.removeLast();
+    if (!empty)
+        put('\n');
+    putIndent(m_frames.size());
+    put(bracket);
+}
+
+void JsonTextWriter::beginObject()
+{
+    open('{', true);
+}
+
+void JsonTextWriter::endObject()
+{
+    close('}');
+}
+
+void JsonTextWriter::beginArray()
+{
+    open('[', false);
+}
+
+void JsonTextWriter::endArray()
+{
+    close(']');
+}
+
+void JsonTextWriter::key(QLatin1String key)
+{
+    if (m_frames.isEmpty() || !m_frames.last().isObject) {
+        m_inOrder = false;
+        return;
+    }
+    Frame& frame = m_frames.last();
+    if (frame.count > 0 && !keyLess(frame.lastKey, key))
+        m_inOrder = false;
+    frame.lastKey = key;
+    // Keys are names of this library, plain ASCII: the line is written in
+    // one go.
+    const int indent = 4 * m_frames.size();
+    const qsizetype length = 2 + indent + key.size() + 4;
+    reserve(length);
+    if (m_limit - m_cursor < length)
+        return;
+    if (frame.count++ > 0) {
+        *m_cursor++ = ',';
+        *m_cursor++ = '\n';
+    }
+    putSpaces(indent);
+    *m_cursor++ = '"';
+    std::memcpy(m_cursor, key.data(), size_t(key.size()));
+    m_cursor += key.size();
+    *m_cursor++ = '"';
+    *m_cursor++ = ':';
+    *m_cursor++ = ' ';
+}
+
+void JsonTextWriter::keyText(const QString& key)
+{
+    // Keys of objects that the library built itself, and so ordered.
+    if (m_frames.isEmpty() || !m_frames.last().isObject) {
+        m_inOrder = false;
+        return;
+    }
+    Frame& frame = m_frames.last();
+    if (frame.count++ > 0)
+        put(",\n", 2);
+    putIndent(m_frames.size());
+    quoted(key);
+    put(": ", 2);
+}
+
+void JsonTextWriter::number(int value)
+{
+    beforeValue();
+    putInteger(value);
+}
+
+void JsonTextWriter::number(double value)
+{
+    beforeValue();
+    if (!std::isfinite(value)) {
+        put("null", 4);
+        return;
+    }
+    const double magnitude = std::abs(value);
+    if (value == std::trunc(value)) {
+        // Integral values without fraction or exponent; -0 is written 0.
+        if (magnitude < ExactIntegerLimit) {
+            putInteger(qint64(value));
+        } else {
+            const QByteArray text = libraryText(QJsonValue(value));
+            put(text.constData(), text.size());
+        }
+        return;
+    }
+    // Other values in the shortest form that reads back to the same double,
+    // in the library's notation: fixed from 0.001 on, where it never uses an
+    // exponent for a value with a fraction; the library itself elsewhere.
+    if (magnitude >= 1e-3 && magnitude < 1e15 && putShortestFixed(value))
+        return;
+    const QByteArray text = QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+    put(text.constData(), text.size());
+}
+
+bool JsonTextWriter::putShortestFixed(double value)
+{
+    char scientific[40];
+    const std::to_chars_result result =
+            std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+    if (result.ec != std::errc())
+        return false;
+    // d.ddddde[+-]x: the digits and the decimal exponent.
+    const char* p = scientific;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[24];
+    int count = 0;
+    digits[count++] = *p++;
+    if (*p == '.') {
+        ++p;
+        while (p < result.ptr && *p != 'e' && count < int(sizeof digits))
+            digits[count++] = *p++;
+    }
+    if (p >= result.ptr || *p != 'e')
+        return false;
+    ++p;
+    int exponent = 0;
+    const bool negativeExponent = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    while (p < result.ptr)
+        exponent = exponent * 10 + (*p++ - '0');
+    if (negativeExponent)
+        exponent = -exponent;
+    // A value with a fraction below 1e15 has fewer whole digits than
+    // digits in all.
+    if (exponent >= count - 1 || exponent < -4)
+        return false;
+
+    char text[48];
+    char* o = text;
+    if (negative)
+        *o++ = '-';
+    if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            *o++ = digits[i];
+        *o++ = '.';
+        for (int i = exponent + 1; i < count; ++i)
+            *o++ = digits[i];
+    } else {
+        *o++ = '0';
+        *o++ = '.';
+        for (int i = 0; i < -exponent - 1; ++i)
+            *o++ = '0';
+        for (int i = 0; i < count; ++i)
+            *o++ = digits[i];
+    }
+    put(text, o - text);
+    return true;
+}
+
+void JsonTextWriter::boolean(bool value)
+{
+    beforeValue();
+    if (value)
+        put("true", 4);
+    else
+        put("false", 5);
+}
+
+void JsonTextWriter::quoted(const QString& text)
+{
+    const ushort* chars = text.utf16();
+    const int length = text.size();
+    for (int i = 0; i < length; ++i) {
+        if (!isPlain(chars[i])) {
+            const QByteArray escaped = libraryText(QJsonValue(text));
+            put(escaped.constData(), escaped.size());
+            return;
+        }
+    }
+    reserve(length + 2);
+    if (m_limit - m_cursor < length + 2)
+        return;
+    *m_cursor++ = '"';
+    for (int i = 0; i < length; ++i)
+        *m_cursor++ = char(chars[i]);
+    *m_cursor++ = '"';
+}
+
+void JsonTextWriter::string(const QString& value)
+{
+    beforeValue();
+    quoted(value);
+}
+
+void JsonTextWriter::string(QLatin1String value)
+{
+    const char* chars = value.data();
+    const int length = value.size();
+    for (int i = 0; i < length; ++i) {
+        if (!isPlain(uchar(chars[i]))) {
+            string(QString(value));
+            return;
+        }
+    }
+    beforeValue();
+    reserve(length + 2);
+    if (m_limit - m_cursor < length + 2)
+        return;
+    *m_cursor++ = '"';
+    std::memcpy(m_cursor, chars, size_t(length));
+    m_cursor += length;
+    *m_cursor++ = '"';
+}
+
+void JsonTextWriter::null()
+{
+    beforeValue();
+    put("null", 4);
+}
+
+void JsonTextWriter::json(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        boolean(value.toBool());
+        break;
+    case QJsonValue::Double:
+        number(value.toDouble());
+        break;
+    case QJsonValue::String:
+        string(value.toString());
+        break;
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        beginArray();
+        for (const QJsonValue& item : array)
+            json(item);
+        endArray();
+        break;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        beginObject();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            keyText(it.key());
+            json(it.value());
+        }
+        endObject();
+        break;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        null();
+        break;
+    }
+}
+
+QByteArray JsonTextWriter::takeDocument()
+{
+    put('\n');
+    QByteArray result;
+    if (!m_failed && m_cursor) {
+        m_bytes.resize(int(m_cursor - m_bytes.constData()));
+        result.swap(m_bytes);
+    }
+    m_bytes = QByteArray();
+    m_cursor = m_limit = nullptr;
+    m_frames.clear();
+    return result;
+}
+
+} // namespace Kovra

@@ -1,0 +1,208 @@
+// The documents are written as text straight from the graph; they must be
+// byte for byte what QJsonDocument::toJson() writes for the same objects.
+
+#include "exportgraph.h"
+
+#include "execdocument.h"
+#include "graphdocument.h"
+#include "jsontextwriter.h"
+
+#include "tesmonetwork.h"
+#include "tesmonetworkfile.h"
+#include "tesmotrafficstate.h"
+
+#ifdef KOVRA_WITH_CITYGEN
+#include "citygenerator.h"
+#endif
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+
+using namespace ExportGraph;
+
+namespace {
+
+// The JSON library's indented text of {"v": value}.
+QByteArray libraryText(const QJsonValue& value)
+{
+    return QJsonDocument(QJsonObject{ { QStringLiteral("v"), value } }).toJson(QJsonDocument::Indented);
+}
+
+QByteArray writerText(const QJsonValue& value)
+{
+    Kovra::JsonTextWriter writer;
+    writer.beginObject();
+    writer.member(QLatin1String("v"), value);
+    writer.endObject();
+    return writer.takeDocument();
+}
+
+} // namespace
+
+class TestJsonTextWriter : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Compares both documents of a loaded net with the library's text.
+    static void compareDocuments(KovraNet* net)
+    {
+        QByteArray graph;
+        QVERIFY(Kovra::writeGraphDocument(net, &graph));
+        const QByteArray expected = QJsonDocument(Kovra::graphDocument(net)).toJson(QJsonDocument::Indented);
+        QCOMPARE(withoutTimeStamps(graph), withoutTimeStamps(expected));
+
+        QList<int> tlIds = KovraNetPrivate::get(net)->crossroads.keys();
+        tlIds.prepend(0);
+        for (int tlId : qAsConst(tlIds)) {
+            bool inOrder = false;
+            const QByteArray exec = Kovra::writeExecDocument(net, tlId, &inOrder);
+            QVERIFY(inOrder);
+            bool found = false;
+            const QJsonObject document = Kovra::execDocument(net, tlId, &found);
+            QVERIFY(found);
+            QCOMPARE(exec, QJsonDocument(document).toJson(QJsonDocument::Indented));
+        }
+    }
+
+    static void loadAndCompare(const QString& networkFile, const QString& configDir)
+    {
+        Tesmo::TrafficState* rawState = nullptr;
+        QString error;
+        const std::unique_ptr<Tesmo::Network> network(Tesmo::NetworkFile::read(networkFile, &rawState, &error));
+        const std::unique_ptr<Tesmo::TrafficState> state(rawState);
+        QVERIFY2(network, qPrintable(error));
+        KovraNet net;
+        QVERIFY2(net.loadTesmo(network.get(), configDir, state.get()), qPrintable(net.errorString()));
+        net.fixIntensities();
+        compareDocuments(&net);
+    }
+
+private slots:
+    void values_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+
+        QTest::newRow("zero") << QJsonValue(0);
+        QTest::newRow("int extremes") << QJsonValue(QJsonArray{ std::numeric_limits<int>::min(),
+                                                                std::numeric_limits<int>::max(), -1 });
+        QTest::newRow("fractions") << QJsonValue(QJsonArray{ 0.5, -0.25, 0.1, 2.675, 123.456, -1850.125 });
+        QTest::newRow("fraction bounds") << QJsonValue(QJsonArray{ 0.001, 0.00099999, 0.0001234, 1e-5,
+                                                                   999999999999999.9, 1e15 + 0.5, 5e-324 });
+        QTest::newRow("negative zero") << QJsonValue(-0.0);
+        QTest::newRow("large integral") << QJsonValue(QJsonArray{ 9007199254740992.0, 9007199254740994.0,
+                                                                  -1e21, 1e21, 1.8446744073709552e19,
+                                                                  1e300 });
+        QTest::newRow("not finite") << QJsonValue(QJsonArray{ std::nan(""), HUGE_VAL, -HUGE_VAL });
+        QTest::newRow("plain text") << QJsonValue(QStringLiteral("sl30001232"));
+        QTest::newRow("empty text") << QJsonValue(QString());
+        QTest::newRow("escapes") << QJsonValue(QStringLiteral("a \"quoted\" \\ back/slash\t\n\r\b\f"));
+        QTest::newRow("control and delete") << QJsonValue(QString::fromUtf8("\x01\x1f\x7f"));
+        QTest::newRow("non-ASCII") << QJsonValue(QString::fromUtf8("Straße \xe2\x80\x93 \xf0\x9f\x9a\x8b"));
+        QTest::newRow("lone surrogate") << QJsonValue(QString(QChar(0xD800)));
+        QTest::newRow("literals") << QJsonValue(QJsonArray{ true, false, QJsonValue() });
+        QTest::newRow("empty containers") << QJsonValue(QJsonArray{ QJsonArray(), QJsonObject() });
+        QTest::newRow("nested") << QJsonValue(QJsonObject{
+                { QStringLiteral("b"), QJsonArray{ QJsonArray{ 1, 2 }, QJsonObject{ { QStringLiteral("x"), 1 } } } },
+                { QStringLiteral("a"), QJsonObject{ { QStringLiteral("é"), QJsonObject() } } } });
+    }
+
+    void values()
+    {
+        QFETCH(QJsonValue, value);
+        QCOMPARE(writerText(value), libraryText(value));
+    }
+
+    void randomDoubles()
+    {
+        // Bend points are arbitrary doubles; their shortest text must be the
+        // library's in every range.
+        std::mt19937_64 random(20240611);
+        std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        QJsonArray values;
+        for (int i = 0; i < 20000; ++i) {
+            values.append(unit(random));
+            values.append(std::ldexp(unit(random), int(random() % 80) - 30));
+            values.append(std::round(unit(random) * 1e7) / 1000.0);
+            quint64 bits = random();
+            double anything = 0;
+            std::memcpy(&anything, &bits, sizeof anything);
+            values.append(anything);
+        }
+        QCOMPARE(writerText(values), libraryText(values));
+    }
+
+    void membersOutOfKeyOrder()
+    {
+        // The library would sort them: the writer's text is not the
+        // library's, and it says so.
+        Kovra::JsonTextWriter writer;
+        writer.beginObject();
+        writer.member(QLatin1String("type"), 1);
+        writer.member(QLatin1String("id"), 2);
+        writer.endObject();
+        QVERIFY(!writer.inOrder());
+
+        Kovra::JsonTextWriter twice;
+        twice.beginObject();
+        twice.member(QLatin1String("id"), 1);
+        twice.member(QLatin1String("id"), 2);
+        twice.endObject();
+        QVERIFY(!twice.inOrder());
+    }
+
+    void handBuiltGraph()
+    {
+        KovraNet net;
+        buildJunctionGraph(&net);
+        compareDocuments(&net);
+    }
+
+    void networkFiles_data()
+    {
+        QTest::addColumn<QString>("networkFile");
+        QTest::addColumn<QString>("configDir");
+
+        const QString source = QStringLiteral(KOVRA_SOURCE_DIR);
+        const QString data = QStringLiteral(KOVRA_TEST_DATA);
+        QTest::newRow("district") << source + "/examples/district/network.json"
+                                  << source + "/examples/district/config";
+        QTest::newRow("t-junction") << data + "/tools/t-junction/network.json"
+                                    << data + "/tools/t-junction/config";
+        QTest::newRow("two junctions with tram line")
+                << data + "/import/two-junctions-with-tram-line.json" << data + "/import/controllers-cnf";
+        QTest::newRow("signalised junction") << data + "/tesmo/signalised-junction.json" << data + "/tesmo";
+    }
+
+    void networkFiles()
+    {
+        QFETCH(QString, networkFile);
+        QFETCH(QString, configDir);
+        loadAndCompare(networkFile, configDir);
+    }
+
+    void generatedCity()
+    {
+#ifdef KOVRA_WITH_CITYGEN
+        // Every kind of element at once: trams, crosswalks, pockets, both
+        // kinds of lane group, junctions without signals.
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        QString error;
+        QVERIFY2(CityGenerator(9, 8).write(directory.path(), &error), qPrintable(error));
+        loadAndCompare(directory.filePath(QStringLiteral("network.json")),
+                       directory.filePath(QStringLiteral("config")));
+#else
+        QSKIP("built without the city generator");
+#endif
+    }
+};
+
+QTEST_APPLESS_MAIN(TestJsonTextWriter)
+#include "tst_jsontextwriter.moc"

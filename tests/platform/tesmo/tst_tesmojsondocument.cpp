@@ -1,0 +1,193 @@
+// The network file's own parser must read every text exactly as
+// QJsonDocument::fromJson() reads it: the same values, the same members in
+// the same order, the same verdict and offset on errors.
+
+#include <tesmojsondocument_p.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <cstring>
+
+using Tesmo::JsonDocument;
+using Tesmo::JsonValue;
+
+namespace {
+
+// Whether `value` holds what the library's `expected` holds: the same kinds,
+// numbers to the bit, texts, items, and members with the same keys in the
+// same order. `where` tells the first difference.
+bool sameValue(const JsonValue& value, const QJsonValue& expected, QString* where)
+{
+    if (int(value.type()) != int(expected.type())) {
+        *where = QStringLiteral("kind %1, expected %2").arg(value.type()).arg(expected.type());
+        return false;
+    }
+    switch (expected.type()) {
+    case QJsonValue::Bool:
+        return value.toBool() == expected.toBool();
+    case QJsonValue::Double: {
+        const double a = value.toDouble();
+        const double b = expected.toDouble();
+        if (std::memcmp(&a, &b, sizeof a) != 0) {
+            *where = QStringLiteral("%1, expected %2").arg(a, 0, 'g', 17).arg(b, 0, 'g', 17);
+            return false;
+        }
+        return true;
+    }
+    case QJsonValue::String:
+        if (value.toString() != expected.toString()) {
+            *where = QStringLiteral("text \"%1\", expected \"%2\"").arg(value.toString(), expected.toString());
+            return false;
+        }
+        return true;
+    case QJsonValue::Array: {
+        const Tesmo::JsonArray items = value.toArray();
+        const QJsonArray expectedItems = expected.toArray();
+        if (items.count() != expectedItems.count()) {
+            *where = QStringLiteral("%1 items, expected %2").arg(items.count()).arg(expectedItems.count());
+            return false;
+        }
+        for (int i = 0; i < items.count(); ++i) {
+            if (!sameValue(items.at(i), expectedItems.at(i), where)) {
+                where->prepend(QStringLiteral("[%1] ").arg(i));
+                return false;
+            }
+        }
+        return true;
+    }
+    case QJsonValue::Object: {
+        const Tesmo::JsonObject members = value.toObject();
+        const QJsonObject expectedMembers = expected.toObject();
+        if (members.count() != expectedMembers.count()) {
+            *where = QStringLiteral("%1 members, expected %2").arg(members.count()).arg(expectedMembers.count());
+            return false;
+        }
+        auto it = members.begin();
+        for (auto e = expectedMembers.begin(); e != expectedMembers.end(); ++e, ++it) {
+            if (it.key() != e.key()) {
+                *where = QStringLiteral("key \"%1\", expected \"%2\"").arg(it.key(), e.key());
+                return false;
+            }
+            if (!sameValue(it.value(), e.value(), where)) {
+                where->prepend(QStringLiteral(".%1 ").arg(e.key()));
+                return false;
+            }
+        }
+        return true;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestJsonDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsAsTheLibrary_data();
+    void readsAsTheLibrary();
+    void lookUpAndConversions();
+};
+
+void TestJsonDocument::readsAsTheLibrary_data()
+{
+    QTest::addColumn<QByteArray>("text");
+
+    // Plain JSON, which the parser reads itself.
+    QTest::newRow("network objects") << QByteArray(R"({"nodes": [{"id": 1, "position": [-120.5, 0],
+        "name": "West"}], "edges": [], "version": 1})");
+    QTest::newRow("members out of order") << QByteArray(R"({"z": 1, "a": {"y": [], "b": {}}, "m": null})");
+    QTest::newRow("key given twice") << QByteArray(R"({"b": 1, "a": 2, "b": 3})");
+    QTest::newRow("keys by bytes") << QByteArray("{\"\xf0\x9f\x98\x80\": 1, \"\xee\x80\x80\": 2, \"Z\": 3, \"\": 4}");
+    QTest::newRow("escapes") << QByteArray(R"({"a": "q\"b\\s\/n\n\t\u00e9\u20ac\u0000"})");
+    QTest::newRow("UTF-8 text") << QByteArray("{\"name\": \"Stra\xc3\x9f" "e \xe2\x80\x93 \xf0\x9f\x9a\x8b\"}");
+    QTest::newRow("numbers") << QByteArray(R"({"n": [0, -0, 7, -12.5, 1e3, 2E-3, 0.1, 123456789012345678901,
+        -9223372036854775808, 9223372036854775808, 1.7976931348623157e308, 5e-324]})");
+    QTest::newRow("literals and white space") << QByteArray(" \r\n\t{ \"t\" : true , \"f\":false,\"n\" :null }\n");
+    QTest::newRow("deep nesting") << QByteArray(300, '[').prepend("{\"a\": ").append(QByteArray(300, ']')).append('}');
+
+    // Texts outside plain JSON, which the library decides.
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf{\"a\": 1}");
+    QTest::newRow("lax number") << QByteArray(R"({"a": .5, "b": 1.})");
+    QTest::newRow("lone surrogate") << QByteArray(R"({"a": "\ud800"})");
+    QTest::newRow("surrogate pair") << QByteArray(R"({"a": "\ud83d\ude00"})");
+    QTest::newRow("unknown escape") << QByteArray(R"({"a": "\x"})");
+    QTest::newRow("raw control character") << QByteArray("{\"a\": \"x\ty\"}");
+    QTest::newRow("top-level array") << QByteArray("[1, 2]");
+    QTest::newRow("trailing NUL") << QByteArray("{\"a\": 1}", 9);
+
+    // Errors, with the library's offsets.
+    QTest::newRow("missing comma") << QByteArray(R"({"a": 1 "b": 2})");
+    QTest::newRow("trailing comma") << QByteArray(R"({"a": [1, 2,]})");
+    QTest::newRow("leading zero") << QByteArray(R"({"a": 01})");
+    QTest::newRow("bad number") << QByteArray(R"({"a": -})");
+    QTest::newRow("huge number") << QByteArray(R"({"a": 1e400})");
+    QTest::newRow("broken UTF-8") << QByteArray("{\"a\": \"\xc3\x28\"}");
+    QTest::newRow("encoded surrogate") << QByteArray("{\"a\": \"\xed\xa0\x80\"}");
+    QTest::newRow("garbage after the document") << QByteArray(R"({"a": 1} x)");
+    QTest::newRow("unterminated text") << QByteArray(R"({"a": "open)");
+    QTest::newRow("scalar document") << QByteArray("5");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestJsonDocument::readsAsTheLibrary()
+{
+    QFETCH(QByteArray, text);
+
+    QJsonParseError expectedError;
+    const QJsonDocument expected = QJsonDocument::fromJson(text, &expectedError);
+    JsonDocument document;
+    QJsonParseError error;
+    error.error = QJsonParseError::IllegalValue;
+    error.offset = -1;
+    const bool parsed = document.parse(text, &error);
+
+    QCOMPARE(parsed, expectedError.error == QJsonParseError::NoError);
+    QCOMPARE(int(error.error), int(expectedError.error));
+    QCOMPARE(error.offset, expectedError.offset);
+    if (!parsed) {
+        QVERIFY(document.root().isUndefined());
+        return;
+    }
+    const QJsonValue root = expected.isObject() ? QJsonValue(expected.object()) : QJsonValue(expected.array());
+    QString where;
+    QVERIFY2(sameValue(document.root(), root, &where), qPrintable(where));
+}
+
+void TestJsonDocument::lookUpAndConversions()
+{
+    JsonDocument document;
+    QJsonParseError error;
+    QVERIFY(document.parse(R"({"id": 12, "name": "lane", "points": [[1, 2]], "on": true, "none": null})",
+                           &error));
+    const Tesmo::JsonObject root = document.root().toObject();
+    QCOMPARE(root.count(), 5);
+    QVERIFY(root.contains(QLatin1String("points")));
+    QVERIFY(!root.contains(QLatin1String("point")));
+    QCOMPARE(root.value(QLatin1String("id")).toDouble(), 12.0);
+    QCOMPARE(root.value(QLatin1String("name")).toString(), QStringLiteral("lane"));
+    QVERIFY(root.value(QLatin1String("on")).toBool());
+    QVERIFY(root.value(QLatin1String("none")).isNull());
+    // As with the library: a missing member is undefined, the wrong kind
+    // converts to nothing.
+    const JsonValue missing = root.value(QLatin1String("width"));
+    QVERIFY(missing.isUndefined());
+    QCOMPARE(missing.toDouble(3.5), 3.5);
+    QVERIFY(root.value(QLatin1String("name")).toArray().isEmpty());
+    QVERIFY(root.value(QLatin1String("id")).toObject().isEmpty());
+    const Tesmo::JsonArray points = root.value(QLatin1String("points")).toArray();
+    QCOMPARE(points.at(0).toArray().at(1).toDouble(), 2.0);
+    QVERIFY(points.at(1).isUndefined());
+    QVERIFY(points.at(-1).isUndefined());
+}
+
+QTEST_APPLESS_MAIN(TestJsonDocument)
+#include "tst_tesmojsondocument.moc"
