@@ -6,8 +6,11 @@
 // double. Two kinds of text are only checked for agreement on whether
 // they are JSON: objects that give a key twice, of which the library keeps
 // the later member in small objects and an arbitrary one in large ones
-// (the parser always the later one), and keys that hold a NUL character,
-// which the library compares only up to the NUL and so sorts differently.
+// (the parser always the later one), keys that hold a NUL character,
+// which the library compares only up to the NUL and so sorts differently,
+// and strings that begin with an unescaped byte order mark, which the
+// library drops from the start of a string (its UTF-8 decoding skips a
+// leading BOM) while the parser keeps it as the character U+FEFF.
 
 #include "fuzzsupport.h"
 
@@ -145,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const QJsonValue expected = library.isObject() ? QJsonValue(library.object())
                                                    : QJsonValue(library.array());
-    if (hasKeyWithNul(expected) || hasDuplicateKey(text))
+    if (hasKeyWithNul(expected) || hasDuplicateKey(text) || text.contains("\"\xEF\xBB\xBF"))
         return 0;
     if (!sameValue(document.root().toQJsonValue(), expected))
         disagree("different values");
