@@ -13,7 +13,9 @@
 //   kovra-citybench [--work-dir DIR] [--repeat N] [--sizes 10,20,40,80]
 //
 // Every conversion runs in a process of its own, so that the peak memory
-// reported is that conversion's. Times are the best of N runs.
+// reported is that conversion's, and so does the JSON library's work for
+// R1. Each figure is the best of N rounds, every round measuring
+// everything once.
 
 #include "childprocess.h"
 #include "citygenerator.h"
@@ -215,8 +217,8 @@ int main(int argc, char* argv[])
             QStringLiteral("Where the cities are generated and kept (default: <tmp>/kovra-citybench)."),
             QStringLiteral("dir"), QDir::tempPath() + QLatin1String("/kovra-citybench"));
     const QCommandLineOption repeatOption(QStringLiteral("repeat"),
-            QStringLiteral("Runs per measurement; the best counts (default 3)."), QStringLiteral("n"),
-            QStringLiteral("3"));
+            QStringLiteral("Rounds of measurements; the best of each counts (default 7)."),
+            QStringLiteral("n"), QStringLiteral("7"));
     const QCommandLineOption sizesOption(QStringLiteral("sizes"),
             QStringLiteral("Grid sides (default 10,20,40,80; R1 needs 40, R2 20 and 80, M 80)."),
             QStringLiteral("list"), QStringLiteral("10,20,40,80"));
@@ -253,94 +255,97 @@ int main(int argc, char* argv[])
     }
 
     QString error;
-    QVector<CityPhases> results;
     for (int side : qAsConst(sides)) {
         if (!ensureCity(workDir, side, &error)) {
             std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(error));
             return 1;
         }
-        CityPhases best;
-        for (int i = 0; i < repeat; ++i) {
-            CityPhases phases;
-            if (!measurePhases(self, cityDirectory(workDir, side), &phases, &error)) {
-                std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(error));
-                return 1;
-            }
-            if (i == 0)
-                best = phases;
-            else
-                best.keepBest(phases);
-        }
-        results.append(best);
-        out() << "measured " << side << 'x' << side << '\n';
-        out().flush();
     }
-
-    out() << "\nMachine: " << machineText() << '\n';
-    out() << "Times are wall times, best of " << repeat << "; peak is the resident peak (VmHWM) of the "
-          << "process that ran the five phases.\n\n";
-    printTable(sides, results);
-    out() << '\n';
 
     // `kovra graph` from outside, as a user runs it, with the document
     // going through standard output into a file: `kovra graph ... > file`.
     // (With -o the tool also syncs the file to disk before it replaces the
     // old one, which measures the disk rather than the conversion.)
-    auto runGraph = [&](int side, ChildProcess::Result* best, QString* graphFile) {
+    auto runGraph = [&](int side, QString* graphFile) {
         const QString directory = cityDirectory(workDir, side);
         *graphFile = directory + QLatin1String("/graph.json");
-        for (int i = 0; i < repeat; ++i) {
-            const ChildProcess::Result run = ChildProcess::run(
-                    kovra, { QStringLiteral("graph"), directory + QLatin1String("/network.json"),
-                             QStringLiteral("--config-dir"), directory + QLatin1String("/config") },
-                    *graphFile);
-            if (!run.ok) {
-                *best = run;
-                return false;
-            }
-            if (i == 0 || run.seconds < best->seconds)
-                best->seconds = run.seconds;
-            if (i == 0 || run.peakBytes < best->peakBytes)
-                best->peakBytes = run.peakBytes;
-            best->ok = true;
-        }
-        return true;
+        return ChildProcess::run(kovra, { QStringLiteral("graph"), directory + QLatin1String("/network.json"),
+                                          QStringLiteral("--config-dir"), directory + QLatin1String("/config") },
+                                 *graphFile);
+    };
+    auto keepLeast = [](double* best, double value) {
+        if (*best < 0 || value < *best)
+            *best = value;
     };
 
+    // Rounds of every measurement in turn, so that a busy moment of the
+    // machine spoils one round of each rather than all runs of one.
     const int r1Side = 40;
-    if (sides.contains(r1Side)) {
-        ChildProcess::Result graphRun;
-        QString graphFile;
-        if (!runGraph(r1Side, &graphRun, &graphFile)) {
-            std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(graphRun.error));
-            return 1;
-        }
-        double parse = -1;
-        double write = -1;
-        for (int i = 0; i < repeat; ++i) {
-            QTemporaryFile resultFile;
-            if (!resultFile.open()) {
-                std::fprintf(stderr, "kovra-citybench: cannot make a temporary file\n");
+    const int mSide = 80;
+    QVector<CityPhases> results(sides.size());
+    double graphSeconds = -1;
+    double parseSeconds = -1;
+    double writeSeconds = -1;
+    double largeGraphSeconds = -1;
+    double largePeak = -1;
+    QString largeGraphFile;
+    for (int round = 0; round < repeat; ++round) {
+        for (int i = 0; i < sides.size(); ++i) {
+            CityPhases phases;
+            if (!measurePhases(self, cityDirectory(workDir, sides.at(i)), &phases, &error)) {
+                std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(error));
                 return 1;
             }
-            const ChildProcess::Result run = ChildProcess::run(
+            if (round == 0)
+                results[i] = phases;
+            else
+                results[i].keepBest(phases);
+        }
+        if (sides.contains(r1Side)) {
+            QString graphFile;
+            const ChildProcess::Result run = runGraph(r1Side, &graphFile);
+            QTemporaryFile resultFile;
+            if (!run.ok || !resultFile.open()) {
+                std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(run.error));
+                return 1;
+            }
+            keepLeast(&graphSeconds, run.seconds);
+            const ChildProcess::Result work = ChildProcess::run(
                     self, { QStringLiteral("--json-work"),
                             cityDirectory(workDir, r1Side) + QLatin1String("/network.json"), graphFile },
                     resultFile.fileName());
             const QStringList fields = QString::fromUtf8(resultFile.readAll()).trimmed().split(QLatin1Char(' '));
-            if (!run.ok || fields.size() < 2) {
+            if (!work.ok || fields.size() < 2) {
+                std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(work.error));
+                return 1;
+            }
+            keepLeast(&parseSeconds, fields.at(0).section(QLatin1Char('='), 1).toDouble());
+            keepLeast(&writeSeconds, fields.at(1).section(QLatin1Char('='), 1).toDouble());
+        }
+        if (sides.contains(mSide)) {
+            const ChildProcess::Result run = runGraph(mSide, &largeGraphFile);
+            if (!run.ok) {
                 std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(run.error));
                 return 1;
             }
-            const double p = fields.at(0).section(QLatin1Char('='), 1).toDouble();
-            const double w = fields.at(1).section(QLatin1Char('='), 1).toDouble();
-            parse = parse < 0 ? p : qMin(parse, p);
-            write = write < 0 ? w : qMin(write, w);
+            keepLeast(&largeGraphSeconds, run.seconds);
+            keepLeast(&largePeak, double(run.peakBytes));
         }
+        out() << "round " << round + 1 << " of " << repeat << " done\n";
+        out().flush();
+    }
+
+    out() << "\nMachine: " << machineText() << '\n';
+    out() << "Wall times, best of " << repeat << " rounds; peak is the resident peak (VmHWM) of the "
+          << "process that ran the five phases.\n\n";
+    printTable(sides, results);
+    out() << '\n';
+
+    if (graphSeconds > 0) {
         out() << QStringLiteral("R1 = %1   (kovra graph 40x40: %2 ms; fromJson of the network file: %3 ms; "
                                 "toJson of the graph document: %4 ms; goal <= 1.5)\n")
-                         .arg(graphRun.seconds / (parse + write), 0, 'f', 2)
-                         .arg(milliseconds(graphRun.seconds), milliseconds(parse), milliseconds(write));
+                         .arg(graphSeconds / (parseSeconds + writeSeconds), 0, 'f', 2)
+                         .arg(milliseconds(graphSeconds), milliseconds(parseSeconds), milliseconds(writeSeconds));
     }
 
     const int small = sides.indexOf(20);
@@ -354,19 +359,13 @@ int main(int argc, char* argv[])
                          .arg(perSmall * 1000, 0, 'f', 3);
     }
 
-    if (large >= 0) {
-        ChildProcess::Result graphRun;
-        QString graphFile;
-        if (!runGraph(80, &graphRun, &graphFile)) {
-            std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(graphRun.error));
-            return 1;
-        }
-        const qint64 documentBytes = QFileInfo(graphFile).size();
+    if (largeGraphSeconds > 0) {
+        const qint64 documentBytes = QFileInfo(largeGraphFile).size();
         out() << QStringLiteral("M  = %1   (kovra graph 80x80: peak %2 MB, graph document %3 MB, "
                                 "%4 ms; goal <= 2.5)\n")
-                         .arg(double(graphRun.peakBytes) / documentBytes, 0, 'f', 2)
-                         .arg(megabytes(graphRun.peakBytes), megabytes(documentBytes),
-                              milliseconds(graphRun.seconds));
+                         .arg(largePeak / documentBytes, 0, 'f', 2)
+                         .arg(megabytes(qint64(largePeak)), megabytes(documentBytes),
+                              milliseconds(largeGraphSeconds));
     }
     return 0;
 }

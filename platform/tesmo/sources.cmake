@@ -30,6 +30,8 @@ set(TESMO_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tesmogeometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmogeopolyline.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmogranule.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoidindex.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoidindex_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmolane.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmomatrix.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetobject.cpp

@@ -71,10 +71,12 @@ void flatAestheticJoinLinesInto(const QLineF& from, const QLineF& to, bool withE
                                        + flatDistance(p2, p3));
     double length = 0.0;
     QPointF previous = p0;
-    // Kept from an earlier curve when the caller reuses the polyline.
-    curve.reserve(segments + 1);
+    // The points are written in place; the storage is kept from an earlier
+    // curve when the caller reuses the polyline.
+    curve.resize(withEnds ? segments + 1 : segments - 1);
+    QPointF* next = curve.data();
     if (withEnds)
-        curve.append(p0);
+        *next++ = p0;
     for (int i = 1; i <= segments; ++i) {
         QPointF point = p3;
         if (i < segments) {
@@ -89,7 +91,7 @@ void flatAestheticJoinLinesInto(const QLineF& from, const QLineF& to, bool withE
             previous = point;
         }
         if (i < segments || withEnds)
-            curve.append(point);
+            *next++ = point;
     }
     if (curveLength)
         *curveLength = length;

@@ -5,7 +5,7 @@
 #include "tesmonode.h"
 #include "tesmoroute.h"
 
-#include <QHash>
+#include "tesmoidindex_p.h"
 
 #include <limits>
 
@@ -14,7 +14,7 @@ namespace Tesmo {
 class NetworkPrivate
 {
 public:
-    QHash<int, NetObject*> index;
+    IdIndex index;
     // Largest indexed id; recomputed lazily after the holder of it is removed.
     mutable int maxId = 0;
     mutable bool maxIdStale = false;
@@ -50,12 +50,12 @@ Network::~Network()
 
 NetObject* Network::findObject(int id) const
 {
-    return d->index.value(id, nullptr);
+    return d->index.value(id);
 }
 
 bool Network::contains(int id) const
 {
-    return d->index.contains(id);
+    return d->index.value(id) != nullptr;
 }
 
 QList<Node*> Network::nodes() const
@@ -77,14 +77,7 @@ int Network::maxId() const
 {
     if (d->maxIdStale) {
         d->maxIdStale = false;
-        if (d->index.isEmpty()) {
-            d->maxId = 0;
-        } else {
-            int largest = std::numeric_limits<int>::min();
-            for (auto it = d->index.cbegin(); it != d->index.cend(); ++it)
-                largest = qMax(largest, it.key());
-            d->maxId = largest;
-        }
+        d->maxId = d->index.isEmpty() ? 0 : d->index.largestId();
     }
     return d->maxId;
 }
@@ -99,10 +92,8 @@ void Network::registerObject(NetObject* object)
     const int id = object->id();
     const bool first = d->index.isEmpty() && !d->maxIdStale;
     // One look-up: the entry is made, or found taken.
-    NetObject*& entry = d->index[id];
-    if (entry)
+    if (d->index.insert(id, object) != object)
         return;
-    entry = object;
     if (!d->maxIdStale && (first || id > d->maxId))
         d->maxId = id;
 }
@@ -110,12 +101,8 @@ void Network::registerObject(NetObject* object)
 void Network::unregisterObject(NetObject* object)
 {
     const int id = object->id();
-    if (d->index.value(id, nullptr) != object)
+    if (!d->index.remove(id, object))
         return;
-    // remove() rather than erase(): erase() looks for the next entry to
-    // return, across ever longer runs of empty buckets while a whole
-    // network is deleted.
-    d->index.remove(id);
     if (id == d->maxId)
         d->maxIdStale = true;
 }

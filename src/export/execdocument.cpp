@@ -9,6 +9,7 @@
 #include "kovranet.h"
 #include "kovranet_p.h"
 #include "kovranode.h"
+#include "kovraprefetch_p.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,8 +64,7 @@ QByteArray writeExecDocument(KovraNet* net, int tlId, bool* inOrder)
     writer.beginArray();
     for (KovraCrossroad* crossroad : qAsConst(crossroads))
         writeCrossroad(crossroad, true, writer);
-    for (KovraNode* node : qAsConst(nodes))
-        writeNode(node, true, writer);
+    visitPrefetched(nodes.cbegin(), nodes.cend(), [&writer](KovraNode* node) { writeNode(node, true, writer); });
     writer.endArray();
     writer.endObject();
     *inOrder = writer.inOrder();

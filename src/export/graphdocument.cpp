@@ -9,6 +9,7 @@
 #include "kovranet.h"
 #include "kovranet_p.h"
 #include "kovranode.h"
+#include "kovraprefetch_p.h"
 #include "kovraroute.h"
 
 #include <QDateTime>
@@ -64,18 +65,16 @@ bool writeGraphDocument(KovraNet* net, QByteArray* text)
         if (crossroad)
             writeCrossroad(crossroad, false, writer);
     }
-    for (KovraNode* node : d->nodeRegistry) {
+    visitPrefetched(d->nodeRegistry.cbegin(), d->nodeRegistry.cend(), [&writer](KovraNode* node) {
         if (node)
             writeNode(node, false, writer);
-    }
-    for (KovraEdge* edge : d->edgeRegistry) {
+    });
+    auto writeEdgeElement = [&writer](KovraEdge* edge) {
         if (edge)
             writeEdge(edge, false, writer);
-    }
-    for (KovraEdge* edge : d->splitEdges) {
-        if (edge)
-            writeEdge(edge, false, writer);
-    }
+    };
+    visitPrefetched(d->edgeRegistry.cbegin(), d->edgeRegistry.cend(), writeEdgeElement);
+    visitPrefetched(d->splitEdges.cbegin(), d->splitEdges.cend(), writeEdgeElement);
     writer.endArray();
     writer.member(QLatin1String("createdAt"), header.createdAt);
     writer.member(QLatin1String("crossCount"), header.crossCount);

@@ -34,14 +34,28 @@ int effectiveCapacity(KovraNode* node)
     return 0;
 }
 
-// One program's values as the only element of an outer array: the element
-// lists one entry per program, and the graph carries a single program.
-void writeWrapped(Kovra::JsonSink& sink, QLatin1String key, const QJsonArray& values)
+// The crossroad's per-phase values for the node: greenPhases() (a flag per
+// phase) or additionalGreens() (a 0 per phase). The element lists one such
+// array per program, and the graph carries a single program, so there they
+// stand in an outer array of one; the flat form has them as they are.
+void writeGreens(Kovra::JsonSink& sink, QLatin1String key, KovraCrossroad* crossroad, int tesmoid,
+                 bool flat, bool green)
 {
+    const KovraCrossroadPrivate* c = KovraCrossroadPrivate::get(crossroad);
     sink.key(key);
+    if (!flat)
+        sink.beginArray();
     sink.beginArray();
-    sink.json(values);
+    if (green) {
+        for (bool flag : c->greenFlags(tesmoid))
+            sink.boolean(flag);
+    } else {
+        for (int i = 0; i < c->phases.size(); ++i)
+            sink.number(0);
+    }
     sink.endArray();
+    if (!flat)
+        sink.endArray();
 }
 
 // Both ends of a pedestrian crossing stand for the same crosswalk, and the
@@ -108,10 +122,8 @@ void writeNode(KovraNode* node, bool flat, JsonSink& sink)
     if (crossroad) {
         if (farCrosswalkEnd)
             writeFarEndPlaceholder(sink, QLatin1String("additionalGreens"), crossroad, flat, false);
-        else if (flat)
-            sink.member(QLatin1String("additionalGreens"), crossroad->additionalGreens(d->tesmoid));
         else
-            writeWrapped(sink, QLatin1String("additionalGreens"), crossroad->additionalGreens(d->tesmoid));
+            writeGreens(sink, QLatin1String("additionalGreens"), crossroad, d->tesmoid, flat, false);
     }
     // No node is written with intensity 0: one without traffic gets 1.
     sink.member(QLatin1String("avgIntensity"), d->avgIntensity == 0 ? 1 : d->avgIntensity);
@@ -122,10 +134,8 @@ void writeNode(KovraNode* node, bool flat, JsonSink& sink)
     if (crossroad) {
         if (farCrosswalkEnd)
             writeFarEndPlaceholder(sink, QLatin1String("greenPhases"), crossroad, flat, true);
-        else if (flat)
-            sink.member(QLatin1String("greenPhases"), crossroad->greenPhases(d->tesmoid));
         else
-            writeWrapped(sink, QLatin1String("greenPhases"), crossroad->greenPhases(d->tesmoid));
+            writeGreens(sink, QLatin1String("greenPhases"), crossroad, d->tesmoid, flat, true);
     }
     if (flat)
         sink.member(QLatin1String("group"), QLatin1String("nodes"));

@@ -4,11 +4,47 @@
 #include "kovraarith_p.h"
 #include "kovraedge.h"
 #include "kovranode.h"
+#include "kovranode_p.h"
+#include "kovraprefetch_p.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace {
 
 const QLatin1String stoplineType("stopline");
 const QLatin1String bottleneckType("bottleneck");
+
+// The neighbours of a node as sourceNodes() and targetNodes() list them
+// (each once, in the order of the node's edges, never the node itself),
+// gathered without building lists: balancing visits every node of a city
+// several times.
+using Neighbours = QVarLengthArray<KovraNode*, 16>;
+
+void collectNeighbours(KovraNode* node, bool sources, Neighbours* out)
+{
+    const QList<KovraEdge*>& edges = KovraNodePrivate::get(node)->edges;
+    for (KovraEdge* edge : edges) {
+        if (!edge || (sources ? edge->target() : edge->source()) != node)
+            continue;
+        KovraNode* other = sources ? edge->source() : edge->target();
+        if (other && other != node && !std::count(out->cbegin(), out->cend(), other))
+            out->append(other);
+    }
+}
+
+// How many edges lead into `node`: sourceEdges().size().
+int incomingCount(KovraNode* node)
+{
+    int count = 0;
+    const QList<KovraEdge*>& edges = KovraNodePrivate::get(node)->edges;
+    for (KovraEdge* edge : edges) {
+        if (edge && edge->target() == node)
+            ++count;
+    }
+    return count;
+}
 
 // The registry's nodes of one type, in registry order.
 QList<KovraNode*> nodesOfType(const QMultiMap<int, KovraNode*>& registry, QLatin1String type)
@@ -26,8 +62,9 @@ QList<KovraNode*> nodesOfType(const QMultiMap<int, KovraNode*>& registry, QLatin
 int signalisedInflow(KovraNode* node)
 {
     qint64 inflow = 0;
-    const QList<KovraNode*> sources = node->sourceNodes();
-    for (KovraNode* source : sources) {
+    Neighbours sources;
+    collectNeighbours(node, true, &sources);
+    for (KovraNode* source : qAsConst(sources)) {
         if (source->type() == stoplineType)
             inflow += source->avgIntensity(node);
     }
@@ -60,9 +97,10 @@ bool takeInflow(KovraNode* node)
 void takeOutflow(KovraNode* node)
 {
     qint64 sum = 0;
-    QList<KovraNode*> successors;
-    const QList<KovraNode*> targets = node->targetNodes();
-    for (KovraNode* target : targets) {
+    Neighbours successors;
+    Neighbours targets;
+    collectNeighbours(node, false, &targets);
+    for (KovraNode* target : qAsConst(targets)) {
         if (target->type() == stoplineType) {
             successors.append(target);
             sum += target->avgIntensity(nullptr);
@@ -72,13 +110,16 @@ void takeOutflow(KovraNode* node)
     if (outflow == 0)
         return;
     for (KovraNode* target : qAsConst(successors)) {
-        const QList<KovraEdge*> incoming = target->sourceEdges();
-        if (incoming.isEmpty())
+        const int incoming = incomingCount(target);
+        if (incoming == 0)
             continue;
-        const double share = (double(target->avgIntensity(nullptr)) / outflow) / incoming.size();
+        const double share = (double(target->avgIntensity(nullptr)) / outflow) / incoming;
         const int portion = Kovra::truncToInt(share * 100);
-        for (KovraEdge* edge : incoming)
-            edge->setPortion(portion);
+        const QList<KovraEdge*> edges = KovraNodePrivate::get(target)->edges;
+        for (KovraEdge* edge : edges) {
+            if (edge && edge->target() == target)
+                edge->setPortion(portion);
+        }
     }
     node->setAvgIntensity(outflow);
 }
@@ -87,30 +128,34 @@ void takeOutflow(KovraNode* node)
 
 void KovraNet::fixIntensities()
 {
+    // Balancing changes intensities and portions, never a node's type: the
+    // two lists hold for every pass.
+    const QList<KovraNode*> bottlenecks = nodesOfType(d->nodeRegistry, bottleneckType);
+    const QList<KovraNode*> stoplines = nodesOfType(d->nodeRegistry, stoplineType);
     for (int round = 0; round < 2; ++round) {
         // Bottlenecks: signalised inflow downstream, or outflow upstream.
-        for (KovraNode* node : nodesOfType(d->nodeRegistry, bottleneckType)) {
+        Kovra::visitPrefetched(bottlenecks.cbegin(), bottlenecks.cend(), [](KovraNode* node) {
             if (!takeInflow(node))
                 takeOutflow(node);
-        }
+        });
         // A stop line still at the default takes the whole intensity of the
         // bottlenecks in front of it.
         const int defaultIntensity = d->defaultIntensity;
-        for (KovraNode* node : nodesOfType(d->nodeRegistry, stoplineType)) {
+        Kovra::visitPrefetched(stoplines.cbegin(), stoplines.cend(), [defaultIntensity](KovraNode* node) {
             if (node->avgIntensity(nullptr) != defaultIntensity)
-                continue;
+                return;
             qint64 sum = 0;
-            const QList<KovraNode*> sources = node->sourceNodes();
-            for (KovraNode* source : sources) {
+            Neighbours sources;
+            collectNeighbours(node, true, &sources);
+            for (KovraNode* source : qAsConst(sources)) {
                 if (source->type() == bottleneckType)
                     sum += source->avgIntensity(nullptr);
             }
             const int intensity = Kovra::wrap32(sum);
             if (intensity != 0)
                 node->setAvgIntensity(intensity);
-        }
+        });
         // Bottlenecks again, with the stop lines' new values.
-        for (KovraNode* node : nodesOfType(d->nodeRegistry, bottleneckType))
-            takeInflow(node);
+        Kovra::visitPrefetched(bottlenecks.cbegin(), bottlenecks.cend(), [](KovraNode* node) { takeInflow(node); });
     }
 }

@@ -31,6 +31,7 @@ ImportDriver::ImportDriver(KovraNet* net, Tesmo::Network* network, const QString
     // Without a traffic state the movements share the flow by these
     // percentages for U-turn, left, straight ahead and right.
     , m_defaults(state ? state->defaultTurnPercentage() : Tesmo::TurnPercentage(1, 9, 70, 20))
+    , m_builder(net, state, &m_inputFlows)
 {
 }
 
@@ -92,11 +93,10 @@ bool ImportDriver::importEdge(Tesmo::Edge* edge)
     // Grouping reads only the road network, so the groups of the edge can
     // all be formed before the first one is built. The records live until
     // the portions and capacities of the edge have been taken from them.
-    LaneGroupBuilder builder(m_net, m_state, &m_inputFlows);
     const std::vector<std::unique_ptr<LaneGroup>> groups = LaneGrouping::formGroups(edge);
     QList<LaneGroup*> built;
     for (const std::unique_ptr<LaneGroup>& group : groups) {
-        builder.build(group.get(), crossroad);
+        m_builder.build(group.get(), crossroad);
         if (!m_netd->error.isEmpty())
             return false;
         built.append(group.get());

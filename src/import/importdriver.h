@@ -2,6 +2,7 @@
 #define IMPORTDRIVER_H
 
 #include "inputflowtable.h"
+#include "lanegroupbuilder.h"
 
 #include "tesmoturnpercentage.h"
 
@@ -49,6 +50,7 @@ private:
     // Junctions whose crossroad could not be made are not tried again.
     QSet<int> m_failedTrafficLights; // look-up only
     InputFlowTable m_inputFlows;
+    LaneGroupBuilder m_builder;
 };
 
 } // namespace Kovra

@@ -101,8 +101,8 @@ bool LaneGroupBuilder::build(LaneGroup* group, KovraCrossroad* crossroad)
         const Tesmo::GeoPolyline& targetSkeleton = target->carriagewaySkeleton();
         if (targetSkeleton.isEmpty())
             return fail(KovraNet::tr("Edge %1 skeleton is empty").arg(target->printableName()));
-        const Tesmo::GeoPolyline joined =
-            Tesmo::flatAestheticJoinLines(reference, targetSkeleton.firstLine(), true, nullptr);
+        Tesmo::flatAestheticJoinLinesInto(reference, targetSkeleton.firstLine(), true, &m_joined, nullptr);
+        const Tesmo::GeoPolyline& joined = m_joined;
 
         if (!group->stoplineNode && !makeStoplineNode(group, connection, joined, crossroad))
             return false;

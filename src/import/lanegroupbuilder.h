@@ -1,12 +1,13 @@
 #ifndef LANEGROUPBUILDER_H
 #define LANEGROUPBUILDER_H
 
+#include "tesmogeopolyline.h"
+
 #include <QString>
 
 namespace Tesmo {
 class Connection;
 class Edge;
-class GeoPolyline;
 class Lane;
 class TrafficState;
 } // namespace Tesmo
@@ -60,6 +61,11 @@ private:
     KovraNetPrivate* m_netd;
     Tesmo::TrafficState* m_state;
     InputFlowTable* m_inputFlows;
+    // The curve from a group's stop line into one target, reused for every
+    // connection: a curve is sampled every quarter metre, and allocating a
+    // block that size for each of a city's connections keeps the allocator
+    // busy tidying up.
+    Tesmo::GeoPolyline m_joined;
 };
 
 } // namespace Kovra

@@ -60,12 +60,20 @@ QString KovraCrossroad::stoplineName(int objectId)
     return names.join(QLatin1Char(','));
 }
 
+QVarLengthArray<bool, 16> KovraCrossroadPrivate::greenFlags(int objectId) const
+{
+    const QList<int> numbers = greenMap.values(objectId);
+    QVarLengthArray<bool, 16> flags;
+    for (const KovraPhase* phase : phases)
+        flags.append(phase && numbers.contains(phase->number));
+    return flags;
+}
+
 QJsonArray KovraCrossroad::greenPhases(int objectId)
 {
-    const QList<int> numbers = d->greenMap.values(objectId);
     QJsonArray result;
-    for (const KovraPhase* phase : qAsConst(d->phases))
-        result.append(phase && numbers.contains(phase->number));
+    for (bool green : d->greenFlags(objectId))
+        result.append(green);
     return result;
 }
 

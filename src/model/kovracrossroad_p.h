@@ -8,6 +8,7 @@
 #include <QMultiMap>
 #include <QPoint>
 #include <QString>
+#include <QVarLengthArray>
 
 // The crossroad's record; fromGranule and setConfig fill it, the export
 // reads it.
@@ -29,6 +30,10 @@ public:
     QMultiMap<int, int> signalGroupMap;
     // stop line or crosswalk id -> number of a phase with green for it
     QMultiMap<int, int> greenMap;
+
+    // Per phase, in program order: whether the phase is green for the stop
+    // line or crosswalk `objectId`; the values of greenPhases().
+    QVarLengthArray<bool, 16> greenFlags(int objectId) const;
 };
 
 #endif // KOVRACROSSROAD_P_H

@@ -117,9 +117,11 @@ void KovraNode::setCrossRoad(KovraCrossroad* crossroad)
     if (d->type == QLatin1String("stopline"))
         d->cycleTime = crossroad->cycleTime();
     d->tag = crossroad->stoplineName(d->tesmoid);
-    // Signal groups but no phase to show them green in: the node cannot be
-    // signalised by this crossroad and leaves it again.
-    if (!d->tag.isEmpty() && crossroad->greenPhases(d->tesmoid).isEmpty()) {
+    // Signal groups but no phase to show them green in (greenPhases() holds
+    // one flag per phase, so it is empty exactly when the program has no
+    // phase): the node cannot be signalised by this crossroad and leaves it
+    // again.
+    if (!d->tag.isEmpty() && crossroad->phaseCount() == 0) {
         d->crossroad = nullptr;
         d->tag.clear();
     }

@@ -21,4 +21,5 @@ list(APPEND KOVRA_PRIVATE_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/kovranet_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovranode_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovraphase.h
+    ${CMAKE_CURRENT_LIST_DIR}/kovraprefetch_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovraroute_p.h)
