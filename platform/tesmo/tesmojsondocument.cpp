@@ -231,7 +231,7 @@ private:
             ++m_p;
         } else {
             for (;;) {
-                if (m_p == m_end || *m_p != '"' || !string())
+                if (m_p == m_end || *m_p != '"' || !string() || hasNul(m_stack.last()))
                     return false;
                 skipSpace();
                 if (m_p == m_end || *m_p != ':')
@@ -253,7 +253,8 @@ private:
                 skipSpace();
             }
         }
-        sortMembers(base);
+        if (!sortMembers(base))
+            return false;
         ++m_document->m_objectCount;
         JsonRecord record;
         record.kind = JsonRecord::Object;
@@ -263,9 +264,18 @@ private:
         return true;
     }
 
+    // A key with a NUL character, which the library compares only up to
+    // the NUL.
+    bool hasNul(const JsonRecord& key) const
+    {
+        return key.storage == JsonRecord::Decoded
+                && std::memchr(m_document->stringBytes(key), 0, key.size) != nullptr;
+    }
+
     // Members in ascending byte order of their keys, as the library keeps
-    // them; of a key given twice the later member stays.
-    void sortMembers(int base)
+    // them. An object that gives a key twice is the library's: which of the
+    // members it keeps depends on the size of the object.
+    bool sortMembers(int base)
     {
         const int count = (m_stack.size() - base) / 2;
         const JsonRecord* pairs = m_stack.constData() + base;
@@ -273,32 +283,34 @@ private:
         for (int i = 1; i < count && sorted; ++i)
             sorted = keyLess(m_document, pairs[2 * (i - 1)], pairs[2 * i]);
         if (sorted)
-            return;
+            return true;
 
         QVarLengthArray<int, 32> order(count);
         for (int i = 0; i < count; ++i)
             order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [this, pairs](int a, int b) {
+        std::sort(order.begin(), order.end(), [this, pairs](int a, int b) {
             return keyLess(m_document, pairs[2 * a], pairs[2 * b]);
         });
         QVarLengthArray<JsonRecord, 64> members;
         for (int k = 0; k < count; ++k) {
             const int i = order[k];
-            // Equal keys keep their file order in a stable sort: the last
-            // of a run is the one that stays.
             if (k + 1 < count && keyEqual(m_document, pairs[2 * i], pairs[2 * order[k + 1]]))
-                continue;
+                return false;
             members.append(pairs[2 * i]);
             members.append(pairs[2 * i + 1]);
         }
         m_stack.resize(base);
         for (const JsonRecord& member : members)
             m_stack.append(member);
+        return true;
     }
 
     bool string()
     {
         ++m_p; // "
+        // The library drops a byte-order mark at the start of a string.
+        if (m_end - m_p >= 3 && uchar(m_p[0]) == 0xEF && uchar(m_p[1]) == 0xBB && uchar(m_p[2]) == 0xBF)
+            return false;
         const char* start = m_p;
         while (m_p < m_end) {
             const uchar c = uchar(*m_p);

@@ -9,8 +9,10 @@
 // The document reads exactly what QJsonDocument::fromJson() reads. Plain
 // JSON, which every writer of network files produces, is parsed here; any
 // text outside it (a syntax error, a byte-order mark, a lone surrogate
-// escape, a number such as ".5" that the library accepts) is handed to the
-// library, whose verdict and values are then taken over, error offsets
+// escape, a number such as ".5" that the library accepts) and any text
+// where the library has ways of its own (a key given twice, a key with a
+// NUL character, a string that starts with a byte-order mark) is handed to
+// the library, whose verdict and values are then taken over, error offsets
 // included.
 
 #include "tesmojsonvalue_p.h"

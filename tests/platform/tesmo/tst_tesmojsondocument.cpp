@@ -123,6 +123,16 @@ void TestJsonDocument::readsAsTheLibrary_data()
     QTest::newRow("raw control character") << QByteArray("{\"a\": \"x\ty\"}");
     QTest::newRow("top-level array") << QByteArray("[1, 2]");
     QTest::newRow("trailing NUL") << QByteArray("{\"a\": 1}", 9);
+    // Of a key given twice in an object of more than 16 members the library
+    // mostly keeps the earlier member.
+    QByteArray manyMembers = "{";
+    for (int i = 0; i < 16; ++i)
+        manyMembers += "\"k" + QByteArray::number(i) + "\": 0, ";
+    manyMembers += "\"k5\": 1, \"k11\": 1, \"k2\": 1}";
+    QTest::newRow("keys given twice in a large object") << manyMembers;
+    QTest::newRow("key with NUL") << QByteArray(R"({"a\u0000b": 1, "a": 2, "a\u0000": 3})");
+    QTest::newRow("string starting with a byte-order mark")
+            << QByteArray("{\"a\": \"\xef\xbb\xbfx\", \"b\": \"y\xef\xbb\xbf\"}");
 
     // Errors, with the library's offsets.
     QTest::newRow("missing comma") << QByteArray(R"({"a": 1 "b": 2})");
