@@ -54,7 +54,12 @@ struct LaneGroup
     QList<TargetEdge> targetEdges;
 
 private:
-    // Positions in the two lists, for look-up only (never iterated).
+    int targetPosition(Tesmo::Edge* edge) const;
+    int targetEdgePosition(Tesmo::Edge* edge) const;
+
+    // Positions in the two lists, for look-up only (never iterated). A
+    // group leads to a handful of road edges, which a look along the list
+    // finds fastest; the tables are made only for groups with many.
     QHash<Tesmo::Edge*, int> m_targetIndex;
     QHash<Tesmo::Edge*, int> m_targetEdgeIndex;
 };

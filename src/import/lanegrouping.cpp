@@ -24,7 +24,20 @@ LaneGrouping::LaneTargets LaneGrouping::laneTargets(Tesmo::Lane* lane, Tesmo::Ed
     Tesmo::Stopline* stopline = lane ? lane->stopline() : nullptr;
     if (!stopline)
         return result;
+    // The road edges reached so far are those of result.targets; a stop
+    // line leads to a handful, searched along, and a table is made only for
+    // one that leads to many.
+    constexpr int ShortList = 16;
     QSet<Tesmo::Edge*> reached;
+    auto isReached = [&result, &reached](Tesmo::Edge* target) {
+        if (result.targets.size() > ShortList)
+            return reached.contains(target);
+        for (const LaneGroup::Target& entry : qAsConst(result.targets)) {
+            if (entry.first == target)
+                return true;
+        }
+        return false;
+    };
     const QList<Tesmo::Connection*> connections = stopline->connections();
     for (Tesmo::Connection* connection : connections) {
         if (!connection)
@@ -36,11 +49,15 @@ LaneGrouping::LaneTargets LaneGrouping::laneTargets(Tesmo::Lane* lane, Tesmo::Ed
         }
         Tesmo::Lane* endLane = connection->endLane();
         Tesmo::Edge* target = endLane ? endLane->edge() : nullptr;
-        if (!target || target == edge || reached.contains(target)
-            || target->carriagewaySkeleton().isEmpty())
+        if (!target || target == edge || isReached(target) || target->carriagewaySkeleton().isEmpty())
             continue;
-        reached.insert(target);
         result.targets.append(LaneGroup::Target(target, connection));
+        if (result.targets.size() == ShortList + 1) {
+            for (const LaneGroup::Target& entry : qAsConst(result.targets))
+                reached.insert(entry.first);
+        } else if (result.targets.size() > ShortList) {
+            reached.insert(target);
+        }
     }
     return result;
 }

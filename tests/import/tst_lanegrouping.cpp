@@ -29,6 +29,7 @@ private slots:
     void groups_data();
     void groups();
     void mergedGroupKeepsFirstConnectionPerTarget();
+    void manyTargetsKeepOrderAndFirstConnection();
 };
 
 namespace {
@@ -174,6 +175,60 @@ void TestLaneGrouping::mergedGroupKeepsFirstConnectionPerTarget()
     QCOMPARE(group.firstLane, right);
     QCOMPARE(group.lastLane, left);
     QVERIFY(!group.tram);
+}
+
+void TestLaneGrouping::manyTargetsKeepOrderAndFirstConnection()
+{
+    // A junction with fifty exits: more targets than a lane or a group
+    // searches along, so both look them up in tables.
+    CrossingKit kit;
+    QList<Tesmo::Edge*> exits;
+    QList<Tesmo::Lane*> exitLanes;
+    for (int i = 0; i < 50; ++i) {
+        Tesmo::Node* end = kit.build.node(1000 + i, {100, 10.0 * i});
+        exits << kit.build.edge(2000 + 10 * i, kit.centre, end, {{10, 0}, {100, 10.0 * i}});
+        exitLanes << kit.build.lane(2001 + 10 * i, exits.last(), {{10, -1.75}, {100, 10.0 * i}});
+    }
+    Tesmo::Lane* right = kit.addLane(11);
+    Tesmo::Lane* left = kit.addLane(12);
+    right->setProperty("lane_group", 1);
+    left->setProperty("lane_group", 1);
+    QMap<int, Tesmo::Connection*> first;
+    int id = 100;
+    // The right lane reaches exits 0 to 39, exit 5 a second time after the
+    // sixteenth; the left lane exits 30 to 49.
+    QList<int> rightExits;
+    for (int i = 0; i < 40; ++i) {
+        rightExits << i;
+        if (i == 20)
+            rightExits << 5;
+    }
+    for (int exit : qAsConst(rightExits)) {
+        Tesmo::Connection* connection = kit.build.connect(id++, right, exitLanes.at(exit));
+        if (!first.contains(exit))
+            first.insert(exit, connection);
+    }
+    for (int exit = 30; exit < 50; ++exit) {
+        Tesmo::Connection* connection = kit.build.connect(id++, left, exitLanes.at(exit));
+        if (!first.contains(exit))
+            first.insert(exit, connection);
+    }
+    QVERIFY2(!kit.build.hasError(), qPrintable(kit.build.errorString()));
+
+    QList<LaneGroup::Target> rightTargets;
+    for (int exit = 0; exit < 40; ++exit)
+        rightTargets << LaneGroup::Target(exits.at(exit), first.value(exit));
+    QCOMPARE(LaneGrouping::laneTargets(right, kit.approach).targets, rightTargets);
+
+    const auto groups = LaneGrouping::formGroups(kit.approach);
+    QCOMPARE(int(groups.size()), 1);
+    QList<LaneGroup::Target> expected;
+    for (int exit = 0; exit < 50; ++exit)
+        expected << LaneGroup::Target(exits.at(exit), first.value(exit));
+    QCOMPARE(groups.front()->targets, expected);
+    for (Tesmo::Edge* exit : qAsConst(exits))
+        QVERIFY(groups.front()->hasTarget(exit));
+    QVERIFY(!groups.front()->hasTarget(kit.toEast));
 }
 
 QTEST_GUILESS_MAIN(TestLaneGrouping)
