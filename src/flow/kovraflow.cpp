@@ -5,7 +5,6 @@
 #include "kovranode.h"
 #include "kovranode_p.h"
 
-#include <QHash>
 #include <QPair>
 
 #include <cstdlib>
@@ -25,12 +24,130 @@ struct Call
 {
     KovraNode* node;
     int amount;
-    // The calls it makes, one entry per leaving edge that passes a share
-    // on (two parallel edges give two entries).
-    std::vector<int> callees;
+    // The calls it makes, one per leaving edge that passes a share on (two
+    // parallel edges give two): a chain through the walk's list of links,
+    // from the last one made; -1 when it makes none.
+    int lastLink;
     // How often the recursion makes this call, modulo 2^32: intensities
     // wrap at 32 bits, so n calls add n * amount wrapped.
-    quint32 count = 0;
+    quint32 count;
+};
+
+// A call made by another: the callee and the caller's previous link.
+struct Link
+{
+    int callee;
+    int previous;
+};
+
+// Open-addressing tables for the walk's look-ups: one block each, no
+// allocation per entry, which a propagation through a whole city makes by
+// the hundred thousand. Keys never hold a null node, which marks a free
+// slot.
+template<typename Key>
+class WalkTable
+{
+public:
+    // The value of `key`, or -1.
+    int value(const Key& key) const
+    {
+        if (m_slots.empty())
+            return -1;
+        for (std::size_t i = home(key);; i = (i + 1) & mask()) {
+            const Slot& slot = m_slots[i];
+            if (!nodeOf(slot.key))
+                return -1;
+            if (slot.key == key)
+                return slot.value;
+        }
+    }
+
+    void set(const Key& key, int value)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        for (std::size_t i = home(key);; i = (i + 1) & mask()) {
+            Slot& slot = m_slots[i];
+            if (!nodeOf(slot.key)) {
+                slot.key = key;
+                slot.value = value;
+                ++m_count;
+                return;
+            }
+            if (slot.key == key) {
+                slot.value = value;
+                return;
+            }
+        }
+    }
+
+    void remove(const Key& key)
+    {
+        if (m_slots.empty())
+            return;
+        std::size_t i = home(key);
+        for (;; i = (i + 1) & mask()) {
+            if (!nodeOf(m_slots[i].key))
+                return;
+            if (m_slots[i].key == key)
+                break;
+        }
+        // Later entries pushed past the freed slot move up, so that all stay
+        // reachable from their home slots.
+        for (std::size_t j = i;;) {
+            j = (j + 1) & mask();
+            if (!nodeOf(m_slots[j].key))
+                break;
+            const std::size_t k = home(m_slots[j].key);
+            const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
+            if (!stays) {
+                m_slots[i] = m_slots[j];
+                i = j;
+            }
+        }
+        m_slots[i] = Slot();
+        --m_count;
+    }
+
+private:
+    struct Slot
+    {
+        Key key{};
+        int value = -1;
+    };
+
+    static KovraNode* nodeOf(KovraNode* key) { return key; }
+    static KovraNode* nodeOf(const QPair<KovraNode*, int>& key) { return key.first; }
+    static quint64 bitsOf(KovraNode* key) { return quint64(quintptr(key)); }
+    static quint64 bitsOf(const QPair<KovraNode*, int>& key)
+    {
+        return quint64(quintptr(key.first)) ^ (quint64(quint32(key.second)) * 0xC2B2AE3D27D4EB4Full);
+    }
+
+    std::size_t mask() const { return m_slots.size() - 1; }
+    std::size_t home(const Key& key) const
+    {
+        return std::size_t((bitsOf(key) * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.empty() ? 64 : m_slots.size() * 2);
+        old.swap(m_slots);
+        int bits = 0;
+        while ((std::size_t(1) << bits) < m_slots.size())
+            ++bits;
+        m_shift = 64 - bits;
+        m_count = 0;
+        for (const Slot& slot : old) {
+            if (nodeOf(slot.key))
+                set(slot.key, slot.value);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+    int m_shift = 64;
 };
 
 // One call on the current path of the depth-first walk: where its edge
@@ -82,31 +199,29 @@ void propagateIntensity(KovraNode* node, int amount)
         return;
 
     std::vector<Call> calls;
-    QHash<QPair<KovraNode*, int>, int> callIndex;
+    std::vector<Link> links;
+    WalkTable<QPair<KovraNode*, int>> callIndex;
     // Calls in the order their walk finished: every callee before its
     // callers.
     std::vector<int> finished;
     std::vector<Frame> path;
-    QHash<KovraNode*, int> latestOnPath;
+    WalkTable<KovraNode*> latestOnPath;
 
     auto enter = [&](KovraNode* target, int share) {
-        int earlier = -1;
-        const auto it = latestOnPath.constFind(target);
-        if (it != latestOnPath.constEnd()) {
-            earlier = it.value();
-            if (magnitude(share) >= magnitude(calls[std::size_t(path[std::size_t(earlier)].call)].amount))
-                return -1;
-        }
-        const auto known = callIndex.constFind(qMakePair(target, share));
-        if (known != callIndex.constEnd())
-            return known.value();
+        const int earlier = latestOnPath.value(target);
+        if (earlier >= 0
+            && magnitude(share) >= magnitude(calls[std::size_t(path[std::size_t(earlier)].call)].amount))
+            return -1;
+        const int known = callIndex.value(qMakePair(target, share));
+        if (known >= 0)
+            return known;
         if (path.size() >= maxDepth)
             return -1;
         const int index = int(calls.size());
-        calls.push_back(Call{target, share, {}, 0});
-        callIndex.insert(qMakePair(target, share), index);
+        calls.push_back(Call{target, share, -1, 0});
+        callIndex.set(qMakePair(target, share), index);
         path.push_back(Frame{index, 0, earlier});
-        latestOnPath.insert(target, int(path.size() - 1));
+        latestOnPath.set(target, int(path.size() - 1));
         return index;
     };
 
@@ -126,7 +241,7 @@ void propagateIntensity(KovraNode* node, int amount)
         if (!next) {
             finished.push_back(frame.call);
             if (frame.earlier >= 0)
-                latestOnPath.insert(current, frame.earlier);
+                latestOnPath.set(current, frame.earlier);
             else
                 latestOnPath.remove(current);
             path.pop_back();
@@ -139,15 +254,20 @@ void propagateIntensity(KovraNode* node, int amount)
         if (!target || share == 0)
             continue;
         const int callee = enter(target, share);
-        if (callee >= 0)
-            calls[std::size_t(caller)].callees.push_back(callee);
+        if (callee >= 0) {
+            Call& call = calls[std::size_t(caller)];
+            links.push_back(Link{callee, call.lastLink});
+            call.lastLink = int(links.size() - 1);
+        }
     }
 
+    // The counts add up modulo 2^32, so the order of a call's callees does
+    // not matter.
     calls.front().count = 1;
     for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
         const Call& call = calls[std::size_t(*it)];
-        for (int callee : call.callees)
-            calls[std::size_t(callee)].count += call.count;
+        for (int link = call.lastLink; link >= 0; link = links[std::size_t(link)].previous)
+            calls[std::size_t(links[std::size_t(link)].callee)].count += call.count;
     }
     for (const Call& call : calls) {
         KovraNodePrivate* d = KovraNodePrivate::get(call.node);
