@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // A crossroad made without a net has no graph to copy the cycle time from
@@ -62,10 +64,14 @@ QString KovraCrossroad::stoplineName(int objectId)
 
 QVarLengthArray<bool, 16> KovraCrossroadPrivate::greenFlags(int objectId) const
 {
-    const QList<int> numbers = greenMap.values(objectId);
+    // The phases green for the object, gathered without a list: every node
+    // of a crossroad asks.
+    QVarLengthArray<int, 16> numbers;
+    for (auto it = greenMap.constFind(objectId); it != greenMap.constEnd() && it.key() == objectId; ++it)
+        numbers.append(it.value());
     QVarLengthArray<bool, 16> flags;
     for (const KovraPhase* phase : phases)
-        flags.append(phase && numbers.contains(phase->number));
+        flags.append(phase && std::find(numbers.cbegin(), numbers.cend(), phase->number) != numbers.cend());
     return flags;
 }
 

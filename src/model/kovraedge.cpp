@@ -111,6 +111,8 @@ void KovraEdge::setSkeleton(const Tesmo::GeoPolyline& skeleton)
     if (std::abs(length) <= 1e-12)
         return;
 
+    d->bendDistances.reserve(skeleton.count() - 2);
+    d->bendWeights.reserve(skeleton.count() - 2);
     for (int i = 1; i < skeleton.count() - 1; ++i) {
         const QPoint point = pt2kovra(skeleton.at(i));
         const double vx = double(point.x()) - double(first.x());
