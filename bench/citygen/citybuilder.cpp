@@ -39,7 +39,7 @@ enum class Role {
 
 enum Turn { TurnLeft = 1, TurnStraight = 2, TurnRight = 3 };
 
-struct LaneSpec
+struct LanePlan
 {
     Role role;
     double width;
@@ -183,7 +183,7 @@ public:
     {
     }
 
-    QVector<LaneSpec> laneSpecs(const CityLayout::Road& road, bool towardsJunction, int direction) const;
+    QVector<LanePlan> lanePlans(const CityLayout::Road& road, bool towardsJunction, int direction) const;
     bool buildNodes();
     bool buildEdges();
     bool buildEdge(int roadIndex, bool forward);
@@ -212,10 +212,10 @@ public:
     QMap<int, Tesmo::SignalGroup*> signalGroups; // by id
 };
 
-QVector<LaneSpec> CityBuilderPrivate::laneSpecs(const CityLayout::Road& road, bool towardsJunction,
+QVector<LanePlan> CityBuilderPrivate::lanePlans(const CityLayout::Road& road, bool towardsJunction,
                                                 int direction) const
 {
-    QVector<LaneSpec> lanes;
+    QVector<LanePlan> lanes;
     if (!towardsJunction) {
         lanes = { { Role::Out, 3.25, false }, { Role::Out, road.avenue ? 3.25 : 3.0, false } };
     } else if (road.avenue) {
@@ -237,19 +237,19 @@ QVector<LaneSpec> CityBuilderPrivate::laneSpecs(const CityLayout::Road& road, bo
 bool CityBuilderPrivate::buildNodes()
 {
     const QList<CityLayout::Node>& layoutNodes = layout.nodes();
-    for (const CityLayout::Node& spec : layoutNodes) {
+    for (const CityLayout::Node& plan : layoutNodes) {
         Tesmo::Node* node = nullptr;
-        if (spec.signalised) {
-            node = builder.junction(spec.id, spec.position, spec.id, CityIds::granule(spec.id));
+        if (plan.signalised) {
+            node = builder.junction(plan.id, plan.position, plan.id, CityIds::granule(plan.id));
             if (node)
-                node->granule()->setObjectName(spec.name);
+                node->granule()->setObjectName(plan.name);
         } else {
-            node = builder.node(spec.id, spec.position,
-                                spec.junction ? Tesmo::Node::Priority : Tesmo::Node::Plain);
+            node = builder.node(plan.id, plan.position,
+                                plan.junction ? Tesmo::Node::Priority : Tesmo::Node::Plain);
         }
         if (!node)
             return false;
-        node->setObjectName(spec.name);
+        node->setObjectName(plan.name);
         nodes.append(node);
     }
     incoming.fill({ -1, -1, -1, -1 }, nodes.size());
@@ -285,9 +285,9 @@ bool CityBuilderPrivate::buildEdge(int roadIndex, bool forward)
     const QPointF first = start.position + built.direction * (start.junction ? StoplineSetback : 0.0);
     const QPointF last = end.position - built.direction * (end.junction ? StoplineSetback : 0.0);
 
-    const QVector<LaneSpec> specs = laneSpecs(road, end.junction, forward ? 0 : 1);
-    for (const LaneSpec& spec : specs)
-        built.width += spec.width;
+    const QVector<LanePlan> plans = lanePlans(road, end.junction, forward ? 0 : 1);
+    for (const LanePlan& plan : plans)
+        built.width += plan.width;
 
     const int edgeId = CityIds::edge(edges.size() + 1);
     built.edge = builder.edge(edgeId, nodes.at(from), nodes.at(to),
@@ -300,29 +300,29 @@ bool CityBuilderPrivate::buildEdge(int roadIndex, bool forward)
     // Lanes from right to left: the rightmost lies farthest from the
     // centre line.
     double outward = built.width;
-    for (int index = 0; index < specs.size(); ++index) {
-        const LaneSpec& spec = specs.at(index);
-        outward -= spec.width;
-        const QPointF offset = right * (outward + spec.width / 2);
+    for (int index = 0; index < plans.size(); ++index) {
+        const LanePlan& plan = plans.at(index);
+        outward -= plan.width;
+        const QPointF offset = right * (outward + plan.width / 2);
         QPointF laneStart = first + offset;
-        if (spec.role == Role::Pocket)
+        if (plan.role == Role::Pocket)
             laneStart = last - built.direction * PocketLength + offset;
         Tesmo::Lane::VehicleClasses vehicles = Tesmo::Lane::RoadVehicles;
-        if (spec.role == Role::Tram)
+        if (plan.role == Role::Tram)
             vehicles = Tesmo::Lane::Tram;
-        else if (spec.role != Role::ThroughRight && spec.role != Role::Out)
+        else if (plan.role != Role::ThroughRight && plan.role != Role::Out)
             vehicles = TurningVehicles;
 
         const int laneId = CityIds::lane(edgeId, index);
-        Tesmo::Lane* lane = builder.lane(laneId, built.edge, { laneStart, last + offset }, spec.width,
+        Tesmo::Lane* lane = builder.lane(laneId, built.edge, { laneStart, last + offset }, plan.width,
                                          vehicles, Tesmo::NetworkBuilder::NoLines);
         if (!lane || !builder.line(CityIds::startLine(laneId), lane, Tesmo::Stopline::StartLine)
             || !builder.line(CityIds::stopLine(laneId), lane, Tesmo::Stopline::StopLine))
             return false;
-        lane->setMaxSpeed(spec.role == Role::Tram ? 40 : 50);
-        if (spec.laneGroup)
+        lane->setMaxSpeed(plan.role == Role::Tram ? 40 : 50);
+        if (plan.laneGroup)
             lane->setProperty("lane_group", 1);
-        built.lanes.append({ lane, spec.role });
+        built.lanes.append({ lane, plan.role });
     }
 
     const int index = edges.size();
@@ -335,10 +335,10 @@ bool CityBuilderPrivate::buildEdge(int roadIndex, bool forward)
 
 Tesmo::SignalGroup* CityBuilderPrivate::signalGroup(int nodeIndex, int number)
 {
-    const CityLayout::Node& spec = layout.nodes().at(nodeIndex);
-    if (!spec.signalised)
+    const CityLayout::Node& plan = layout.nodes().at(nodeIndex);
+    if (!plan.signalised)
         return nullptr;
-    const int id = CityIds::signalGroup(spec.id, number);
+    const int id = CityIds::signalGroup(plan.id, number);
     Tesmo::SignalGroup*& group = signalGroups[id];
     if (!group)
         group = builder.signalGroup(id, nodes.at(nodeIndex), number);
