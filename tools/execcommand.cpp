@@ -70,5 +70,6 @@ int ExecCommand::run()
         Console::error(error);
         return ExitFailure;
     }
+    import.leaveToSystem();
     return ExitSuccess;
 }

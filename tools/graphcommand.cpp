@@ -62,5 +62,6 @@ int GraphCommand::run()
         Console::error(error);
         return ExitFailure;
     }
+    import.leaveToSystem();
     return ExitSuccess;
 }

@@ -12,6 +12,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+namespace {
+
+// What leaveToSystem() let go of. Plain pointers with static storage:
+// nothing runs for them at exit, and a leak checker still finds the objects
+// reachable (volatile, so that the stores are not left out as never read).
+KovraNet* volatile leftNet = nullptr;
+Tesmo::TrafficState* volatile leftState = nullptr;
+Tesmo::Network* volatile leftNetwork = nullptr;
+
+} // namespace
+
 NetworkImport::NetworkImport() = default;
 
 NetworkImport::~NetworkImport() = default;
@@ -95,4 +106,11 @@ bool NetworkImport::readSumoNetwork(const CommandLine& commandLine, QString* con
 KovraNet* NetworkImport::net() const
 {
     return m_net.data();
+}
+
+void NetworkImport::leaveToSystem()
+{
+    leftNet = m_net.take();
+    leftState = m_state.take();
+    leftNetwork = m_network.take();
 }

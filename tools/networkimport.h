@@ -32,6 +32,13 @@ public:
     // The imported graph; valid after a successful load().
     KovraNet* net() const;
 
+    // Lets go of the graph and the road network without deleting them, for
+    // a command that ends right after writing its document: a whole city is
+    // some hundreds of thousands of objects, and deleting them one by one
+    // takes longer than writing the document, while the system takes the
+    // memory back at once. They stay reachable until the process ends.
+    void leaveToSystem();
+
 private:
     bool readNetworkFile(const QString& networkFile, const QString& configDir, QString* error);
     bool readSumoNetwork(const CommandLine& commandLine, QString* configDir, QString* error);
