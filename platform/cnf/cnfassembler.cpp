@@ -87,3 +87,19 @@ void CnfAssembler::commit(CnfController* controller) const
     for (const QSharedPointer<CnfProgram>& program : qAsConst(d->programs))
         controller->addProgram(program);
 }
+
+bool CnfAssembler::fillController(CnfController* controller,
+                                  const std::function<bool(CnfAssembler*, QString*)>& fill)
+{
+    if (!controller)
+        return false;
+    CnfAssembler assembler;
+    QString error;
+    if (!fill(&assembler, &error)) {
+        controller->setLastError(error);
+        return false;
+    }
+    assembler.commit(controller);
+    controller->setLastError(QString());
+    return true;
+}

@@ -10,6 +10,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <functional>
+
 class CnfController;
 class CnfPhase;
 class CnfAssemblerPrivate;
@@ -50,6 +52,13 @@ public:
 
     // Gives the controller its number and appends the programs.
     void commit(CnfController* controller) const;
+
+    // What CnfNative::fillController() does for every kind of file: runs
+    // `fill` on a fresh assembler and commits its result to `controller`,
+    // clearing the controller's last error, or records the failure there
+    // and leaves the controller's programs as they were.
+    static bool fillController(CnfController* controller,
+                               const std::function<bool(CnfAssembler*, QString*)>& fill);
 
 private:
     Q_DISABLE_COPY(CnfAssembler)

@@ -323,15 +323,7 @@ CnfTextConfig::~CnfTextConfig() = default;
 
 bool CnfTextConfig::fillController(CnfController* controller) const
 {
-    if (!controller)
-        return false;
-    CnfAssembler assembler;
-    QString error;
-    if (!d->fill(&assembler, &error)) {
-        controller->setLastError(error);
-        return false;
-    }
-    assembler.commit(controller);
-    controller->setLastError(QString());
-    return true;
+    return CnfAssembler::fillController(controller, [this](CnfAssembler* assembler, QString* error) {
+        return d->fill(assembler, error);
+    });
 }
