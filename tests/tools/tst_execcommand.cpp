@@ -1,3 +1,4 @@
+#include "toolpaths.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -22,15 +23,8 @@ private slots:
 
 namespace {
 
-QString data(const QString& path)
-{
-    return QStringLiteral(KOVRA_TEST_DATA "/tools/") + path;
-}
-
-QString district(const QString& path)
-{
-    return QStringLiteral(KOVRA_SOURCE_DIR "/examples/district/") + path;
-}
+using ToolPaths::data;
+using ToolPaths::district;
 
 QStringList districtExec(const QStringList& options = QStringList())
 {

@@ -1,3 +1,4 @@
+#include "toolpaths.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -38,15 +39,8 @@ private slots:
 
 namespace {
 
-QString data(const QString& path)
-{
-    return QStringLiteral(KOVRA_TEST_DATA "/tools/") + path;
-}
-
-QString district(const QString& path)
-{
-    return QStringLiteral(KOVRA_SOURCE_DIR "/examples/district/") + path;
-}
+using ToolPaths::data;
+using ToolPaths::district;
 
 QStringList districtGraph()
 {

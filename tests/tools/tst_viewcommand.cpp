@@ -1,3 +1,4 @@
+#include "toolpaths.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -26,12 +27,9 @@ private slots:
 
 namespace {
 
-const bool viewerBuilt = KOVRA_HAVE_VIEWER;
+using ToolPaths::data;
 
-QString data(const QString& path)
-{
-    return QStringLiteral(KOVRA_TEST_DATA "/tools/") + path;
-}
+const bool viewerBuilt = KOVRA_HAVE_VIEWER;
 
 // A name that would end the page's script element and open a comment if it
 // were pasted into the page as it is.
