@@ -1,7 +1,8 @@
 #ifndef LANEGROUP_H
 #define LANEGROUP_H
 
-#include <QHash>
+#include "edgepositions.h"
+
 #include <QList>
 #include <QPair>
 
@@ -54,14 +55,8 @@ struct LaneGroup
     QList<TargetEdge> targetEdges;
 
 private:
-    int targetPosition(Tesmo::Edge* edge) const;
-    int targetEdgePosition(Tesmo::Edge* edge) const;
-
-    // Positions in the two lists, for look-up only (never iterated). A
-    // group leads to a handful of road edges, which a look along the list
-    // finds fastest; the tables are made only for groups with many.
-    QHash<Tesmo::Edge*, int> m_targetIndex;
-    QHash<Tesmo::Edge*, int> m_targetEdgeIndex;
+    EdgePositions m_targetPositions;
+    EdgePositions m_targetEdgePositions;
 };
 
 } // namespace Kovra

@@ -8,7 +8,6 @@
 #include "tesmosignalgroup.h"
 #include "tesmostopline.h"
 
-#include <QSet>
 
 namespace Kovra {
 
@@ -24,20 +23,8 @@ LaneGrouping::LaneTargets LaneGrouping::laneTargets(Tesmo::Lane* lane, Tesmo::Ed
     Tesmo::Stopline* stopline = lane ? lane->stopline() : nullptr;
     if (!stopline)
         return result;
-    // The road edges reached so far are those of result.targets; a stop
-    // line leads to a handful, searched along, and a table is made only for
-    // one that leads to many.
-    constexpr int ShortList = 16;
-    QSet<Tesmo::Edge*> reached;
-    auto isReached = [&result, &reached](Tesmo::Edge* target) {
-        if (result.targets.size() > ShortList)
-            return reached.contains(target);
-        for (const LaneGroup::Target& entry : qAsConst(result.targets)) {
-            if (entry.first == target)
-                return true;
-        }
-        return false;
-    };
+    // The road edges reached so far: those of result.targets.
+    EdgePositions reached;
     const QList<Tesmo::Connection*> connections = stopline->connections();
     for (Tesmo::Connection* connection : connections) {
         if (!connection)
@@ -49,15 +36,11 @@ LaneGrouping::LaneTargets LaneGrouping::laneTargets(Tesmo::Lane* lane, Tesmo::Ed
         }
         Tesmo::Lane* endLane = connection->endLane();
         Tesmo::Edge* target = endLane ? endLane->edge() : nullptr;
-        if (!target || target == edge || isReached(target) || target->carriagewaySkeleton().isEmpty())
+        if (!target || target == edge || reached.find(result.targets, target) >= 0
+            || target->carriagewaySkeleton().isEmpty())
             continue;
         result.targets.append(LaneGroup::Target(target, connection));
-        if (result.targets.size() == ShortList + 1) {
-            for (const LaneGroup::Target& entry : qAsConst(result.targets))
-                reached.insert(entry.first);
-        } else if (result.targets.size() > ShortList) {
-            reached.insert(target);
-        }
+        reached.appended(result.targets);
     }
     return result;
 }
