@@ -1,3 +1,5 @@
+#include "sumofixtures.h"
+
 #include "fromsumocommand.h"
 
 #include "tesmonetwork.h"
@@ -16,14 +18,9 @@
 
 namespace {
 
-QString fixture(const QString& name)
-{
-    return QStringLiteral(KOVRA_TEST_DATA "/sumo/") + name;
-}
-
-const QString crossroadNet = fixture(QStringLiteral("signalised-crossroad-with-crossings.net.xml"));
-const QString tramNet = fixture(QStringLiteral("tram-line-two-stops.net.xml"));
-const QString tramAdditional = fixture(QStringLiteral("tram-line-two-stops.add.xml"));
+using SumoFixtures::crossroadNet;
+using SumoFixtures::tramNet;
+using SumoFixtures::tramAdditional;
 
 // What a call wrote to standard output and standard error.
 struct Output

@@ -2,6 +2,8 @@
 // back from its network file and imported into a graph, as "kovra from-sumo"
 // followed by "kovra graph" does it.
 
+#include "sumofixtures.h"
+
 #include "kovra.h"
 #include "tesmoedge.h"
 #include "tesmogranule.h"
@@ -30,10 +32,7 @@ using namespace Tesmo;
 
 namespace {
 
-QString fixture(const QString& name)
-{
-    return QStringLiteral(KOVRA_TEST_DATA "/sumo/") + name;
-}
+using SumoFixtures::fixture;
 
 // The outcome of converting and importing one SUMO network.
 struct Imported

@@ -1,3 +1,5 @@
+#include "sumofixtures.h"
+
 #include "cnfcontroller.h"
 #include "cnfnative.h"
 #include "cnfphase.h"
@@ -20,10 +22,7 @@ using namespace Tesmo;
 
 namespace {
 
-QString fixture(const QString& name)
-{
-    return QStringLiteral(KOVRA_TEST_DATA "/sumo/") + name;
-}
+using SumoFixtures::fixture;
 
 SumoStage stage(const QList<int>& greens, int green, int interstage, int minLength, bool minGiven,
                 const QString& name = QString())

@@ -1,3 +1,5 @@
+#include "sumofixtures.h"
+
 #include "sumovehicleclasses_p.h"
 #include "tesmoconnection.h"
 #include "tesmocrosswalk.h"
@@ -23,14 +25,10 @@ using namespace Tesmo;
 
 namespace {
 
-QString fixture(const QString& name)
-{
-    return QStringLiteral(KOVRA_TEST_DATA "/sumo/") + name;
-}
-
-const QString crossroadNet = fixture(QStringLiteral("signalised-crossroad-with-crossings.net.xml"));
-const QString tramNet = fixture(QStringLiteral("tram-line-two-stops.net.xml"));
-const QString tramAdditional = fixture(QStringLiteral("tram-line-two-stops.add.xml"));
+using SumoFixtures::fixture;
+using SumoFixtures::crossroadNet;
+using SumoFixtures::tramNet;
+using SumoFixtures::tramAdditional;
 
 template<typename T>
 T* childNamed(QObject* root, const QString& name)
