@@ -15,6 +15,7 @@
 #include "kovraphase.h"
 #include "kovraroute.h"
 #include "kovraroute_p.h"
+#include "../model/kovratestgraph.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -59,17 +60,7 @@ inline void joinCrossroad(KovraNode* node, KovraCrossroad* crossroad)
 inline KovraEdge* makeEdge(KovraNet* net, const QString& id, KovraNode* source, KovraNode* target,
                            int portion = 100)
 {
-    auto* edge = new KovraEdge(net);
-    KovraEdgePrivate* d = KovraEdgePrivate::get(edge);
-    d->id = id;
-    d->source = source;
-    d->target = target;
-    d->portion = portion;
-    if (source)
-        source->addEdge(edge);
-    if (target)
-        target->addEdge(edge);
-    return edge;
+    return KovraTest::addEdge(net, source, target, portion, id);
 }
 
 // A crossroad "cr<tlId>" with `phaseCount` phases numbered 1..n and tagged
