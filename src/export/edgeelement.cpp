@@ -11,6 +11,8 @@
 
 #include <QLatin1String>
 
+#include <charconv>
+
 namespace {
 
 void writeNumbers(Kovra::JsonSink& sink, const QList<double>& values)
@@ -25,17 +27,9 @@ void writeNumbers(Kovra::JsonSink& sink, const QList<double>& values)
 void writePortion(Kovra::JsonSink& sink, int portion)
 {
     char text[16];
-    char* end = text + sizeof text;
-    char* p = end;
-    *--p = '%';
-    unsigned magnitude = portion < 0 ? 0u - unsigned(portion) : unsigned(portion);
-    do {
-        *--p = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (portion < 0)
-        *--p = '-';
-    sink.member(QLatin1String("portion"), QLatin1String(p, int(end - p)));
+    char* end = std::to_chars(text, text + sizeof text - 1, portion).ptr;
+    *end++ = '%';
+    sink.member(QLatin1String("portion"), QLatin1String(text, int(end - text)));
 }
 
 } // namespace

@@ -14,16 +14,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLatin1String>
+#include <QList>
 
 namespace {
 
 // A little more than the text of an average record.
 constexpr qsizetype BytesPerRecord = 640;
 
-} // namespace
-
-namespace Kovra {
-
+// The records of the execution document, in document order. For `tlId` 0:
+// every crossroad by traffic-light id, then every node in registry order.
+// For another `tlId`: that crossroad, then the nodes that belong to it.
+// Returns false, listing nothing, when `tlId` is not 0 and names no
+// crossroad.
 bool execRecords(KovraNet* net, int tlId, QList<KovraCrossroad*>* crossroads, QList<KovraNode*>* nodes)
 {
     const KovraNetPrivate* d = KovraNetPrivate::get(net);
@@ -49,6 +51,10 @@ bool execRecords(KovraNet* net, int tlId, QList<KovraCrossroad*>* crossroads, QL
     }
     return true;
 }
+
+} // namespace
+
+namespace Kovra {
 
 QByteArray writeExecDocument(KovraNet* net, int tlId, bool* inOrder)
 {

@@ -28,10 +28,21 @@ QString now()
 // rarely has to grow.
 constexpr qsizetype BytesPerElement = 960;
 
-} // namespace
+// The graph-wide members of the graph document.
+struct GraphHeader
+{
+    int defaultCapacity = 0;
+    int defaultIntensity = 0;
+    int cycleTime = 0;
+    QString name;
+    QString createdAt;
+    QString updatedAt;
+    int nodeCount = 0;
+    int crossCount = 0;
+};
 
-namespace Kovra {
-
+// Reads the net's values and the clock (twice: the graph is made and last
+// changed now).
 GraphHeader graphHeader(KovraNet* net)
 {
     const KovraNetPrivate* d = KovraNetPrivate::get(net);
@@ -47,6 +58,10 @@ GraphHeader graphHeader(KovraNet* net)
     header.crossCount = d->crossroads.size();
     return header;
 }
+
+} // namespace
+
+namespace Kovra {
 
 bool writeGraphDocument(KovraNet* net, QByteArray* text)
 {

@@ -3,28 +3,10 @@
 
 #include <QByteArray>
 #include <QJsonObject>
-#include <QString>
 
 class KovraNet;
 
 namespace Kovra {
-
-// The graph-wide members of the graph document.
-struct GraphHeader
-{
-    int defaultCapacity = 0;
-    int defaultIntensity = 0;
-    int cycleTime = 0;
-    QString name;
-    QString createdAt;
-    QString updatedAt;
-    int nodeCount = 0;
-    int crossCount = 0;
-};
-
-// Reads the net's values and the clock (twice: the graph is made and last
-// changed now).
-GraphHeader graphHeader(KovraNet* net);
 
 // The document text, written element by element straight from the graph:
 // crossroads by traffic-light id, nodes in registry order, edges by id, the

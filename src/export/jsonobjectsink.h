@@ -27,8 +27,7 @@ public:
     void null() override;
     void json(const QJsonValue& value) override;
 
-    // The finished value: the outermost object or array.
-    QJsonValue result() const { return m_result; }
+    // The finished value: the outermost object.
     QJsonObject object() const { return m_result.toObject(); }
 
 private:

@@ -120,17 +120,8 @@ void JsonTextWriter::putSpaces(int count)
 void JsonTextWriter::putInteger(qint64 value)
 {
     char digits[24];
-    char* end = digits + sizeof digits;
-    char* p = end;
-    // The magnitude as unsigned, so that the most negative value has one.
-    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    do {
-        *--p = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (value < 0)
-        *--p = '-';
-    put(p, end - p);
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    put(digits, end - digits);
 }
 
 void JsonTextWriter::beforeItem()
@@ -225,10 +216,7 @@ void JsonTextWriter::keyText(const QString& key)
         m_inOrder = false;
         return;
     }
-    Frame& frame = m_frames.last();
-    if (frame.count++ > 0)
-        put(",\n", 2);
-    putIndent(m_frames.size());
+    beforeItem();
     quoted(key);
     put(": ", 2);
 }

@@ -84,10 +84,9 @@ void writeEdges(Kovra::JsonSink& sink, const QList<KovraEdge*>& nodeEdges)
 {
     // The execution document has no edge list of its own; the far end
     // carries the crossing's edges.
-    const QList<KovraEdge*> edges = nodeEdges;
     sink.key(QLatin1String("edges"));
     sink.beginArray();
-    for (KovraEdge* edge : edges) {
+    for (KovraEdge* edge : nodeEdges) {
         if (edge)
             Kovra::writeEdge(edge, true, sink);
     }
