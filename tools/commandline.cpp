@@ -33,6 +33,32 @@ QString commandName(CommandLine::Command command)
     return QString();
 }
 
+// The usage line of a command; null for none.
+const char* usageOf(CommandLine::Command command)
+{
+    switch (command) {
+    case CommandLine::Graph:
+        return graphUsage;
+    case CommandLine::Exec:
+        return execUsage;
+    case CommandLine::View:
+        return viewUsage;
+    case CommandLine::NoCommand:
+        break;
+    }
+    return nullptr;
+}
+
+// The value of `option` into `*value` when it is given; false when it is
+// given empty.
+bool readValue(const QCommandLineParser& parser, const QCommandLineOption& option, QString* value)
+{
+    if (!parser.isSet(option))
+        return true;
+    *value = parser.value(option);
+    return !value->isEmpty();
+}
+
 QString generalUsage()
 {
     return QStringLiteral("Usage: %1\n       %2\n       %3\n       %4\n       kovra --help | --version\n")
@@ -194,7 +220,7 @@ CommandLine::Outcome CommandLine::parseCommand(Command command, const QStringLis
     parser.addOption(outputOption);
     if (command == Graph)
         parser.addOption(htmlOption);
-    m_helpText = commandHelp(parser, command == Graph ? graphUsage : execUsage);
+    m_helpText = commandHelp(parser, usageOf(command));
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -206,8 +232,7 @@ CommandLine::Outcome CommandLine::parseCommand(Command command, const QStringLis
         if (!positional.isEmpty())
             return usageError(QStringLiteral("unexpected argument '%1': --sumo names the network")
                                   .arg(positional.first()));
-        m_sumoFile = parser.value(sumoOption);
-        if (m_sumoFile.isEmpty())
+        if (!readValue(parser, sumoOption, &m_sumoFile))
             return usageError(QStringLiteral("the --sumo value is empty"));
         m_additionalFiles = parser.values(additionalOption);
         for (const QString& file : qAsConst(m_additionalFiles)) {
@@ -228,23 +253,12 @@ CommandLine::Outcome CommandLine::parseCommand(Command command, const QStringLis
             return usageError(QStringLiteral("missing --config-dir DIR"));
     }
 
-    if (parser.isSet(configDirOption)) {
-        m_configDir = parser.value(configDirOption);
-        if (m_configDir.isEmpty())
-            return usageError(QStringLiteral("the --config-dir value is empty"));
-    }
-
-    if (parser.isSet(stateOption)) {
-        m_stateFile = parser.value(stateOption);
-        if (m_stateFile.isEmpty())
-            return usageError(QStringLiteral("the --state value is empty"));
-    }
-
-    if (parser.isSet(outputOption)) {
-        m_outputFile = parser.value(outputOption);
-        if (m_outputFile.isEmpty())
-            return usageError(QStringLiteral("the -o value is empty"));
-    }
+    if (!readValue(parser, configDirOption, &m_configDir))
+        return usageError(QStringLiteral("the --config-dir value is empty"));
+    if (!readValue(parser, stateOption, &m_stateFile))
+        return usageError(QStringLiteral("the --state value is empty"));
+    if (!readValue(parser, outputOption, &m_outputFile))
+        return usageError(QStringLiteral("the -o value is empty"));
 
     if (command == Graph) {
         const QStringList settings = parser.values(intensityOption);
@@ -262,15 +276,12 @@ CommandLine::Outcome CommandLine::parseCommand(Command command, const QStringLis
         m_fixIntensities = parser.isSet(fixOption);
         m_hasName = parser.isSet(nameOption);
         m_name = parser.value(nameOption);
-        if (parser.isSet(htmlOption)) {
-            m_htmlFile = parser.value(htmlOption);
-            if (m_htmlFile.isEmpty())
-                return usageError(QStringLiteral("the --html value is empty"));
-            // The page would replace the document it was made from.
-            if (!m_outputFile.isEmpty()
-                && QFileInfo(m_htmlFile).absoluteFilePath() == QFileInfo(m_outputFile).absoluteFilePath())
-                return usageError(QStringLiteral("-o and --html name the same file"));
-        }
+        if (!readValue(parser, htmlOption, &m_htmlFile))
+            return usageError(QStringLiteral("the --html value is empty"));
+        // The page would replace the document it was made from.
+        if (!m_htmlFile.isEmpty() && !m_outputFile.isEmpty()
+            && QFileInfo(m_htmlFile).absoluteFilePath() == QFileInfo(m_outputFile).absoluteFilePath())
+            return usageError(QStringLiteral("-o and --html name the same file"));
     } else if (parser.isSet(tlOption)) {
         if (!parseInt(parser.value(tlOption), &m_tlId))
             return usageError(QStringLiteral("invalid --tl value '%1': expected an integer")
@@ -296,7 +307,7 @@ CommandLine::Outcome CommandLine::parseView(const QStringList& arguments)
                        "only once the whole page is ready."),
         QStringLiteral("FILE"));
     parser.addOption(outputOption);
-    m_helpText = commandHelp(parser, viewUsage);
+    m_helpText = commandHelp(parser, usageOf(View));
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -312,11 +323,8 @@ CommandLine::Outcome CommandLine::parseView(const QStringList& arguments)
     if (m_graphFile.isEmpty())
         return usageError(QStringLiteral("the graph document name is empty"));
 
-    if (parser.isSet(outputOption)) {
-        m_outputFile = parser.value(outputOption);
-        if (m_outputFile.isEmpty())
-            return usageError(QStringLiteral("the -o value is empty"));
-    }
+    if (!readValue(parser, outputOption, &m_outputFile))
+        return usageError(QStringLiteral("the -o value is empty"));
     return Run;
 }
 
@@ -408,18 +416,9 @@ QString CommandLine::helpText() const
 
 QString CommandLine::usageText() const
 {
-    switch (m_command) {
-    case Graph:
-        return QStringLiteral("Usage: %1\nRun 'kovra graph --help' for the options.\n")
-            .arg(QLatin1String(graphUsage));
-    case Exec:
-        return QStringLiteral("Usage: %1\nRun 'kovra exec --help' for the options.\n")
-            .arg(QLatin1String(execUsage));
-    case View:
-        return QStringLiteral("Usage: %1\nRun 'kovra view --help' for the options.\n")
-            .arg(QLatin1String(viewUsage));
-    case NoCommand:
-        break;
+    if (const char* usage = usageOf(m_command)) {
+        return QStringLiteral("Usage: %1\nRun 'kovra %2 --help' for the options.\n")
+            .arg(QLatin1String(usage), commandName(m_command));
     }
     return generalUsage() + QStringLiteral("Run 'kovra --help' for more information.\n");
 }

@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
         return FromSumoCommand::run(arguments);
 
     CommandLine commandLine;
-    switch (commandLine.parse(QCoreApplication::arguments())) {
+    switch (commandLine.parse(arguments)) {
     case CommandLine::ShowHelp:
         Console::print(commandLine.helpText());
         return ExitSuccess;
