@@ -27,7 +27,7 @@ QJsonObject readGraphDocument(const QString& fileName, QString* error)
     const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         *error = QStringLiteral("%1 is not JSON: %2 at byte %3")
-                     .arg(fileName, parseError.errorString()).arg(parseError.offset);
+                     .arg(fileName, parseError.errorString(), QString::number(parseError.offset));
         return QJsonObject();
     }
     if (!json.isObject() || !json.object().value(QLatin1String("content")).isArray()) {

@@ -175,7 +175,9 @@ void tst_ViewCommand::viewFailure()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString inputFile = dir.filePath(QStringLiteral("input.json"));
+    // A name with a placeholder of its own: the message must name it as
+    // it is.
+    const QString inputFile = dir.filePath(QStringLiteral("input %3.json"));
     if (!input.isEmpty()) {
         QFile file(inputFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
