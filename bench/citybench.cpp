@@ -137,12 +137,7 @@ QString machineText()
             break;
         }
     }
-    qint64 memoryKb = 0;
-    const QList<QByteArray> memLines = readAll(QStringLiteral("/proc/meminfo")).split('\n');
-    for (const QByteArray& line : memLines) {
-        if (line.startsWith("MemTotal:"))
-            memoryKb = line.mid(9).trimmed().split(' ').value(0).toLongLong();
-    }
+    const qint64 memoryKb = procKilobytes(QStringLiteral("/proc/meminfo"), "MemTotal");
     return QStringLiteral("%1, %2 logical CPUs, %3 GiB RAM; %4; Qt %5; %6 build")
             .arg(cpu.isEmpty() ? QStringLiteral("unknown CPU") : cpu)
             .arg(QThread::idealThreadCount())

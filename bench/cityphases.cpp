@@ -29,17 +29,23 @@ const char* const Keys[CityPhases::PhaseCount] = { "read", "load", "fix", "graph
 
 } // namespace
 
-qint64 processPeakBytes()
+qint64 procKilobytes(const QString& file, const char* key)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    QFile proc(file);
+    if (!proc.open(QIODevice::ReadOnly))
         return 0;
-    const QList<QByteArray> lines = status.readAll().split('\n');
+    const QByteArray prefix = QByteArray(key) + ':';
+    const QList<QByteArray> lines = proc.readAll().split('\n');
     for (const QByteArray& line : lines) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
+}
+
+qint64 processPeakBytes()
+{
+    return procKilobytes(QStringLiteral("/proc/self/status"), "VmHWM") * 1024;
 }
 
 const char* CityPhases::phaseName(int phase)

@@ -46,4 +46,9 @@ private:
 // The peak resident memory of this process so far, in bytes (VmHWM).
 qint64 processPeakBytes();
 
+// The value of the line "key: value kB" of a file under /proc such as
+// /proc/meminfo, in kilobytes; 0 when the file cannot be read or has no
+// such line.
+qint64 procKilobytes(const QString& file, const char* key);
+
 #endif // CITYPHASES_H

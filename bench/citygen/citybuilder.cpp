@@ -188,7 +188,7 @@ public:
     bool buildEdges();
     bool buildEdge(int roadIndex, bool forward);
     bool buildJunction(int nodeIndex);
-    bool buildConnections(int nodeIndex, int* connectionCount);
+    bool buildConnections(int nodeIndex);
     bool buildCrosswalks(int nodeIndex);
     bool buildStops();
     bool buildRoutes();
@@ -347,15 +347,15 @@ Tesmo::SignalGroup* CityBuilderPrivate::signalGroup(int nodeIndex, int number)
 
 bool CityBuilderPrivate::buildJunction(int nodeIndex)
 {
-    int connections = 0;
-    if (!buildConnections(nodeIndex, &connections))
+    if (!buildConnections(nodeIndex))
         return false;
     return !layout.nodes().at(nodeIndex).signalised || buildCrosswalks(nodeIndex);
 }
 
-bool CityBuilderPrivate::buildConnections(int nodeIndex, int* connectionCount)
+bool CityBuilderPrivate::buildConnections(int nodeIndex)
 {
     const int junctionId = layout.nodes().at(nodeIndex).id;
+    int count = 0;
     for (int origin = 0; origin < 4; ++origin) {
         const int in = incoming[nodeIndex][origin];
         if (in < 0)
@@ -409,9 +409,9 @@ bool CityBuilderPrivate::buildConnections(int nodeIndex, int* connectionCount)
                 if (!target)
                     continue;
 
-                ++*connectionCount;
+                ++count;
                 Tesmo::Connection* connection =
-                        builder.connect(CityIds::connection(junctionId, *connectionCount), lane.lane,
+                        builder.connect(CityIds::connection(junctionId, count), lane.lane,
                                         target, turn, signalGroup(nodeIndex, group));
                 if (!connection)
                     return false;

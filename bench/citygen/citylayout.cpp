@@ -1,5 +1,7 @@
 #include "citylayout.h"
 
+#include "cityids.h"
+
 namespace {
 
 // Roads from the last junction out to the border node.
@@ -29,7 +31,7 @@ CityLayout::CityLayout(int width, int height)
     const double south = -(height - 1) * RowSpacing - BorderReach;
     auto addBorderNode = [this](const QPointF& position, const QString& name) {
         Node node;
-        node.id = 100000 + m_nodes.size() - junctionCount() + 1;
+        node.id = CityIds::borderNode(m_nodes.size() - junctionCount() + 1);
         node.position = position;
         node.name = name;
         m_nodes.append(node);
