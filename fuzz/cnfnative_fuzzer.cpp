@@ -11,7 +11,6 @@
 #include "kovracrossroad.h"
 #include "kovranet.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -21,21 +20,10 @@
 #error "KOVRA_FUZZ_CNF_FILE names the controller file, e.g. \"dat00001.cnf\""
 #endif
 
-namespace {
-
-// Removed again when the fuzzer exits normally.
-QTemporaryDir& configDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     KovraFuzz::silenceQtMessages();
-    if (!configDir().isValid()) {
+    if (!KovraFuzz::workDir().isValid()) {
         std::fprintf(stderr, "cannot make a temporary directory\n");
         std::abort();
     }
@@ -64,11 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!native->fillController(&controller))
         return 0;
 
-    const QString path = configDir().filePath(fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
-        std::abort();
-    file.close();
+    const QString path = KovraFuzz::writeWorkFile(fileName, text);
     KovraNet net;
     KovraCrossroad* crossroad = new KovraCrossroad(&net);
     crossroad->setConfig(path, &error);

@@ -1,13 +1,16 @@
 #include "fuzzsupport.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QTemporaryDir>
 #include <QVector>
 #include <QtGlobal>
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -173,6 +176,21 @@ QByteArray input(const uint8_t* data, size_t size)
 QString sourceFile(const char* relativePath)
 {
     return QStringLiteral(KOVRA_SOURCE_DIR "/") + QLatin1String(relativePath);
+}
+
+QTemporaryDir& workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString writeWorkFile(const QString& name, const QByteArray& data)
+{
+    const QString path = workDir().filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
+        std::abort();
+    return path;
 }
 
 size_t mutateJson(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)

@@ -3,13 +3,16 @@
 
 // What every harness needs around the code under test: Qt's warnings
 // silenced (a portion above 100 is reported through the message handler,
-// which would flood the fuzzer's output), and fixtures of the source tree.
+// which would flood the fuzzer's output), fixtures of the source tree, and
+// a directory for the files that the code under test reads.
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
+
+class QTemporaryDir;
 
 // libFuzzer's own mutation, for custom mutators to fall back on.
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
@@ -26,6 +29,15 @@ QByteArray input(const uint8_t* data, size_t size);
 
 // Path of a file of the source tree, e.g. "tests/data/cnf/x.cnf".
 QString sourceFile(const char* relativePath);
+
+// The harness's temporary directory, made on the first call and removed
+// again when the fuzzer exits normally. Check isValid() once at start-up.
+QTemporaryDir& workDir();
+
+// Writes `data` to the file `name` in workDir() and returns its path;
+// aborts when the file cannot be written, since every later input would
+// then test nothing.
+QString writeWorkFile(const QString& name, const QByteArray& data);
 
 // A mutator for JSON inputs (LLVMFuzzerCustomMutator). Byte-level changes
 // break the syntax of most JSON documents, so that few inputs get past the

@@ -26,13 +26,6 @@
 
 namespace {
 
-// Removed again when the fuzzer exits normally.
-QTemporaryDir& configDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 // The controller files that the junctions find: controller n (0 to 24)
 // gets the fixture n % 6: a fixed-time, an actuated, a three-program and a
 // flashing controller, one without programs, and no file at all, which the
@@ -48,7 +41,7 @@ void writeConfigDir()
         "tests/data/cnf/no-programs.json",
         nullptr,
     };
-    if (!configDir().isValid())
+    if (!KovraFuzz::workDir().isValid())
         std::abort();
     for (int tlId = 0; tlId <= 24; ++tlId) {
         const char* fixture = fixtures[tlId % 6];
@@ -57,7 +50,7 @@ void writeConfigDir()
         const QString source = KovraFuzz::sourceFile(fixture);
         const QString suffix = source.endsWith(QLatin1String(".json")) ? QStringLiteral(".json")
                                                                        : QStringLiteral(".cnf");
-        const QString target = configDir().filePath(
+        const QString target = KovraFuzz::workDir().filePath(
             QStringLiteral("dat%1").arg(tlId, 5, 10, QLatin1Char('0')) + suffix);
         if (!QFile::copy(source, target)) {
             std::fprintf(stderr, "cannot copy %s\n", fixture);
@@ -108,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     KovraNet net;
-    if (!net.loadTesmo(network.data(), configDir().path(), state.data()))
+    if (!net.loadTesmo(network.data(), KovraFuzz::workDir().path(), state.data()))
         return 0;
     // A host sets the intensities of a few stop lines, here their own ids
     // (which the input controls, the ends of the int range included).

@@ -14,7 +14,6 @@
 #include "tesmosumoreader.h"
 #include "tesmotrafficstate.h"
 
-#include <QFile>
 #include <QScopedPointer>
 #include <QTemporaryDir>
 
@@ -22,21 +21,6 @@
 #include <cstdlib>
 
 namespace {
-
-QTemporaryDir& workDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString writeFile(const QString& name, const QByteArray& data)
-{
-    const QString path = workDir().filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
-        std::abort();
-    return path;
-}
 
 [[noreturn]] void unusable(const char* what, const QString& error)
 {
@@ -49,7 +33,7 @@ QString writeFile(const QString& name, const QByteArray& data)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     KovraFuzz::silenceQtMessages();
-    if (!workDir().isValid())
+    if (!KovraFuzz::workDir().isValid())
         std::abort();
     return 0;
 }
@@ -59,12 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const QByteArray separator("<!--additional-->");
     const QByteArray bytes = KovraFuzz::input(data, size);
     const int split = bytes.indexOf(separator);
-    const QString netFile = writeFile(QStringLiteral("fuzz.net.xml"),
-                                      split < 0 ? bytes : bytes.left(split));
+    const QString netFile = KovraFuzz::writeWorkFile(QStringLiteral("fuzz.net.xml"),
+                                                     split < 0 ? bytes : bytes.left(split));
     QStringList additional;
     if (split >= 0) {
-        additional << writeFile(QStringLiteral("fuzz.add.xml"),
-                                bytes.mid(split + separator.size()));
+        additional << KovraFuzz::writeWorkFile(QStringLiteral("fuzz.add.xml"),
+                                               bytes.mid(split + separator.size()));
     }
 
     QString error;
