@@ -59,8 +59,8 @@ ChildProcess::Result ChildProcess::run(const QString& program, const QStringList
     result.peakBytes = qint64(usage.ru_maxrss) * 1024;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         result.error = WIFEXITED(status)
-                ? QStringLiteral("%1 exited with status %2").arg(program).arg(WEXITSTATUS(status))
-                : QStringLiteral("%1 was killed by signal %2").arg(program).arg(WTERMSIG(status));
+                ? QStringLiteral("%1 exited with status %2").arg(program, QString::number(WEXITSTATUS(status)))
+                : QStringLiteral("%1 was killed by signal %2").arg(program, QString::number(WTERMSIG(status)));
         return result;
     }
     result.ok = true;

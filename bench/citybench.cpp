@@ -46,7 +46,7 @@ QTextStream& out()
 
 QString cityDirectory(const QString& workDir, int side)
 {
-    return QStringLiteral("%1/city-%2x%2").arg(workDir).arg(side);
+    return QStringLiteral("%1/city-%2x%2").arg(workDir, QString::number(side));
 }
 
 bool ensureCity(const QString& workDir, int side, QString* error)

@@ -226,10 +226,12 @@ bool ControllerFiles::write(const Tesmo::Network* network, const CityLayout& lay
 
         const Controller controller = controllerOf(layout, nodes.at(index), groups);
         const bool json = granule->tlId() % 2 == 0;
-        const QString name = QStringLiteral("%1/dat%2.%3")
-                                     .arg(directory)
-                                     .arg(granule->tlId(), 5, 10, QLatin1Char('0'))
-                                     .arg(json ? QStringLiteral("json") : QStringLiteral("cnf"));
+        // The directory is the user's and may hold a '%': it is not part of
+        // the pattern.
+        const QString name = directory
+                + QStringLiteral("/dat%1.%2")
+                          .arg(granule->tlId(), 5, 10, QLatin1Char('0'))
+                          .arg(json ? QStringLiteral("json") : QStringLiteral("cnf"));
         QFile file(name);
         const QByteArray contents = json ? jsonText(controller) : cnfText(controller);
         if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size()) {
