@@ -24,6 +24,15 @@ bool fail(int line, const QString& problem, QString* error)
     return false;
 }
 
+// Notes that `key` is given on `line`; false when it was given before.
+bool giveOnce(QSet<QString>* given, const QString& key, int line, QString* error)
+{
+    if (given->contains(key))
+        return fail(line, CnfTextConfig::tr("'%1' is given twice").arg(key), error);
+    given->insert(key);
+    return true;
+}
+
 // A whole number token; `field` names it in messages.
 bool readWhole(const CnfTextToken& token, const QString& field, int line, bool allowNegative,
                int* value, QString* error)
@@ -123,11 +132,8 @@ bool fillPhase(const CnfTextBlock& block, CnfAssembler* assembler, QString* erro
     QSet<int> seenGreen;
     for (const CnfTextStatement& statement : block.statements) {
         const QString& keyword = statement.keyword;
-        if (given.contains(keyword)) {
-            return fail(statement.line, CnfTextConfig::tr("'%1' is given twice").arg(keyword),
-                        error);
-        }
-        given.insert(keyword);
+        if (!giveOnce(&given, keyword, statement.line, error))
+            return false;
 
         if (keyword == QLatin1String("name")) {
             QString name;
@@ -191,9 +197,8 @@ bool fillEntry(const CnfTextStatement& statement, CnfProgram* program,
                         CnfTextConfig::tr("unknown field %1 in a phase entry").arg(cnfShown(field)),
                         error);
         }
-        if (given.contains(field))
-            return fail(statement.line, CnfTextConfig::tr("'%1' is given twice").arg(field), error);
-        given.insert(field);
+        if (!giveOnce(&given, field, statement.line, error))
+            return false;
         if (i + 1 >= arguments.size())
             return fail(statement.line, CnfTextConfig::tr("'%1' has no value").arg(field), error);
 
@@ -241,11 +246,8 @@ bool fillProgram(const CnfTextBlock& block, CnfAssembler* assembler, QString* er
                 return false;
             continue;
         }
-        if (given.contains(keyword)) {
-            return fail(statement.line, CnfTextConfig::tr("'%1' is given twice").arg(keyword),
-                        error);
-        }
-        given.insert(keyword);
+        if (!giveOnce(&given, keyword, statement.line, error))
+            return false;
 
         bool ok = true;
         if (keyword == QLatin1String("type")) {

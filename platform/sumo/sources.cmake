@@ -12,6 +12,7 @@ set(TESMOSUMO_PRIVATE_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/sumoadditionaldata_p.h
     ${CMAKE_CURRENT_LIST_DIR}/sumoadditionalparser_p.h
     ${CMAKE_CURRENT_LIST_DIR}/sumobuildcontext_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumoelementcounts_p.h
     ${CMAKE_CURRENT_LIST_DIR}/sumoflowbuilder_p.h
     ${CMAKE_CURRENT_LIST_DIR}/sumogeometry_p.h
     ${CMAKE_CURRENT_LIST_DIR}/sumonetdata_p.h

@@ -1,6 +1,8 @@
 #ifndef SUMOADDITIONALDATA_P_H
 #define SUMOADDITIONALDATA_P_H
 
+#include "sumoelementcounts_p.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -83,15 +85,31 @@ struct SumoVehicleTypeRecord
 struct SumoAdditionalData
 {
     QVector<SumoStopRecord> stops;
-    QVector<SumoRouteRecord> routes;
+    QVector<SumoRouteRecord> routes; // append with addRoute()
     QVector<SumoLineRecord> lines;
     QVector<SumoFlowRecord> flows;
     QVector<SumoVehicleTypeRecord> vehicleTypes;
     // Stops that vehicles without a line make (their durations count too).
     QVector<SumoStopCall> otherStopCalls;
-    // Elements that are read but not converted, and unknown ones, by name.
-    QStringList skippedElements;
-    QHash<QString, int> skippedElementCounts;
+    // Elements that are read but not converted, and unknown ones.
+    SumoElementCounts skippedElements;
+    // Route id -> index in `routes` of the first route with that id.
+    QHash<QString, int> routeIndex;
+
+    void addRoute(const SumoRouteRecord& route)
+    {
+        if (!route.id.isEmpty() && !routeIndex.contains(route.id))
+            routeIndex.insert(route.id, routes.size());
+        routes.append(route);
+    }
+
+    // The first route with the id `id`, or null. Lines and flows name the
+    // route they take by its id; a later route with the same id is not used.
+    const SumoRouteRecord* route(const QString& id) const
+    {
+        const auto it = routeIndex.constFind(id);
+        return it == routeIndex.constEnd() ? nullptr : &routes.at(it.value());
+    }
 };
 
 } // namespace Tesmo

@@ -29,14 +29,6 @@ SumoSource SumoAdditionalParser::source() const
     return result;
 }
 
-void SumoAdditionalParser::skip(const QString& element)
-{
-    if (!m_data->skippedElementCounts.contains(element))
-        m_data->skippedElements.append(element);
-    ++m_data->skippedElementCounts[element];
-    m_reader->skipCurrent();
-}
-
 bool SumoAdditionalParser::readDocument()
 {
     if (!m_reader->readNextChild()) {
@@ -61,7 +53,7 @@ bool SumoAdditionalParser::readDocument()
             SumoRouteRecord route;
             ok = readRoute(&route);
             if (ok)
-                m_data->routes.append(route);
+                m_data->addRoute(route);
         } else if (name == QLatin1String("vType")) {
             ok = readVehicleType();
         } else if (name == QLatin1String("flow")) {
@@ -69,7 +61,8 @@ bool SumoAdditionalParser::readDocument()
         } else if (name == QLatin1String("vehicle")) {
             ok = readVehicle();
         } else {
-            skip(name);
+            m_data->skippedElements.add(name);
+            m_reader->skipCurrent();
         }
         if (!ok)
             return false;
@@ -286,9 +279,7 @@ bool SumoAdditionalParser::readVehicle()
         return false;
     if (line.line.isEmpty()) {
         // A single vehicle gives no rate; only the durations of its stops count.
-        if (!m_data->skippedElementCounts.contains(QStringLiteral("vehicle")))
-            m_data->skippedElements.append(QStringLiteral("vehicle"));
-        ++m_data->skippedElementCounts[QStringLiteral("vehicle")];
+        m_data->skippedElements.add(QStringLiteral("vehicle"));
         m_data->otherStopCalls += line.stops;
         return true;
     }

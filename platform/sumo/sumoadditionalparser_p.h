@@ -36,7 +36,6 @@ private:
     // none.
     bool flowRate(double* rate);
     bool readRate(double* rate);
-    void skip(const QString& element);
     SumoSource source() const;
 
     SumoXmlReader* m_reader;

@@ -1,5 +1,7 @@
 #include "sumobuildcontext_p.h"
 
+#include "sumoadditionaldata_p.h"
+
 namespace Tesmo {
 
 SumoBuildContext::SumoBuildContext(const SumoNetData& net, Network* network, SumoReport* report)
@@ -14,7 +16,19 @@ SumoBuildContext::SumoBuildContext(const SumoNetData& net, Network* network, Sum
 
 QString SumoBuildContext::errorAt(int line, const QString& reason) const
 {
-    return QStringLiteral("%1:%2: %3").arg(net.fileName, QString::number(line), reason);
+    return errorAt(SumoSource{net.fileName, line}, reason);
+}
+
+QString SumoBuildContext::errorAt(const SumoSource& source, const QString& reason)
+{
+    return QStringLiteral("%1:%2: %3").arg(source.file, QString::number(source.line), reason);
+}
+
+void SumoBuildContext::addLink(const QString& tl, const SumoLink& link)
+{
+    if (!links.contains(tl))
+        linkedTrafficLights.append(tl);
+    links[tl].append(link);
 }
 
 const SumoEdgeRecord* SumoBuildContext::edgeRecord(const QString& id) const

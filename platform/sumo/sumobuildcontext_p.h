@@ -17,6 +17,7 @@ class Edge;
 class Lane;
 class Network;
 class Node;
+struct SumoSource;
 
 // One signal of a SUMO traffic light: a link index and what it controls.
 struct SumoLink
@@ -43,8 +44,10 @@ public:
     // Ids of the road-network objects, given in the order of creation.
     int newId() { return m_nextId++; }
 
-    // "FILE:LINE: reason" for a reference that does not resolve.
+    // "FILE:LINE: reason" for a reference that does not resolve, in the
+    // network file or where `source` says.
     QString errorAt(int line, const QString& reason) const;
+    static QString errorAt(const SumoSource& source, const QString& reason);
 
     const SumoEdgeRecord* edgeRecord(const QString& id) const;
     // The lane of an edge with SUMO's lane index, or null.
@@ -64,6 +67,10 @@ public:
     QHash<QString, QVector<SumoLink>> links;
     // Traffic-light ids in the order their first link was met.
     QStringList linkedTrafficLights;
+
+    // Appends a signal of the traffic light `tl` to `links`; a light met
+    // for the first time joins `linkedTrafficLights`.
+    void addLink(const QString& tl, const SumoLink& link);
 
 private:
     int m_nextId = 1;

@@ -17,11 +17,6 @@ namespace Tesmo {
 
 namespace {
 
-QString errorAt(const SumoSource& source, const QString& reason)
-{
-    return QStringLiteral("%1:%2: %3").arg(source.file, QString::number(source.line), reason);
-}
-
 // Whole percentages of `counts` that add up to 100: each share rounded
 // down, the rest given one by one to the largest remainders (the earlier
 // entry first among equal ones).
@@ -62,12 +57,6 @@ SumoFlowBuilder::SumoFlowBuilder(SumoBuildContext* context, const SumoAdditional
 TrafficState* SumoFlowBuilder::build(QString* error)
 {
     SumoBuildContext& c = *m_context;
-    QHash<QString, int> routeIndex;
-    for (int i = 0; i < m_data.routes.size(); ++i) {
-        if (!m_data.routes.at(i).id.isEmpty() && !routeIndex.contains(m_data.routes.at(i).id))
-            routeIndex.insert(m_data.routes.at(i).id, i);
-    }
-
     // Edges in the order first met, with their input flow and the flow of
     // each movement out of them.
     QStringList edgeOrder;
@@ -81,12 +70,13 @@ TrafficState* SumoFlowBuilder::build(QString* error)
         }
         QStringList edges = flow.edges;
         if (edges.isEmpty() && !flow.routeId.isEmpty()) {
-            if (!routeIndex.contains(flow.routeId)) {
-                *error = errorAt(flow.source, QStringLiteral("<flow id=\"%1\">: unknown route '%2'")
-                                                  .arg(flow.id, flow.routeId));
+            const SumoRouteRecord* route = m_data.route(flow.routeId);
+            if (!route) {
+                *error = c.errorAt(flow.source, QStringLiteral("<flow id=\"%1\">: unknown route '%2'")
+                                                    .arg(flow.id, flow.routeId));
                 return nullptr;
             }
-            edges = m_data.routes.at(routeIndex.value(flow.routeId)).edges;
+            edges = route->edges;
         }
         if (edges.isEmpty() && !flow.from.isEmpty())
             edges.append(flow.from);
@@ -96,8 +86,8 @@ TrafficState* SumoFlowBuilder::build(QString* error)
         }
         for (const QString& edge : qAsConst(edges)) {
             if (!c.edges.contains(edge)) {
-                *error = errorAt(flow.source, QStringLiteral("<flow id=\"%1\">: unknown road edge '%2'")
-                                                  .arg(flow.id, edge));
+                *error = c.errorAt(flow.source, QStringLiteral("<flow id=\"%1\">: unknown road edge '%2'")
+                                                    .arg(flow.id, edge));
                 return nullptr;
             }
         }

@@ -1,10 +1,10 @@
 #ifndef SUMONETDATA_P_H
 #define SUMONETDATA_P_H
 
+#include "sumoelementcounts_p.h"
 #include "tesmogeopolyline.h"
 #include "tesmolane.h"
 
-#include <QHash>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -91,9 +91,8 @@ struct SumoNetData
     QVector<SumoJunctionRecord> junctions;
     QVector<SumoConnectionRecord> connections;
     QVector<SumoTlLogicRecord> tlLogics;
-    // Elements that the reader does not know, by name, with their counts.
-    QStringList unknownElements;
-    QHash<QString, int> unknownElementCounts;
+    // Elements that the reader does not know.
+    SumoElementCounts unknownElements;
     // Vehicle class names that SUMO does not define.
     QStringList unknownVehicleClasses;
 };

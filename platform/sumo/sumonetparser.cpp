@@ -72,12 +72,8 @@ bool SumoNetParser::readNet()
 void SumoNetParser::skipUnknown()
 {
     const QStringRef name = m_reader->name();
-    if (!isIgnoredElement(name)) {
-        const QString text = name.toString();
-        if (!m_data->unknownElementCounts.contains(text))
-            m_data->unknownElements.append(text);
-        ++m_data->unknownElementCounts[text];
-    }
+    if (!isIgnoredElement(name))
+        m_data->unknownElements.add(name.toString());
     m_reader->skipCurrent();
 }
 

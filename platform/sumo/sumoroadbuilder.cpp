@@ -266,8 +266,10 @@ bool SumoRoadBuilder::buildConnection(const SumoConnectionRecord& record, QStrin
     const auto isPedestrian = [](const SumoEdgeRecord* edge) {
         return edge->function == SumoEdgeRecord::Crossing || edge->function == SumoEdgeRecord::WalkingArea;
     };
-    if (isPedestrian(from) || isPedestrian(to))
-        return addPedestrianLink(record, *from, *to, error);
+    if (isPedestrian(from) || isPedestrian(to)) {
+        addPedestrianLink(record, *from, *to);
+        return true;
+    }
     if (from->function != SumoEdgeRecord::Normal || to->function != SumoEdgeRecord::Normal)
         return true;
 
@@ -325,36 +327,31 @@ bool SumoRoadBuilder::buildConnection(const SumoConnectionRecord& record, QStrin
         link.connection = connection;
         link.junction = from->to;
         link.line = record.line;
-        if (!c.links.contains(record.tl))
-            c.linkedTrafficLights.append(record.tl);
-        c.links[record.tl].append(link);
+        c.addLink(record.tl, link);
     }
     c.report->add(SumoReport::Connections);
     return true;
 }
 
-bool SumoRoadBuilder::addPedestrianLink(const SumoConnectionRecord& record, const SumoEdgeRecord& from,
-                                        const SumoEdgeRecord& to, QString*)
+void SumoRoadBuilder::addPedestrianLink(const SumoConnectionRecord& record, const SumoEdgeRecord& from,
+                                        const SumoEdgeRecord& to)
 {
     // The signal of a crossing sits on the way onto it (from the walking
     // area before it); a link off a crossing is controlled the same way.
     if (record.tl.isEmpty())
-        return true;
+        return;
     const SumoEdgeRecord& crossing = to.function == SumoEdgeRecord::Crossing ? to : from;
     if (crossing.function != SumoEdgeRecord::Crossing)
-        return true;
+        return;
     CrossWalk* walk = m_context->crossings.value(crossing.id);
     if (!walk)
-        return true;
+        return;
     SumoLink link;
     link.linkIndex = record.linkIndex;
     link.crossWalk = walk;
     link.junction = walk->junction()->objectName();
     link.line = record.line;
-    if (!m_context->links.contains(record.tl))
-        m_context->linkedTrafficLights.append(record.tl);
-    m_context->links[record.tl].append(link);
-    return true;
+    m_context->addLink(record.tl, link);
 }
 
 QVector<const SumoLaneRecord*> SumoRoadBuilder::internalPath(const SumoConnectionRecord& record) const

@@ -32,8 +32,8 @@ private:
     void buildEdge(const SumoEdgeRecord& record);
     bool buildConnections(QString* error);
     bool buildConnection(const SumoConnectionRecord& record, QString* error);
-    bool addPedestrianLink(const SumoConnectionRecord& record, const SumoEdgeRecord& from,
-                           const SumoEdgeRecord& to, QString* error);
+    void addPedestrianLink(const SumoConnectionRecord& record, const SumoEdgeRecord& from,
+                           const SumoEdgeRecord& to);
     void buildCrossings();
     // The internal lanes that a connection drives through, first to last.
     QVector<const SumoLaneRecord*> internalPath(const SumoConnectionRecord& record) const;

@@ -19,11 +19,6 @@ namespace Tesmo {
 
 namespace {
 
-QString errorAt(const SumoSource& source, const QString& reason)
-{
-    return QStringLiteral("%1:%2: %3").arg(source.file, QString::number(source.line), reason);
-}
-
 QString lineText(const SumoLineRecord& line)
 {
     return QStringLiteral("<%1 id=\"%2\">").arg(line.element, line.id);
@@ -84,8 +79,8 @@ bool SumoTransitBuilder::buildStops(QString* error)
 
     for (const SumoStopRecord& record : m_data.stops) {
         if (!c.lanes.contains(record.lane)) {
-            *error = errorAt(record.source, QStringLiteral("<%1 id=\"%2\">: unknown lane '%3'")
-                                                .arg(record.kind, record.id, record.lane));
+            *error = c.errorAt(record.source, QStringLiteral("<%1 id=\"%2\">: unknown lane '%3'")
+                                                  .arg(record.kind, record.id, record.lane));
             return false;
         }
         Lane* lane = c.lanes.value(record.lane);
@@ -129,22 +124,18 @@ bool SumoTransitBuilder::lineEdges(const SumoLineRecord& line, QStringList* edge
 {
     *edges = line.edges;
     if (edges->isEmpty() && !line.routeId.isEmpty()) {
-        bool found = false;
-        for (const SumoRouteRecord& route : m_data.routes) {
-            if (route.id == line.routeId) {
-                *edges = route.edges;
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            *error = errorAt(line.source, QStringLiteral("%1: unknown route '%2'").arg(lineText(line), line.routeId));
+        const SumoRouteRecord* route = m_data.route(line.routeId);
+        if (!route) {
+            *error = m_context->errorAt(line.source,
+                                        QStringLiteral("%1: unknown route '%2'").arg(lineText(line), line.routeId));
             return false;
         }
+        *edges = route->edges;
     }
     for (const QString& edge : qAsConst(*edges)) {
         if (!m_context->edges.contains(edge)) {
-            *error = errorAt(line.source, QStringLiteral("%1: unknown road edge '%2'").arg(lineText(line), edge));
+            *error = m_context->errorAt(line.source,
+                                        QStringLiteral("%1: unknown road edge '%2'").arg(lineText(line), edge));
             return false;
         }
     }

@@ -49,10 +49,17 @@ QString SumoXmlReader::elementText() const
     return QStringLiteral("<%1 id=\"%2\">").arg(m_xml.name(), id);
 }
 
+bool SumoXmlReader::requireAttribute(const char* name)
+{
+    if (hasAttribute(name))
+        return true;
+    return fail(QStringLiteral("%1 lacks the attribute \"%2\"").arg(elementText(), QLatin1String(name)));
+}
+
 bool SumoXmlReader::requiredText(const char* name, QString* value)
 {
-    if (!hasAttribute(name))
-        return fail(QStringLiteral("%1 lacks the attribute \"%2\"").arg(elementText(), QLatin1String(name)));
+    if (!requireAttribute(name))
+        return false;
     *value = text(name);
     return true;
 }
@@ -79,9 +86,7 @@ bool SumoXmlReader::number(const char* name, double* value)
 
 bool SumoXmlReader::requiredNumber(const char* name, double* value)
 {
-    if (!hasAttribute(name))
-        return fail(QStringLiteral("%1 lacks the attribute \"%2\"").arg(elementText(), QLatin1String(name)));
-    return number(name, value);
+    return requireAttribute(name) && number(name, value);
 }
 
 bool SumoXmlReader::integer(const char* name, int* value)
@@ -102,20 +107,16 @@ bool SumoXmlReader::integer(const char* name, int* value)
 
 bool SumoXmlReader::requiredInteger(const char* name, int* value)
 {
-    if (!hasAttribute(name))
-        return fail(QStringLiteral("%1 lacks the attribute \"%2\"").arg(elementText(), QLatin1String(name)));
-    return integer(name, value);
+    return requireAttribute(name) && integer(name, value);
 }
 
-bool SumoXmlReader::shape(const char* name, GeoPolyline* value, QVector<double>* z)
+bool SumoXmlReader::shape(const char* name, GeoPolyline* value, QVector<double>* heights)
 {
     const QXmlStreamAttributes attributes = m_xml.attributes();
-    if (!attributes.hasAttribute(QLatin1String(name)))
-        return !hasError();
     const QStringRef text = attributes.value(QLatin1String(name));
     const QVector<QStringRef> points = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     GeoPolyline result;
-    QVector<double> heights;
+    QVector<double> z;
     result.reserve(points.size());
     for (const QStringRef& point : points) {
         const QVector<QStringRef> parts = point.split(QLatin1Char(','));
@@ -138,11 +139,10 @@ bool SumoXmlReader::shape(const char* name, GeoPolyline* value, QVector<double>*
         }
         result.append(QPointF(x, y));
         if (parts.size() == 3)
-            heights.append(h);
+            z.append(h);
     }
     // Heights count only when every point has one.
-    if (z)
-        *z = heights.size() == result.size() ? heights : QVector<double>();
+    *heights = z.size() == result.size() ? z : QVector<double>();
     *value = result;
     return true;
 }

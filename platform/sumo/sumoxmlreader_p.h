@@ -20,7 +20,6 @@ class SumoXmlReader
 public:
     SumoXmlReader(QIODevice* device, const QString& fileName);
 
-    QXmlStreamReader& xml() { return m_xml; }
     const QString& fileName() const { return m_fileName; }
     int lineNumber() const;
 
@@ -42,14 +41,13 @@ public:
     bool requiredNumber(const char* name, double* value);
     bool integer(const char* name, int* value);           // optional
     bool requiredInteger(const char* name, int* value);
-    // "x,y x,y ..." or "x,y,z ...". `z` (when not null) receives the
-    // heights, or stays empty when the shape has none.
-    bool shape(const char* name, GeoPolyline* value, QVector<double>* z = nullptr);
+    // "x,y x,y ..." or "x,y,z ..." (no points when the attribute is
+    // missing). `heights` receives the heights when every point has one,
+    // and is emptied otherwise.
+    bool shape(const char* name, GeoPolyline* value, QVector<double>* heights);
 
     // Records a failure at the current line; returns false for convenience.
     bool fail(const QString& reason);
-    // Records a failure at a given line (for checks made after reading).
-    bool failAt(int line, const QString& reason);
     bool hasError() const { return !m_error.isEmpty(); }
     QString errorString() const { return m_error; }
 
@@ -58,7 +56,10 @@ public:
     bool finish();
 
 private:
+    // True when the current element has the attribute; otherwise fails.
+    bool requireAttribute(const char* name);
     bool convertNumber(const char* name, const QStringRef& text, double* value);
+    bool failAt(int line, const QString& reason);
     QString elementText() const;
 
     QXmlStreamReader m_xml;

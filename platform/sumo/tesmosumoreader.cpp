@@ -45,21 +45,21 @@ bool SumoNetworkReaderPrivate::open(QFile* file, QString* error) const
 
 void SumoNetworkReaderPrivate::reportUnread(const SumoNetData& net, const SumoAdditionalData& additional)
 {
-    for (const QString& name : net.unknownElements) {
+    for (const QString& name : net.unknownElements.names()) {
         report.skip(QStringLiteral("<%1> elements").arg(name), QStringLiteral("unknown in a network file"),
-                    net.unknownElementCounts.value(name));
+                    net.unknownElements.count(name));
     }
     if (!net.unknownVehicleClasses.isEmpty()) {
         report.addNote(QStringLiteral("unknown vehicle classes were ignored: %1")
                            .arg(net.unknownVehicleClasses.join(QLatin1Char(' '))));
     }
-    for (const QString& name : additional.skippedElements) {
+    for (const QString& name : additional.skippedElements.names()) {
         QString reason = QStringLiteral("not used by the conversion");
         if (name == QLatin1String("vehicle"))
             reason = QStringLiteral("a single vehicle without a line gives no flow");
         else if (name == QLatin1String("tlLogic"))
             reason = QStringLiteral("only the programs of the network file are converted");
-        report.skip(QStringLiteral("<%1> elements").arg(name), reason, additional.skippedElementCounts.value(name));
+        report.skip(QStringLiteral("<%1> elements").arg(name), reason, additional.skippedElements.count(name));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "../platform/sumo/sumofixtures.h"
 #include "toolpaths.h"
 #include "toolrun.h"
 
@@ -245,7 +246,7 @@ void tst_GraphCommand::intensityOptions()
 // files go to a directory of their own that is removed afterwards.
 void tst_GraphCommand::sumoNetworkDirectly()
 {
-    const QString net = QStringLiteral(KOVRA_TEST_DATA "/sumo/signalised-crossroad-with-crossings.net.xml");
+    const QString net = SumoFixtures::crossroadNet;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
 

@@ -32,7 +32,9 @@ using namespace Tesmo;
 
 namespace {
 
-using SumoFixtures::fixture;
+using SumoFixtures::crossroadNet;
+using SumoFixtures::tramAdditional;
+using SumoFixtures::tramNet;
 
 // The outcome of converting and importing one SUMO network.
 struct Imported
@@ -148,9 +150,7 @@ void tst_SumoImport::signalisedCrossroad()
     QTemporaryDir temp;
     Imported imported;
     QString error;
-    QVERIFY2(import(fixture(QStringLiteral("signalised-crossroad-with-crossings.net.xml")), {}, temp.path(),
-                    &imported, &error),
-             qPrintable(error));
+    QVERIFY2(import(crossroadNet, {}, temp.path(), &imported, &error), qPrintable(error));
     QCOMPARE(imported.warnings, QStringList());
     QCOMPARE(imported.graph.value(QStringLiteral("crossCount")).toInt(), 1);
 
@@ -198,9 +198,7 @@ void tst_SumoImport::tramLine()
     QTemporaryDir temp;
     Imported imported;
     QString error;
-    QVERIFY2(import(fixture(QStringLiteral("tram-line-two-stops.net.xml")),
-                    {fixture(QStringLiteral("tram-line-two-stops.add.xml"))}, temp.path(), &imported, &error),
-             qPrintable(error));
+    QVERIFY2(import(tramNet, {tramAdditional}, temp.path(), &imported, &error), qPrintable(error));
     QCOMPARE(imported.warnings, QStringList());
     QCOMPARE(imported.graph.value(QStringLiteral("crossCount")).toInt(), 2);
 

@@ -22,7 +22,8 @@ using namespace Tesmo;
 
 namespace {
 
-using SumoFixtures::fixture;
+using SumoFixtures::tramAdditional;
+using SumoFixtures::tramNet;
 
 SumoStage stage(const QList<int>& greens, int green, int interstage, int minLength, bool minGiven,
                 const QString& name = QString())
@@ -145,8 +146,7 @@ void tst_TesmoSumoOutput::controllerWithoutStages()
 void tst_TesmoSumoOutput::stateFileReadsBack()
 {
     SumoNetworkReader reader;
-    QScopedPointer<Network> network(reader.read(fixture(QStringLiteral("tram-line-two-stops.net.xml")),
-                                                {fixture(QStringLiteral("tram-line-two-stops.add.xml"))}, nullptr));
+    QScopedPointer<Network> network(reader.read(tramNet, {tramAdditional}, nullptr));
     QVERIFY(network);
     QScopedPointer<TrafficState> state(reader.takeTrafficState());
     QVERIFY(state);
@@ -172,8 +172,7 @@ void tst_TesmoSumoOutput::stateFileReadsBack()
 void tst_TesmoSumoOutput::directoryLayout()
 {
     SumoNetworkReader reader;
-    QScopedPointer<Network> network(reader.read(fixture(QStringLiteral("tram-line-two-stops.net.xml")),
-                                                {fixture(QStringLiteral("tram-line-two-stops.add.xml"))}, nullptr));
+    QScopedPointer<Network> network(reader.read(tramNet, {tramAdditional}, nullptr));
     QVERIFY(network);
     QScopedPointer<TrafficState> state(reader.takeTrafficState());
     QTemporaryDir temp;
