@@ -133,8 +133,10 @@ bool SumoNetParser::readLane(QVector<SumoLaneRecord>* lanes)
     lane.length = lane.shape.length();
     if (!m_reader->number("length", &lane.length))
         return false;
-    if (lane.index < 0)
-        return m_reader->fail(QStringLiteral("<lane id=\"%1\">: the index %2 is negative").arg(lane.id).arg(lane.index));
+    if (lane.index < 0) {
+        return m_reader->fail(QStringLiteral("<lane id=\"%1\">: the index %2 is negative")
+                                  .arg(lane.id, QString::number(lane.index)));
+    }
     if (lane.length < 0.0 || lane.speed < 0.0)
         return m_reader->fail(QStringLiteral("<lane id=\"%1\">: a negative length or speed").arg(lane.id));
 
@@ -212,7 +214,7 @@ bool SumoNetParser::readTlLogic()
         }
         if (phase.duration < 0.0) {
             return m_reader->fail(QStringLiteral("<tlLogic id=\"%1\">: a phase with the negative duration %2")
-                                      .arg(logic.id).arg(phase.duration));
+                                      .arg(logic.id, QString::number(phase.duration)));
         }
         phase.name = m_reader->text("name");
         m_reader->skipCurrent();

@@ -155,7 +155,7 @@ bool SumoXmlReader::fail(const QString& reason)
 bool SumoXmlReader::failAt(int line, const QString& reason)
 {
     if (m_error.isEmpty())
-        m_error = QStringLiteral("%1:%2: %3").arg(m_fileName).arg(line).arg(reason);
+        m_error = QStringLiteral("%1:%2: %3").arg(m_fileName, QString::number(line), reason);
     return false;
 }
 

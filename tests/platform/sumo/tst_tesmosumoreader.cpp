@@ -91,6 +91,7 @@ private slots:
     void brokenAdditional_data();
     void brokenAdditional();
     void unreadableFiles();
+    void fileNameWithPlaceholders();
     void readingTwiceGivesTheSameNetwork();
 };
 
@@ -466,6 +467,9 @@ void tst_TesmoSumoReader::brokenNetwork_data()
     QTest::newRow("point without y")
         << smallNet("<lane id=\"e_0\" index=\"0\" speed=\"10\" length=\"100\" shape=\"0,0 100\"/>")
         << "3: <lane id=\"e_0\">: the attribute \"shape\" holds '100', which is not a point \"x,y\" or \"x,y,z\"";
+    QTest::newRow("negative index, an id like a placeholder")
+        << smallNet("<lane id=\"e%1_0\" index=\"-1\" speed=\"10\" length=\"100\" shape=\"0,0 1,0\"/>")
+        << "3: <lane id=\"e%1_0\">: the index -1 is negative";
     QTest::newRow("one-point shape")
         << smallNet("<lane id=\"e_0\" index=\"0\" speed=\"10\" length=\"100\" shape=\"0,0\"/>")
         << "3: <lane id=\"e_0\">: the shape has fewer than two points";
@@ -518,6 +522,10 @@ void tst_TesmoSumoReader::brokenNetwork_data()
     QTest::newRow("negative duration")
         << smallNet(goodLane, "<tlLogic id=\"b\" type=\"static\">\n<phase duration=\"-5\" state=\"G\"/>\n</tlLogic>\n")
         << "11: <tlLogic id=\"b\">: a phase with the negative duration -5";
+    QTest::newRow("negative duration, an id like a placeholder")
+        << smallNet(goodLane,
+                    "<tlLogic id=\"b%1\" type=\"static\">\n<phase duration=\"-2.5\" state=\"G\"/>\n</tlLogic>\n")
+        << "11: <tlLogic id=\"b%1\">: a phase with the negative duration -2.5";
     QTest::newRow("program without phases")
         << smallNet(goodLane, "<tlLogic id=\"b\" type=\"static\" programID=\"0\"/>\n"
                               "<connection from=\"e\" to=\"f\" fromLane=\"0\" toLane=\"0\" tl=\"b\" linkIndex=\"0\"/>\n")
@@ -611,6 +619,30 @@ void tst_TesmoSumoReader::unreadableFiles()
     file.close();
     QVERIFY(!reader.read(packed, {}, &error));
     QCOMPARE(error, packed + QStringLiteral(": the file is compressed with gzip; unpack it first (gunzip)"));
+}
+
+// A file name is no message template: "%1" in it is kept as it is.
+void tst_TesmoSumoReader::fileNameWithPlaceholders()
+{
+    QFile source(crossroadNet);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray lines = source.readAll();
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("crossroad %1 %2.net.xml"));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // The first twelve lines: the file ends inside the first <edge>.
+    int end = 0;
+    for (int i = 0; i < 12; ++i)
+        end = lines.indexOf('\n', end) + 1;
+    file.write(lines.left(end));
+    file.close();
+
+    SumoNetworkReader reader;
+    QString error;
+    QVERIFY(!reader.read(name, {}, &error));
+    QCOMPARE(error, name + QStringLiteral(":13: XML syntax error: the file ends in the middle of the document "
+                                          "(Premature end of document.)"));
 }
 
 void tst_TesmoSumoReader::readingTwiceGivesTheSameNetwork()
