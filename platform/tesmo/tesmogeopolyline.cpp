@@ -1,5 +1,7 @@
 #include "tesmogeopolyline.h"
 
+#include "tesmogeometry.h"
+
 #include <QVarLengthArray>
 #include <QVector>
 
@@ -19,16 +21,11 @@ GeoPolyline::GeoPolyline(std::initializer_list<QPointF> points)
 {
 }
 
-static double segmentLength(const QPointF& a, const QPointF& b)
-{
-    return std::hypot(b.x() - a.x(), b.y() - a.y());
-}
-
 double GeoPolyline::length() const
 {
     double sum = 0.0;
     for (int i = 1; i < count(); ++i)
-        sum += segmentLength(at(i - 1), at(i));
+        sum += flatDistance(at(i - 1), at(i));
     return sum;
 }
 
@@ -168,7 +165,7 @@ QLineF GeoPolyline::lineAtDistance(double distance, bool clamp, QPointF* point) 
     }
     double walked = 0.0;
     for (int i = 1; i < count(); ++i) {
-        const double segment = segmentLength(at(i - 1), at(i));
+        const double segment = flatDistance(at(i - 1), at(i));
         if (distance <= walked + segment) {
             if (point)
                 *point = pointAlong(at(i - 1), at(i), distance - walked, segment);

@@ -12,36 +12,34 @@ constexpr int MinCapacity = 16;
 
 } // namespace
 
+quint32 IdIndex::slotOf(int id) const
+{
+    const quint32 mask = quint32(m_slots.size()) - 1;
+    quint32 i = home(id);
+    // A free slot ends the probe whatever id it held before.
+    while (m_slots[i].object && m_slots[i].id != id)
+        i = (i + 1) & mask;
+    return i;
+}
+
 NetObject* IdIndex::value(int id) const
 {
     if (m_slots.empty())
         return nullptr;
-    const quint32 mask = quint32(m_slots.size()) - 1;
-    for (quint32 i = home(id);; i = (i + 1) & mask) {
-        const Slot& slot = m_slots[i];
-        if (!slot.object)
-            return nullptr;
-        if (slot.id == id)
-            return slot.object;
-    }
+    return m_slots[slotOf(id)].object;
 }
 
 NetObject* IdIndex::insert(int id, NetObject* object)
 {
     if (double(m_count + 1) > double(m_slots.size()) * MaxLoad)
         rehash(m_slots.empty() ? MinCapacity : int(m_slots.size()) * 2);
-    const quint32 mask = quint32(m_slots.size()) - 1;
-    for (quint32 i = home(id);; i = (i + 1) & mask) {
-        Slot& slot = m_slots[i];
-        if (!slot.object) {
-            slot.id = id;
-            slot.object = object;
-            ++m_count;
-            return object;
-        }
-        if (slot.id == id)
-            return slot.object;
-    }
+    Slot& slot = m_slots[slotOf(id)];
+    if (slot.object)
+        return slot.object;
+    slot.id = id;
+    slot.object = object;
+    ++m_count;
+    return object;
 }
 
 bool IdIndex::remove(int id, const NetObject* object)
@@ -49,14 +47,8 @@ bool IdIndex::remove(int id, const NetObject* object)
     if (m_slots.empty())
         return false;
     const quint32 mask = quint32(m_slots.size()) - 1;
-    quint32 i = home(id);
-    for (;; i = (i + 1) & mask) {
-        if (!m_slots[i].object)
-            return false;
-        if (m_slots[i].id == id)
-            break;
-    }
-    if (m_slots[i].object != object)
+    quint32 i = slotOf(id);
+    if (!m_slots[i].object || m_slots[i].object != object)
         return false;
     // Entries after the freed slot that were pushed past it move up, so
     // that every entry stays reachable from its home slot without markers.

@@ -46,6 +46,9 @@ private:
         // Fibonacci hashing spreads ids that count up over the whole table.
         return (quint32(id) * 2654435769u) >> m_shift;
     }
+    // The slot that holds `id`, or the free slot that ends its probe; the
+    // table must not be empty.
+    quint32 slotOf(int id) const;
     void rehash(int capacity);
 
     std::vector<Slot> m_slots; // a power of two in size, or empty

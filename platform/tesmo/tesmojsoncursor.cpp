@@ -138,20 +138,20 @@ bool JsonCursor::toPoint(const JsonValue& value, QPointF* out)
     return true;
 }
 
-bool JsonCursor::object(const JsonObject& o, const char* key, JsonObject* out, bool required)
+bool JsonCursor::object(const JsonObject& o, const char* key, JsonObject* out)
 {
     const auto it = o.constFind(QLatin1String(key));
     if (it == o.constEnd())
-        return required ? failAt(key, tr("is missing")) : true;
+        return true;
     Scope scope(*this, key);
     return toObject(it.value(), out);
 }
 
-bool JsonCursor::array(const JsonObject& o, const char* key, JsonArray* out, bool required)
+bool JsonCursor::array(const JsonObject& o, const char* key, JsonArray* out)
 {
     const auto it = o.constFind(QLatin1String(key));
     if (it == o.constEnd())
-        return required ? failAt(key, tr("is missing")) : true;
+        return true;
     if (!it.value().isArray())
         return failAt(key, tr("must be an array"));
     *out = it.value().toArray();
@@ -215,11 +215,9 @@ bool JsonCursor::point(const JsonObject& o, const char* key, QPointF* out, bool*
     return toPoint(it.value(), out);
 }
 
-bool JsonCursor::polyline(const JsonObject& o, const char* key, GeoPolyline* out, bool* present)
+bool JsonCursor::polyline(const JsonObject& o, const char* key, GeoPolyline* out)
 {
     const auto it = o.constFind(QLatin1String(key));
-    if (present)
-        *present = it != o.constEnd();
     if (it == o.constEnd())
         return true;
     Scope scope(*this, key);
@@ -239,14 +237,18 @@ bool JsonCursor::polyline(const JsonObject& o, const char* key, GeoPolyline* out
     return true;
 }
 
+bool JsonCursor::isInt(double number)
+{
+    return std::isfinite(number) && number == std::floor(number) && number >= -2147483648.0
+        && number <= 2147483647.0;
+}
+
 QVariant JsonCursor::toVariant(const JsonValue& value)
 {
     if (value.isDouble()) {
         const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::floor(number) && number >= -2147483648.0
-            && number <= 2147483647.0) {
+        if (isInt(number))
             return QVariant(static_cast<int>(number));
-        }
         return QVariant(number);
     }
     if (value.isNull() || value.isUndefined())

@@ -55,10 +55,10 @@ public:
     bool toDouble(const JsonValue& value, double* out, bool nonNegative = false);
     bool toPoint(const JsonValue& value, QPointF* out);
 
-    // Members. A missing member fails when `required`, else leaves `out`
-    // alone and succeeds; `*present` (when not null) tells which.
-    bool object(const JsonObject& o, const char* key, JsonObject* out, bool required = false);
-    bool array(const JsonObject& o, const char* key, JsonArray* out, bool required = false);
+    // Members. A missing member leaves `out` alone and succeeds, unless an
+    // integer is `required`; `*present` (when not null) tells which.
+    bool object(const JsonObject& o, const char* key, JsonObject* out);
+    bool array(const JsonObject& o, const char* key, JsonArray* out);
     bool integer(const JsonObject& o, const char* key, int* out, bool required = false,
                  bool* present = nullptr);
     bool number(const JsonObject& o, const char* key, double* out, bool nonNegative = false,
@@ -66,12 +66,15 @@ public:
     bool boolean(const JsonObject& o, const char* key, bool* out);
     bool text(const JsonObject& o, const char* key, QString* out);
     bool point(const JsonObject& o, const char* key, QPointF* out, bool* present = nullptr);
-    bool polyline(const JsonObject& o, const char* key, GeoPolyline* out, bool* present = nullptr);
+    bool polyline(const JsonObject& o, const char* key, GeoPolyline* out);
 
     // A JSON value as a property value: integral numbers in the int range
     // become ints, other numbers doubles, texts texts, arrays and objects
     // lists and maps; null gives an invalid QVariant.
     static QVariant toVariant(const JsonValue& value);
+
+    // True when `number` is an integer in the int range.
+    static bool isInt(double number);
 
 private:
     struct Step

@@ -528,11 +528,10 @@ bool JsonDocument::parse(const QByteArray& text, QJsonParseError* error)
         *error = libraryError;
     if (libraryError.error != QJsonParseError::NoError)
         return false;
-    if (document.isObject())
-        m_parsed = adopt(document.object());
-    else
-        m_parsed = adopt(document.array());
-    return m_parsed;
+    adoptValue(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()),
+               &m_root);
+    m_parsed = true;
+    return true;
 }
 
 QString JsonDocument::stringOf(const JsonRecord& record) const
@@ -547,13 +546,7 @@ JsonValue JsonDocument::root() const
     return m_parsed ? JsonValue(this, &m_root) : JsonValue();
 }
 
-bool JsonDocument::adopt(const QJsonValue& value)
-{
-    adoptValue(value, &m_root);
-    return true;
-}
-
-quint32 JsonDocument::adoptValue(const QJsonValue& value, JsonRecord* out)
+void JsonDocument::adoptValue(const QJsonValue& value, JsonRecord* out)
 {
     JsonRecord record;
     switch (value.type()) {
@@ -614,7 +607,6 @@ quint32 JsonDocument::adoptValue(const QJsonValue& value, JsonRecord* out)
         break;
     }
     *out = record;
-    return record.first;
 }
 
 } // namespace Tesmo

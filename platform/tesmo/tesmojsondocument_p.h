@@ -73,8 +73,9 @@ private:
     class Parser;
     friend class Parser;
 
-    bool adopt(const QJsonValue& value);
-    quint32 adoptValue(const QJsonValue& value, JsonRecord* out);
+    // Takes over a value that the JSON library parsed: `*out` receives its
+    // record, its texts and nested records are appended to ours.
+    void adoptValue(const QJsonValue& value, JsonRecord* out);
 
     QByteArray m_text;
     QByteArray m_decoded; // texts with escapes, decoded to UTF-8

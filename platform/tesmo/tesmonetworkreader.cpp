@@ -133,8 +133,7 @@ bool NetworkReader::readNetwork(const JsonObject& root)
         for (const JsonValue& item : items) {
             const JsonValue id = item.toObject().value(QLatin1String("id"));
             const double number = id.toDouble();
-            if (id.isDouble() && number == std::floor(number) && number >= -2147483648.0
-                && number <= 2147483647.0)
+            if (id.isDouble() && JsonCursor::isInt(number))
                 largest = qMax(largest, static_cast<qint64>(number));
         }
     };
@@ -147,8 +146,7 @@ bool NetworkReader::readNetwork(const JsonObject& root)
         if (nextId > 2147483647) {
             return m_cursor.fail(tr("no id is left for the start and stop lines without one"));
         }
-        if (!makeLine(draft, static_cast<int>(nextId++)))
-            return false;
+        makeLine(draft, static_cast<int>(nextId++));
     }
     m_pendingLines.clear();
 
@@ -184,10 +182,13 @@ bool NetworkReader::readNetwork(const JsonObject& root)
 
 bool NetworkReader::newId(const JsonObject& o, int* id)
 {
-    if (!m_cursor.integer(o, "id", id, true))
-        return false;
-    if (const NetObject* holder = m_network->findObject(*id))
-        return m_cursor.failAt("id", tr("duplicate id %1 (already used by %2)").arg(*id).arg(holder->printableName()));
+    return m_cursor.integer(o, "id", id, true) && unusedId(*id);
+}
+
+bool NetworkReader::unusedId(int id)
+{
+    if (const NetObject* holder = m_network->findObject(id))
+        return m_cursor.failAt("id", tr("duplicate id %1 (already used by %2)").arg(id).arg(holder->printableName()));
     return true;
 }
 
@@ -242,22 +243,37 @@ bool NetworkReader::lookUp(const JsonValue& value, NetObject** out)
 }
 
 template<typename T>
-bool NetworkReader::reference(const JsonObject& o, const char* key, const char* kind, T** out,
-                              bool required, bool* present)
+bool NetworkReader::resolve(const JsonValue& value, const char* kind, T** out)
 {
-    const auto it = o.constFind(QLatin1String(key));
-    if (present)
-        *present = it != o.constEnd();
-    if (it == o.constEnd())
-        return required ? m_cursor.failAt(key, tr("is missing")) : true;
-    Scope scope(m_cursor, key);
     NetObject* object = nullptr;
-    if (!lookUp(it.value(), &object))
+    if (!lookUp(value, &object))
         return false;
     *out = qobject_cast<T*>(object);
-    if (!*out) {
-        return m_cursor.fail(tr("refers to %1, not to %2")
-                                 .arg(object->printableName(), tr(kind)));
+    if (!*out)
+        return m_cursor.fail(tr("refers to %1, not to %2").arg(object->printableName(), tr(kind)));
+    return true;
+}
+
+template<typename T>
+bool NetworkReader::reference(const JsonObject& o, const char* key, const char* kind, T** out)
+{
+    const auto it = o.constFind(QLatin1String(key));
+    if (it == o.constEnd())
+        return m_cursor.failAt(key, tr("is missing"));
+    Scope scope(m_cursor, key);
+    return resolve(it.value(), kind, out);
+}
+
+template<typename T, typename Add>
+bool NetworkReader::eachReference(const JsonArray& items, const char* key, const char* kind, Add add)
+{
+    Scope scope(m_cursor, key);
+    for (int i = 0; i < items.count(); ++i) {
+        Scope item(m_cursor, i);
+        T* object = nullptr;
+        if (!resolve(items.at(i), kind, &object))
+            return false;
+        add(object);
     }
     return true;
 }
@@ -406,8 +422,8 @@ bool NetworkReader::readEdge(const JsonObject& o)
     int id = 0;
     Node* start = nullptr;
     Node* end = nullptr;
-    if (!newId(o, &id) || !reference(o, "start", "a node", &start, true)
-        || !reference(o, "end", "a node", &end, true))
+    if (!newId(o, &id) || !reference(o, "start", "a node", &start)
+        || !reference(o, "end", "a node", &end))
         return false;
     Edge* edge = new Edge(id, start, end, m_network);
     m_edges.append(edge);
@@ -455,7 +471,7 @@ bool NetworkReader::readLane(const JsonObject& o, Edge* edge)
     const auto endNode = o.constFind(QLatin1String("endNode"));
     if (endNode != o.constEnd()) {
         Node* node = nullptr;
-        if (!endNode.value().isNull() && !reference(o, "endNode", "a node", &node, true))
+        if (!endNode.value().isNull() && !reference(o, "endNode", "a node", &node))
             return false;
         lane->setEndNode(node);
     }
@@ -489,18 +505,17 @@ bool NetworkReader::readLine(const JsonValue& value, Lane* lane, Stopline::Role 
             || !readProperties(o, &draft.properties, {}))
             return false;
         if (draft.hasId) {
-            if (const NetObject* holder = m_network->findObject(draft.id)) {
-                return m_cursor.failAt("id", tr("duplicate id %1 (already used by %2)")
-                                                 .arg(draft.id).arg(holder->printableName()));
-            }
-            return makeLine(draft, draft.id);
+            if (!unusedId(draft.id))
+                return false;
+            makeLine(draft, draft.id);
+            return true;
         }
     }
     m_pendingLines.append(draft);
     return true;
 }
 
-bool NetworkReader::makeLine(const LineDraft& draft, int id)
+void NetworkReader::makeLine(const LineDraft& draft, int id)
 {
     Stopline* line = new Stopline(id, draft.lane, draft.role);
     if (!draft.name.isEmpty())
@@ -510,7 +525,6 @@ bool NetworkReader::makeLine(const LineDraft& draft, int id)
     line->setMarked(draft.marked);
     for (const auto& property : draft.properties)
         line->setProperty(property.first.constData(), property.second);
-    return true;
 }
 
 bool NetworkReader::readStop(const JsonObject& o, QObject* parent)
@@ -587,7 +601,7 @@ bool NetworkReader::readConnection(const JsonObject& o, QObject* parent)
         if (it == o.constEnd())
             continue;
         Lane* lane = nullptr;
-        if (!it.value().isNull() && !reference(o, laneKeys[i], "a lane", &lane, true))
+        if (!it.value().isNull() && !reference(o, laneKeys[i], "a lane", &lane))
             return false;
         if (i == 0)
             connection->setStartLane(lane);
@@ -632,31 +646,10 @@ bool NetworkReader::readSignalGroupRefs(const JsonObject& o, SignalGroup* group)
     JsonArray walks;
     if (!m_cursor.array(o, "connections", &connections) || !m_cursor.array(o, "crossWalks", &walks))
         return false;
-    {
-        Scope scope(m_cursor, "connections");
-        for (int i = 0; i < connections.count(); ++i) {
-            Scope item(m_cursor, i);
-            NetObject* object = nullptr;
-            if (!lookUp(connections.at(i), &object))
-                return false;
-            Connection* connection = qobject_cast<Connection*>(object);
-            if (!connection)
-                return m_cursor.fail(tr("refers to %1, not to %2").arg(object->printableName(), tr("a connection")));
-            group->addConnection(connection);
-        }
-    }
-    Scope scope(m_cursor, "crossWalks");
-    for (int i = 0; i < walks.count(); ++i) {
-        Scope item(m_cursor, i);
-        NetObject* object = nullptr;
-        if (!lookUp(walks.at(i), &object))
-            return false;
-        CrossWalk* walk = qobject_cast<CrossWalk*>(object);
-        if (!walk)
-            return m_cursor.fail(tr("refers to %1, not to %2").arg(object->printableName(), tr("a crosswalk")));
-        group->addCrossWalk(walk);
-    }
-    return true;
+    return eachReference<Connection>(connections, "connections", "a connection",
+                                     [group](Connection* c) { group->addConnection(c); })
+        && eachReference<CrossWalk>(walks, "crossWalks", "a crosswalk",
+                                    [group](CrossWalk* w) { group->addCrossWalk(w); });
 }
 
 bool NetworkReader::readEdgeRoutes(const JsonObject& o, Edge* edge)
@@ -664,18 +657,7 @@ bool NetworkReader::readEdgeRoutes(const JsonObject& o, Edge* edge)
     JsonArray routes;
     if (!m_cursor.array(o, "routes", &routes))
         return false;
-    Scope scope(m_cursor, "routes");
-    for (int i = 0; i < routes.count(); ++i) {
-        Scope item(m_cursor, i);
-        NetObject* object = nullptr;
-        if (!lookUp(routes.at(i), &object))
-            return false;
-        Route* route = qobject_cast<Route*>(object);
-        if (!route)
-            return m_cursor.fail(tr("refers to %1, not to %2").arg(object->printableName(), tr("a route")));
-        edge->attach(route);
-    }
-    return true;
+    return eachReference<Route>(routes, "routes", "a route", [edge](Route* r) { edge->attach(r); });
 }
 
 } // namespace Tesmo

@@ -67,23 +67,34 @@ private:
     bool readConnection(const JsonObject& o, QObject* parent);
     bool readSignalGroupRefs(const JsonObject& o, SignalGroup* group);
     bool readEdgeRoutes(const JsonObject& o, Edge* edge);
-    bool makeLine(const LineDraft& draft, int id);
+    void makeLine(const LineDraft& draft, int id);
 
     // Iterates the array member `key` of `o`, calling `read` on every item
     // (an object) with the path pointing at it.
     template<typename Read>
     bool eachObject(const JsonObject& o, const char* key, Read read);
 
+    // Reads member "id", which no object may have yet.
     bool newId(const JsonObject& o, int* id);
+    // Fails at member "id" when an object has `id` already.
+    bool unusedId(int id);
     bool readCommon(const JsonObject& o, QObject* object,
                     std::initializer_list<const char*> directProperties = {});
     bool readProperties(const JsonObject& o, QList<QPair<QByteArray, QVariant>>* out,
                         std::initializer_list<const char*> directProperties);
     bool readVehicles(const JsonObject& o, Lane::VehicleClasses* out);
-    template<typename T>
-    bool reference(const JsonObject& o, const char* key, const char* kind, T** out,
-                   bool required, bool* present = nullptr);
     bool lookUp(const JsonValue& value, NetObject** out);
+    // The object whose id `value` holds, which must be a T (`kind` names
+    // a T in the complaint).
+    template<typename T>
+    bool resolve(const JsonValue& value, const char* kind, T** out);
+    // The same for the required member `key` of `o`.
+    template<typename T>
+    bool reference(const JsonObject& o, const char* key, const char* kind, T** out);
+    // Resolves every item of `items`, the array member `key`, and hands
+    // each object to `add`.
+    template<typename T, typename Add>
+    bool eachReference(const JsonArray& items, const char* key, const char* kind, Add add);
 
     JsonCursor m_cursor;
     Network* m_network = nullptr;

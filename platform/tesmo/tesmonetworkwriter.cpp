@@ -177,8 +177,7 @@ QJsonObject Writer::document()
     QJsonArray looseStops;
     for (const PtStop* s : m_network->findChildren<PtStop*>()) {
         const Lane* lane = qobject_cast<const Lane*>(s->parent());
-        if (!lane || !lane->edge() || lane->edge()->parent() != m_network
-            || !lane->edge()->lanes().contains(const_cast<Lane*>(lane)))
+        if (!lane || !lane->edge() || lane->edge()->parent() != m_network)
             looseStops.append(stop(s));
     }
     if (!looseStops.isEmpty())

@@ -72,13 +72,19 @@ void TestGeoPolyline::simplified()
     QCOMPARE(line.simplified(tolerance), expected);
 }
 
-static double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+// The distance of p from the segment a-b, in the library's own steps (an
+// undefined position along the segment stays undefined).
+static double segmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
 {
-    const QPointF d = b - a;
-    const double l2 = QPointF::dotProduct(d, d);
-    const double t = l2 > 0 ? qBound(0.0, QPointF::dotProduct(p - a, d) / l2, 1.0) : 0.0;
-    const QPointF foot = a + d * t;
-    return std::hypot(p.x() - foot.x(), p.y() - foot.y());
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double l2 = dx * dx + dy * dy;
+    double t = 0.0;
+    if (l2 > 0.0) {
+        t = ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / l2;
+        t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    }
+    return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
 }
 
 void TestGeoPolyline::simplifiedKeepsEveryPointWithinTolerance()
@@ -95,25 +101,10 @@ void TestGeoPolyline::simplifiedKeepsEveryPointWithinTolerance()
     for (const QPointF& p : wave) {
         double nearest = qInf();
         for (int i = 1; i < kept.count(); ++i)
-            nearest = qMin(nearest, distanceToSegment(p, kept.at(i - 1), kept.at(i)));
+            nearest = qMin(nearest, segmentDistance(p, kept.at(i - 1), kept.at(i)));
         QVERIFY2(nearest <= tolerance, qPrintable(QStringLiteral("%1, %2 is %3 m off")
                                                       .arg(p.x()).arg(p.y()).arg(nearest)));
     }
-}
-
-// The distance of p from the segment a-b, in the library's own steps (an
-// undefined position along the segment stays undefined).
-static double segmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double l2 = dx * dx + dy * dy;
-    double t = 0.0;
-    if (l2 > 0.0) {
-        t = ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / l2;
-        t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
-    }
-    return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
 }
 
 // Douglas-Peucker measuring every point of a span exactly: the farthest is

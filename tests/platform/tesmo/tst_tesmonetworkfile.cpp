@@ -32,14 +32,6 @@ static T* object(const Network* network, int id)
     return qobject_cast<T*>(network->findObject(id));
 }
 
-static QList<int> ids(const QList<NetObject*>& objects)
-{
-    QList<int> result;
-    for (const NetObject* o : objects)
-        result.append(o->id());
-    return result;
-}
-
 template<typename T>
 static QList<int> ids(const QList<T*>& objects)
 {
