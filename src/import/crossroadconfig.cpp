@@ -26,8 +26,6 @@
 #include <QFileInfo>
 #include <QVariant>
 
-#include <cmath>
-
 namespace {
 
 void setError(QString* error, const QString& message)
@@ -59,14 +57,8 @@ QString configFilePath(const QString& configDir, int tlId)
 // finite or lies outside the int range does not convert.
 bool minGreenOf(const CnfPhaseDef& entry, int* minGreen)
 {
-    const QVariant property = entry.property("minGreen");
-    if (property.userType() == QMetaType::Double || property.userType() == QMetaType::Float) {
-        const double number = property.toDouble();
-        if (!std::isfinite(number) || number <= -2147483648.5 || number >= 2147483647.5)
-            return false;
-    }
     bool ok = false;
-    const int value = property.toInt(&ok);
+    const int value = Kovra::checkedToInt(entry.property("minGreen"), &ok);
     if (!ok || value <= 0)
         return false;
     *minGreen = value;

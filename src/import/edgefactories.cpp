@@ -41,14 +41,9 @@ KovraEdge* makeEdge(KovraNet* net, const QString& id, KovraNode* source, KovraNo
     d->target = target;
     d->speed = Kovra::truncToInt(maxSpeed);
     d->distance = Kovra::truncToInt(length);
+    source->addEdge(edge);
+    target->addEdge(edge);
     return edge;
-}
-
-void attach(KovraEdge* edge)
-{
-    KovraEdgePrivate* d = KovraEdgePrivate::get(edge);
-    d->source->addEdge(edge);
-    d->target->addEdge(edge);
 }
 
 } // namespace
@@ -82,8 +77,6 @@ KovraEdge* KovraEdge::fromConnection(Tesmo::Connection* connection, KovraNet* ne
     const int leaving = from->connectionCount();
     if (leaving > 1)
         edge->d->portion = 100 / leaving;
-
-    attach(edge);
     return edge;
 }
 
@@ -106,7 +99,6 @@ KovraEdge* KovraEdge::fromLane(Tesmo::Lane* lane, KovraNet* net)
     KovraEdge* edge = makeEdge(net, Kovra::objectId(QLatin1String("l"), lane->id()), source, target,
                                lane->maxSpeed(), lane->length());
     edge->d->tram = Kovra::admitsTrams(lane);
-    attach(edge);
     return edge;
 }
 
@@ -128,6 +120,5 @@ KovraEdge* KovraEdge::fromCrosswalk(Tesmo::CrossWalk* walk, KovraNet* net)
     KovraEdge* edge = makeEdge(net, Kovra::objectId(QLatin1String("cwe"), walk->id()), a, b,
                                walk->maxSpeed(), walk->length());
     edge->d->portion = 100;
-    attach(edge);
     return edge;
 }

@@ -49,10 +49,8 @@ bool ImportDriver::run()
     const QList<Tesmo::Edge*> edges = m_network->findChildren<Tesmo::Edge*>();
     for (Tesmo::Edge* edge : edges) {
         if (!importEdge(edge))
-            break;
+            return false;
     }
-    if (!m_netd->error.isEmpty())
-        return false;
 
     addCrosswalks();
     propagateInputFlows();
@@ -69,7 +67,7 @@ KovraCrossroad* ImportDriver::crossroadAtEnd(Tesmo::Edge* edge)
     const int tlId = granule->tlId();
     if (m_failedTrafficLights.contains(tlId))
         return nullptr;
-    if (KovraCrossroad* existing = m_netd->crossroads.value(tlId))
+    if (KovraCrossroad* existing = m_netd->crossroad(tlId))
         return existing;
 
     // Reading the controller file happens once per junction and import,
@@ -96,8 +94,7 @@ bool ImportDriver::importEdge(Tesmo::Edge* edge)
     const std::vector<std::unique_ptr<LaneGroup>> groups = LaneGrouping::formGroups(edge);
     QList<LaneGroup*> built;
     for (const std::unique_ptr<LaneGroup>& group : groups) {
-        m_builder.build(group.get(), crossroad);
-        if (!m_netd->error.isEmpty())
+        if (!m_builder.build(group.get(), crossroad))
             return false;
         built.append(group.get());
     }
@@ -119,7 +116,7 @@ void ImportDriver::addCrosswalks()
             continue;
         m_netd->registerNode(walk->id(), ends.at(0));
         m_netd->registerNode(walk->id(), ends.at(1));
-        if (KovraCrossroad* crossroad = m_netd->crossroads.value(granule->tlId())) {
+        if (KovraCrossroad* crossroad = m_netd->crossroad(granule->tlId())) {
             ends.at(0)->setCrossRoad(crossroad);
             ends.at(1)->setCrossRoad(crossroad);
         }
@@ -131,9 +128,8 @@ void ImportDriver::addCrosswalks()
 void ImportDriver::propagateInputFlows()
 {
     // The sums that the propagation forms do not depend on this order; the
-    // table keeps the order of its entries all the same.
-    const QList<InputFlowTable::Entry> entries = m_inputFlows.entries();
-    for (const InputFlowTable::Entry& entry : entries)
+    // list keeps the order in which the start nodes were made all the same.
+    for (const QPair<KovraNode*, int>& entry : qAsConst(m_inputFlows))
         propagateIntensity(entry.first, entry.second);
 }
 

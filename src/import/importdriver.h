@@ -1,11 +1,12 @@
 #ifndef IMPORTDRIVER_H
 #define IMPORTDRIVER_H
 
-#include "inputflowtable.h"
 #include "lanegroupbuilder.h"
 
 #include "tesmoturnpercentage.h"
 
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -18,6 +19,7 @@ class TrafficState;
 class KovraCrossroad;
 class KovraNet;
 class KovraNetPrivate;
+class KovraNode;
 
 namespace Kovra {
 
@@ -37,6 +39,8 @@ public:
 
 private:
     KovraCrossroad* crossroadAtEnd(Tesmo::Edge* edge);
+    // False when a lane group of `edge` cannot be built; the reason is then
+    // the net's error string.
     bool importEdge(Tesmo::Edge* edge);
     void addCrosswalks();
     void propagateInputFlows();
@@ -49,7 +53,9 @@ private:
     Tesmo::TurnPercentage m_defaults;
     // Junctions whose crossroad could not be made are not tried again.
     QSet<int> m_failedTrafficLights; // look-up only
-    InputFlowTable m_inputFlows;
+    // The input flows of the start nodes that the builder made, in the order
+    // it made them.
+    QList<QPair<KovraNode*, int>> m_inputFlows;
     LaneGroupBuilder m_builder;
 };
 

@@ -1,6 +1,5 @@
 #include "lanegroupbuilder.h"
 
-#include "inputflowtable.h"
 #include "lanegroup.h"
 #include "tramroutes.h"
 #include "vehicleclasses.h"
@@ -42,18 +41,13 @@ Tesmo::Edge* edgeOf(const Tesmo::Stopline* line)
 
 } // namespace
 
-LaneGroupBuilder::LaneGroupBuilder(KovraNet* net, Tesmo::TrafficState* state, InputFlowTable* inputFlows)
+LaneGroupBuilder::LaneGroupBuilder(KovraNet* net, Tesmo::TrafficState* state,
+                                   QList<QPair<KovraNode*, int>>* inputFlows)
     : m_net(net)
     , m_netd(KovraNetPrivate::get(net))
     , m_state(state)
     , m_inputFlows(inputFlows)
 {
-}
-
-KovraNode* LaneGroupBuilder::lookUp(int id) const
-{
-    const auto it = m_netd->nodeRegistry.constFind(id);
-    return it != m_netd->nodeRegistry.constEnd() ? it.value() : nullptr;
 }
 
 bool LaneGroupBuilder::fail(const QString& message)
@@ -136,7 +130,7 @@ bool LaneGroupBuilder::build(LaneGroup* group, KovraCrossroad* crossroad)
         }
     }
 
-    if (admitsTrams(first) && !makeStartlineNode(group))
+    if (group->tram && !makeStartlineNode(group))
         return false;
 
     // Only the first lane of a group gets a lane edge; the others share its
@@ -147,7 +141,7 @@ bool LaneGroupBuilder::build(LaneGroup* group, KovraCrossroad* crossroad)
     m_netd->registerEdge(first->id(), laneEdge);
     laneEdge->setLanesCount(group->laneCount);
 
-    if (admitsTrams(first))
+    if (group->tram)
         splitAtStops(first, laneEdge);
     return true;
 }
@@ -157,7 +151,7 @@ bool LaneGroupBuilder::makeStoplineNode(LaneGroup* group, Tesmo::Connection* con
 {
     Tesmo::Stopline* stopline = connection->from();
     if (stopline) {
-        if (KovraNode* existing = lookUp(stopline->id())) {
+        if (KovraNode* existing = m_netd->firstNode(stopline->id())) {
             // A stop line that has its node already keeps it as it is.
             group->stoplineNode = existing;
             return true;
@@ -167,13 +161,13 @@ bool LaneGroupBuilder::makeStoplineNode(LaneGroup* group, Tesmo::Connection* con
     if (!node)
         return fail(KovraNet::tr("Cannot create kovra node from stopline %1").arg(nameOf(stopline)));
 
-    Tesmo::Lane* ownLane = stopline->lane();
     if (node->isTram())
-        attachTramRoutes(ownLane ? ownLane->edge() : nullptr, node);
+        attachTramRoutes(edgeOf(stopline), node);
 
     // The other lanes' stop lines have no node of their own: they are
     // aliases of this one, so that their intensities add up here.
     if (group->firstLane != group->lastLane) {
+        const Tesmo::Lane* ownLane = stopline->lane();
         for (Tesmo::Lane* lane = group->firstLane; lane; lane = lane->left(false)) {
             Tesmo::Stopline* other = lane->stopline();
             if (lane != ownLane && lane->hasStopline(nullptr) && other)
@@ -197,7 +191,7 @@ KovraNode* LaneGroupBuilder::targetNode(LaneGroup* group, Tesmo::Edge* target, T
         // becomes a node of the tram line.
         Tesmo::Stopline* to = connection->to();
         if (to) {
-            if (KovraNode* existing = lookUp(to->id()))
+            if (KovraNode* existing = m_netd->firstNode(to->id()))
                 return existing;
         }
         KovraNode* node = KovraNode::fromStopline(to, m_net);
@@ -211,7 +205,7 @@ KovraNode* LaneGroupBuilder::targetNode(LaneGroup* group, Tesmo::Edge* target, T
         return node;
     }
 
-    if (KovraNode* existing = lookUp(target->id()))
+    if (KovraNode* existing = m_netd->firstNode(target->id()))
         return existing;
     KovraNode* node = KovraNode::fromEdgeStart(target, m_net);
     if (!node) {
@@ -229,9 +223,9 @@ KovraNode* LaneGroupBuilder::startNode(LaneGroup* group)
     if (group->tram) {
         // A tram approach starts at its own stop-line node.
         Tesmo::Stopline* stopline = group->firstLane->stopline();
-        existing = stopline ? lookUp(stopline->id()) : nullptr;
+        existing = stopline ? m_netd->firstNode(stopline->id()) : nullptr;
     } else {
-        existing = lookUp(edge->id());
+        existing = m_netd->firstNode(edge->id());
     }
     if (existing)
         return existing;
@@ -249,7 +243,7 @@ KovraNode* LaneGroupBuilder::startNode(LaneGroup* group)
     if (m_state && m_inputFlows) {
         const int flow = m_state->inputFlow(edge);
         if (flow != 0)
-            m_inputFlows->set(node, flow);
+            m_inputFlows->append(qMakePair(node, flow));
     }
     return node;
 }

@@ -3,6 +3,8 @@
 
 #include "tesmogeopolyline.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace Tesmo {
@@ -20,7 +22,6 @@ class KovraNode;
 
 namespace Kovra {
 
-class InputFlowTable;
 struct LaneGroup;
 
 // Turns a lane group into graph elements: the node of its stop line, a
@@ -31,8 +32,12 @@ struct LaneGroup;
 class LaneGroupBuilder
 {
 public:
-    // `state` and `inputFlows` may be null: then no input flow is recorded.
-    LaneGroupBuilder(KovraNet* net, Tesmo::TrafficState* state, InputFlowTable* inputFlows);
+    // Every start node made here whose road edge has an input flow in
+    // `state` is appended to `inputFlows` with that flow, in the order the
+    // nodes are made. `state` and `inputFlows` may be null: then no input
+    // flow is recorded.
+    LaneGroupBuilder(KovraNet* net, Tesmo::TrafficState* state,
+                     QList<QPair<KovraNode*, int>>* inputFlows);
 
     // Builds `group`, whose road edge runs into the junction of `crossroad`
     // (null when the junction has none). Returns false when a graph element
@@ -52,15 +57,12 @@ private:
     bool makeStartlineNode(LaneGroup* group);
     void splitAtStops(Tesmo::Lane* lane, KovraEdge* laneEdge);
 
-    // The node registered last under `id`; null when there is none or it is
-    // null. Unlike KovraNet::node() this does not follow stop-line aliases.
-    KovraNode* lookUp(int id) const;
     bool fail(const QString& message);
 
     KovraNet* m_net;
     KovraNetPrivate* m_netd;
     Tesmo::TrafficState* m_state;
-    InputFlowTable* m_inputFlows;
+    QList<QPair<KovraNode*, int>>* m_inputFlows;
     // The curve from a group's stop line into one target, reused for every
     // connection: a curve is sampled every quarter metre, and allocating a
     // block that size for each of a city's connections keeps the allocator

@@ -1,6 +1,7 @@
 // The node factories: one road-network object becomes one graph node (two
 // for a crosswalk). They only construct; the import registers the nodes.
 
+#include "kovraarith_p.h"
 #include "kovraid_p.h"
 #include "kovranode.h"
 #include "kovranode_p.h"
@@ -16,8 +17,6 @@
 
 #include <QVariant>
 
-#include <cmath>
-
 namespace {
 
 // The tram stop glyph of the graph editor's icon font.
@@ -29,14 +28,8 @@ const QChar tramStopIcon(0xF22D);
 // no property value can drive the conversion out of range.
 void readIntProperty(const QObject* object, const char* name, int* value)
 {
-    const QVariant property = object->property(name);
-    if (property.userType() == QMetaType::Double || property.userType() == QMetaType::Float) {
-        const double number = property.toDouble();
-        if (!std::isfinite(number) || number <= -2147483648.5 || number >= 2147483647.5)
-            return;
-    }
     bool ok = false;
-    const int converted = property.toInt(&ok);
+    const int converted = Kovra::checkedToInt(object->property(name), &ok);
     if (ok)
         *value = converted;
 }

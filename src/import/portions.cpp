@@ -196,9 +196,7 @@ void Portions::setStartNodeCapacity(KovraNet* net, Tesmo::Edge* edge, int groupC
     // The start of the road edge can pass what the nodes it feeds can take.
     if (groupCount == 0)
         return;
-    KovraNetPrivate* d = KovraNetPrivate::get(net);
-    const auto it = d->nodeRegistry.constFind(edge->id());
-    KovraNode* start = it != d->nodeRegistry.constEnd() ? it.value() : nullptr;
+    KovraNode* start = KovraNetPrivate::get(net)->firstNode(edge->id());
     if (!start)
         return;
     int sum = 0;

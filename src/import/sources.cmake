@@ -2,7 +2,6 @@
 # Lane groups, portions and capacities, tram routes and the import driver.
 list(APPEND KOVRA_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/importdriver.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/inputflowtable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lanegroup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lanegroupbuilder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lanegrouping.cpp
@@ -12,7 +11,6 @@ list(APPEND KOVRA_SOURCES
 list(APPEND KOVRA_PRIVATE_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/edgepositions.h
     ${CMAKE_CURRENT_LIST_DIR}/importdriver.h
-    ${CMAKE_CURRENT_LIST_DIR}/inputflowtable.h
     ${CMAKE_CURRENT_LIST_DIR}/lanegroup.h
     ${CMAKE_CURRENT_LIST_DIR}/lanegroupbuilder.h
     ${CMAKE_CURRENT_LIST_DIR}/lanegrouping.h

@@ -1,5 +1,6 @@
 #include "tramroutes.h"
 
+#include "kovraarith_p.h"
 #include "kovranet_p.h"
 #include "kovranode.h"
 #include "kovraroute.h"
@@ -9,8 +10,6 @@
 
 #include <QSet>
 #include <QVariant>
-
-#include <cmath>
 
 namespace Kovra {
 
@@ -32,13 +31,7 @@ void TramRoutes::build(KovraNet* net, Tesmo::Network* network)
 
 int TramRoutes::intProperty(const QObject* route, const char* name)
 {
-    const QVariant value = route->property(name);
-    if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float) {
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || number <= -2147483648.5 || number >= 2147483647.5)
-            return 0;
-    }
-    return value.toInt();
+    return checkedToInt(route->property(name));
 }
 
 void TramRoutes::buildFrom(KovraNet* net, Tesmo::Network* network, KovraNode* start, int routeId)

@@ -5,8 +5,10 @@
 // products are formed without undefined behaviour. Every operation computes
 // in 64 bits and then wraps to 32 bits (two's complement), which is what
 // the same arithmetic on plain 32-bit ints gives on every machine Kovra runs
-// on; the double conversions clamp to the int range and map NaN to 0.
+// on; the double conversions clamp to the int range and map NaN to 0, and
+// checkedToInt refuses a floating-point QVariant outside the int range.
 
+#include <QVariant>
 #include <QtGlobal>
 #include <cmath>
 #include <limits>
@@ -56,6 +58,23 @@ inline int roundHalfUpToInt(double value)
     if (std::isnan(value))
         return 0;
     return truncToInt(std::floor(value + 0.5));
+}
+
+// QVariant::toInt for a value read from a file or a property, except that
+// a floating-point value that is not finite or lies outside the int range
+// does not convert (0, `*ok` false): QVariant would round it into an
+// undefined conversion. Every other value converts exactly as toInt does.
+inline int checkedToInt(const QVariant& value, bool* ok = nullptr)
+{
+    if (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float) {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || number <= -2147483648.5 || number >= 2147483647.5) {
+            if (ok)
+                *ok = false;
+            return 0;
+        }
+    }
+    return value.toInt(ok);
 }
 
 } // namespace Kovra
