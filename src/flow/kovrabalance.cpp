@@ -34,18 +34,6 @@ void collectNeighbours(KovraNode* node, bool sources, Neighbours* out)
     }
 }
 
-// How many edges lead into `node`: sourceEdges().size().
-int incomingCount(KovraNode* node)
-{
-    int count = 0;
-    const QList<KovraEdge*>& edges = KovraNodePrivate::get(node)->edges;
-    for (KovraEdge* edge : edges) {
-        if (edge && edge->target() == node)
-            ++count;
-    }
-    return count;
-}
-
 // The registry's nodes of one type, in registry order.
 QList<KovraNode*> nodesOfType(const QMultiMap<int, KovraNode*>& registry, QLatin1String type)
 {
@@ -58,15 +46,16 @@ QList<KovraNode*> nodesOfType(const QMultiMap<int, KovraNode*>& registry, QLatin
     return result;
 }
 
-// What the signalised stop lines in front of `node` send into it.
-int signalisedInflow(KovraNode* node)
+// What the nodes of `type` in front of `node` send: the sum of their
+// intensities, each node's share towards `shareTo` when that is not null.
+int inflowFrom(KovraNode* node, QLatin1String type, KovraNode* shareTo)
 {
     qint64 inflow = 0;
     Neighbours sources;
     collectNeighbours(node, true, &sources);
     for (KovraNode* source : qAsConst(sources)) {
-        if (source->type() == stoplineType)
-            inflow += source->avgIntensity(node);
+        if (source->type() == type)
+            inflow += source->avgIntensity(shareTo);
     }
     return Kovra::wrap32(inflow);
 }
@@ -76,7 +65,8 @@ int signalisedInflow(KovraNode* node)
 // nothing signalised feeds it.
 bool takeInflow(KovraNode* node)
 {
-    const int inflow = signalisedInflow(node);
+    // What the signalised stop lines in front of the bottleneck send into it.
+    const int inflow = inflowFrom(node, stoplineType, node);
     if (inflow == 0)
         return false;
     const QList<KovraEdge*> edges = node->edges();
@@ -110,16 +100,19 @@ void takeOutflow(KovraNode* node)
     if (outflow == 0)
         return;
     for (KovraNode* target : qAsConst(successors)) {
-        const int incoming = incomingCount(target);
-        if (incoming == 0)
-            continue;
-        const double share = (double(target->avgIntensity(nullptr)) / outflow) / incoming;
-        const int portion = Kovra::truncToInt(share * 100);
-        const QList<KovraEdge*> edges = KovraNodePrivate::get(target)->edges;
+        // The edges into the successor, as sourceEdges() lists them.
+        QVarLengthArray<KovraEdge*, 16> incoming;
+        const QList<KovraEdge*>& edges = KovraNodePrivate::get(target)->edges;
         for (KovraEdge* edge : edges) {
             if (edge && edge->target() == target)
-                edge->setPortion(portion);
+                incoming.append(edge);
         }
+        if (incoming.isEmpty())
+            continue;
+        const double share = (double(target->avgIntensity(nullptr)) / outflow) / incoming.size();
+        const int portion = Kovra::truncToInt(share * 100);
+        for (KovraEdge* edge : qAsConst(incoming))
+            edge->setPortion(portion);
     }
     node->setAvgIntensity(outflow);
 }
@@ -144,14 +137,7 @@ void KovraNet::fixIntensities()
         Kovra::visitPrefetched(stoplines.cbegin(), stoplines.cend(), [defaultIntensity](KovraNode* node) {
             if (node->avgIntensity(nullptr) != defaultIntensity)
                 return;
-            qint64 sum = 0;
-            Neighbours sources;
-            collectNeighbours(node, true, &sources);
-            for (KovraNode* source : qAsConst(sources)) {
-                if (source->type() == bottleneckType)
-                    sum += source->avgIntensity(nullptr);
-            }
-            const int intensity = Kovra::wrap32(sum);
+            const int intensity = inflowFrom(node, bottleneckType, nullptr);
             if (intensity != 0)
                 node->setAvgIntensity(intensity);
         });

@@ -10,19 +10,14 @@
 
 #include <algorithm>
 
-namespace {
-
-// A crossroad made without a net has no graph to copy the cycle time from
-// and starts with the graph-wide default instead.
-const int defaultCycleTime = 100;
-
-} // namespace
-
 KovraCrossroad::KovraCrossroad(KovraNet* net)
     : QObject(net)
     , d(new KovraCrossroadPrivate)
 {
-    d->cycleTime = net ? net->cycleTime() : defaultCycleTime;
+    // A crossroad made without a net has no graph to copy the cycle time
+    // from and keeps the default a net starts with.
+    if (net)
+        d->cycleTime = net->cycleTime();
 }
 
 KovraCrossroad::~KovraCrossroad()

@@ -131,58 +131,38 @@ KovraEdge* KovraEdge::insertNode(KovraNode* node)
     if (!d->source)
         return nullptr;
 
-    KovraNode* source = d->source;
-    if (!d->target) {
-        d->target = node;
-        d->distance = metresBetween(source->modelPos(), node->modelPos());
-        node->addEdge(this);
-        return nullptr;
+    // A piece from the new node on to the old target takes over the rest of
+    // the edge; an edge without target is completed instead.
+    KovraEdge* piece = nullptr;
+    if (KovraNode* oldTarget = d->target) {
+        oldTarget->removeEdge(this);
+
+        piece = new KovraEdge(qobject_cast<KovraNet*>(parent()));
+        KovraEdgePrivate* p = piece->d;
+        p->source = node;
+        node->addEdge(piece);
+        p->target = oldTarget;
+        p->distance = metresBetween(node->modelPos(), oldTarget->modelPos());
+        oldTarget->addEdge(piece);
+        p->id = d->id + QLatin1Char('_') + node->id();
+        p->speed = d->speed;
+        p->portion = d->portion;
+        p->lanesCount = d->lanesCount;
+        p->tram = d->tram;
     }
 
-    KovraNode* oldTarget = d->target;
-    oldTarget->removeEdge(this);
-
-    auto* piece = new KovraEdge(qobject_cast<KovraNet*>(parent()));
-    KovraEdgePrivate* p = piece->d;
-    p->source = node;
-    node->addEdge(piece);
-    p->target = oldTarget;
-    p->distance = metresBetween(node->modelPos(), oldTarget->modelPos());
-    oldTarget->addEdge(piece);
-    p->id = d->id + QLatin1Char('_') + node->id();
-    p->speed = d->speed;
-    p->portion = d->portion;
-    p->lanesCount = d->lanesCount;
-    p->tram = d->tram;
-
     d->target = node;
-    d->distance = metresBetween(source->modelPos(), node->modelPos());
+    d->distance = metresBetween(d->source->modelPos(), node->modelPos());
     node->addEdge(this);
     return piece;
 }
 
 QList<KovraEdge*> KovraEdge::nexEdges()
 {
-    QList<KovraEdge*> result;
-    if (!d->target)
-        return result;
-    const QList<KovraEdge*> edges = d->target->edges();
-    for (KovraEdge* edge : edges) {
-        if (edge && edge->d->source == d->target)
-            result.append(edge);
-    }
-    return result;
+    return d->target ? d->target->targetEdges() : QList<KovraEdge*>();
 }
 
 QList<KovraEdge*> KovraEdge::previousEdges()
 {
-    QList<KovraEdge*> result;
-    if (!d->source)
-        return result;
-    const QList<KovraEdge*> edges = d->source->edges();
-    for (KovraEdge* edge : edges) {
-        if (edge && edge->d->target == d->source)
-            result.append(edge);
-    }
-    return result;
+    return d->source ? d->source->sourceEdges() : QList<KovraEdge*>();
 }

@@ -51,6 +51,24 @@ KovraCrossroad* KovraNetPrivate::crossroad(int tlId) const
     return crossroads.value(tlId, nullptr);
 }
 
+// Visits every registered object, in registry order: nodes, edges, split
+// edges, crossroads, routes. An object entered twice is visited twice, and
+// empty entries are visited as null.
+template <typename Visit>
+static void forEachRegistered(const KovraNetPrivate* d, Visit visit)
+{
+    for (auto it = d->nodeRegistry.cbegin(); it != d->nodeRegistry.cend(); ++it)
+        visit(it.value());
+    for (KovraEdge* edge : d->edgeRegistry)
+        visit(edge);
+    for (KovraEdge* edge : d->splitEdges)
+        visit(edge);
+    for (KovraCrossroad* crossroad : d->crossroads)
+        visit(crossroad);
+    for (KovraRoute* route : d->routes)
+        visit(route);
+}
+
 KovraNet::KovraNet(QObject* parent)
     : QObject(parent)
     , d(new KovraNetPrivate)
@@ -69,22 +87,12 @@ KovraNet::~KovraNet()
     // hundreds of thousands of objects go several times faster.
     QSet<QObject*> seen;
     QList<QObject*> strangers;
-    auto collect = [this, &seen, &strangers](QObject* object) {
+    forEachRegistered(d, [this, &seen, &strangers](QObject* object) {
         if (!object || object->parent() == this || seen.contains(object))
             return;
         seen.insert(object);
         strangers.append(object);
-    };
-    for (auto it = d->nodeRegistry.cbegin(); it != d->nodeRegistry.cend(); ++it)
-        collect(it.value());
-    for (KovraEdge* edge : qAsConst(d->edgeRegistry))
-        collect(edge);
-    for (KovraEdge* edge : qAsConst(d->splitEdges))
-        collect(edge);
-    for (KovraCrossroad* crossroad : qAsConst(d->crossroads))
-        collect(crossroad);
-    for (KovraRoute* route : qAsConst(d->routes))
-        collect(route);
+    });
     // Taken from their parents first, so that none goes down with another.
     for (QObject* object : qAsConst(strangers))
         object->setParent(nullptr);
@@ -151,22 +159,8 @@ QList<KovraNode*> KovraNet::nodes(int id)
 // its size. Taking the registered objects out of the child list first, in
 // the list's own order (each is found at the front), keeps clear() linear;
 // the objects are then deleted in registry order without a parent.
-static void detachRegisteredChildren(KovraNet* net, KovraNetPrivate* d)
+static void detachRegisteredChildren(KovraNet* net, const QSet<QObject*>& registered)
 {
-    QSet<QObject*> registered;
-    registered.reserve(d->nodeRegistry.size() + d->edgeRegistry.size() + d->splitEdges.size()
-                       + d->crossroads.size() + d->routes.size());
-    for (auto it = d->nodeRegistry.cbegin(); it != d->nodeRegistry.cend(); ++it)
-        registered.insert(it.value());
-    for (KovraEdge* edge : qAsConst(d->edgeRegistry))
-        registered.insert(edge);
-    for (KovraEdge* edge : qAsConst(d->splitEdges))
-        registered.insert(edge);
-    for (KovraCrossroad* crossroad : qAsConst(d->crossroads))
-        registered.insert(crossroad);
-    for (KovraRoute* route : qAsConst(d->routes))
-        registered.insert(route);
-    registered.remove(nullptr);
     if (registered.isEmpty())
         return;
 
@@ -179,36 +173,24 @@ static void detachRegisteredChildren(KovraNet* net, KovraNetPrivate* d)
 
 void KovraNet::clear()
 {
-    detachRegisteredChildren(this, d);
+    QSet<QObject*> registered;
+    registered.reserve(d->nodeRegistry.size() + d->edgeRegistry.size() + d->splitEdges.size()
+                       + d->crossroads.size() + d->routes.size());
+    forEachRegistered(d, [&registered](QObject* object) { registered.insert(object); });
+    registered.remove(nullptr);
+    detachRegisteredChildren(this, registered);
 
-    // A pointer that two registry entries share is deleted once only.
-    QSet<QObject*> deleted;
-    auto destroy = [&deleted](QObject* object) {
-        if (!object || deleted.contains(object))
-            return;
-        deleted.insert(object);
-        delete object;
-    };
+    // A pointer that two registry entries share is deleted once only: the
+    // first entry takes it out of the set.
+    forEachRegistered(d, [&registered](QObject* object) {
+        if (registered.remove(object))
+            delete object;
+    });
 
-    for (auto it = d->nodeRegistry.cbegin(); it != d->nodeRegistry.cend(); ++it)
-        destroy(it.value());
     d->nodeRegistry.clear();
-
-    for (KovraEdge* edge : qAsConst(d->edgeRegistry))
-        destroy(edge);
     d->edgeRegistry.clear();
-
-    for (KovraEdge* edge : qAsConst(d->splitEdges))
-        destroy(edge);
     d->splitEdges.clear();
-
-    for (KovraCrossroad* crossroad : qAsConst(d->crossroads))
-        destroy(crossroad);
-
-    for (KovraRoute* route : qAsConst(d->routes))
-        destroy(route);
     d->routes.clear();
-
     d->crossroads.clear();
     d->stoplineAliases.clear();
 }

@@ -12,9 +12,6 @@
 namespace {
 
 const int maxCapacity = 8000;
-// A node made without a net has no graph to copy the cycle time from and
-// starts with the graph-wide default instead.
-const int defaultCycleTime = 100;
 
 } // namespace
 
@@ -22,7 +19,10 @@ KovraNode::KovraNode(KovraNet* net)
     : QObject(net)
     , d(new KovraNodePrivate)
 {
-    d->cycleTime = net ? net->cycleTime() : defaultCycleTime;
+    // A node made without a net has no graph to copy the cycle time from and
+    // keeps the default a net starts with.
+    if (net)
+        d->cycleTime = net->cycleTime();
 }
 
 KovraNode::~KovraNode()

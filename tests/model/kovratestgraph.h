@@ -5,12 +5,15 @@
 // factories and the import do, so that model and flow tests need no road
 // network.
 
+#include "kovracrossroad.h"
+#include "kovracrossroad_p.h"
 #include "kovraedge.h"
 #include "kovraedge_p.h"
 #include "kovranet.h"
 #include "kovranet_p.h"
 #include "kovranode.h"
 #include "kovranode_p.h"
+#include "kovraphase.h"
 
 #include <QPointF>
 #include <QString>
@@ -47,6 +50,19 @@ inline KovraEdge* addEdge(KovraNet* net, KovraNode* from, KovraNode* to, int por
     if (to)
         to->addEdge(edge);
     return edge;
+}
+
+// Gives `crossroad` a program of `phases` phases numbered 1 to n and
+// tagged "ph<n>".
+inline void addPhases(KovraCrossroad* crossroad, int phases)
+{
+    KovraCrossroadPrivate* d = KovraCrossroadPrivate::get(crossroad);
+    for (int i = 1; i <= phases; ++i) {
+        auto* phase = new KovraPhase;
+        phase->number = i;
+        phase->tag = QStringLiteral("ph%1").arg(i);
+        d->phases.append(phase);
+    }
 }
 
 inline int intensity(KovraNode* node)

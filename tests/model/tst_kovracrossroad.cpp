@@ -1,26 +1,17 @@
 #include "kovracrossroad.h"
 #include "kovracrossroad_p.h"
 #include "kovranet.h"
+#include "kovratestgraph.h"
 
 #include <QJsonArray>
 #include <QtTest>
+
+using KovraTest::addPhases;
 
 namespace {
 
 // (signal group number, stop line or crosswalk id)
 using Groups = QList<QPair<int, int>>;
-
-// A crossroad with a program of `phases` phases numbered 1 to n.
-void addPhases(KovraCrossroad* crossroad, int phases)
-{
-    KovraCrossroadPrivate* d = KovraCrossroadPrivate::get(crossroad);
-    for (int i = 1; i <= phases; ++i) {
-        auto* phase = new KovraPhase;
-        phase->number = i;
-        phase->tag = QStringLiteral("ph%1").arg(i);
-        d->phases.append(phase);
-    }
-}
 
 } // namespace
 

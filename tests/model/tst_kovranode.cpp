@@ -22,11 +22,7 @@ KovraCrossroad* makeCrossroad(KovraNet* net, int cycleTime, int phases)
     auto* crossroad = new KovraCrossroad(net);
     KovraCrossroadPrivate* d = KovraCrossroadPrivate::get(crossroad);
     d->cycleTime = cycleTime;
-    for (int i = 1; i <= phases; ++i) {
-        auto* phase = new KovraPhase;
-        phase->number = i;
-        d->phases.append(phase);
-    }
+    KovraTest::addPhases(crossroad, phases);
     return crossroad;
 }
 
