@@ -52,11 +52,9 @@ inline int truncToInt(double value)
 }
 
 // Rounds to the nearest integer with halves rounded up (floor of x + 0.5),
-// clamped like truncToInt.
+// clamped like truncToInt (NaN stays NaN through floor and gives 0).
 inline int roundHalfUpToInt(double value)
 {
-    if (std::isnan(value))
-        return 0;
     return truncToInt(std::floor(value + 0.5));
 }
 
