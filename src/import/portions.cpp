@@ -169,6 +169,8 @@ int Portions::mixedCapacity(LaneGroup* group, const Movements& movements)
         // nothing to share out, and the portions stay as they are.
         if (!edge->isTram() && group->portionSum != 0)
             edge->setPortion(divide32(mul32(edge->portion(), 100), group->portionSum));
+        // Each direction weighs the portions of all of its targets together:
+        // a fork into two straight roads carries both shares straight ahead.
         for (const Tesmo::Edge::Connection* movement : movements) {
             if (movement->to() != target.first)
                 continue;
@@ -178,10 +180,10 @@ int Portions::mixedCapacity(LaneGroup* group, const Movements& movements)
                 left += edge->portion();
                 break;
             case Tesmo::Connection::Straight:
-                straight = edge->portion();
+                straight += edge->portion();
                 break;
             case Tesmo::Connection::Right:
-                right = edge->portion();
+                right += edge->portion();
                 break;
             default:
                 break;

@@ -23,6 +23,8 @@ private slots:
     void singleMovementCapacity();
     void sharedApproachPortions_data();
     void sharedApproachPortions();
+    void forkCapacity_data();
+    void forkCapacity();
     void sharedMovement_data();
     void sharedMovement();
     void movementsWithoutShare_data();
@@ -156,6 +158,53 @@ void TestPortions::sharedApproachPortions()
     QCOMPARE(found, portions);
     // The lane edge carries the sum of what its movements were given.
     QCOMPARE(edgeOf(net, 11)->portion(), lanePortion);
+    QCOMPARE(nodeOf(net, lane->stopline()->id())->capacity(), capacity);
+}
+
+void TestPortions::forkCapacity_data()
+{
+    // One 3.5 m lane (base flow 1970) to the exits named by letters, each
+    // reached by the turn of the same position in `turns` (S straight,
+    // R right), so that two exits can lie in the same direction.
+    QTest::addColumn<QString>("exits");
+    QTest::addColumn<QString>("turns");
+    QTest::addColumn<QList<int>>("percentages");
+    QTest::addColumn<QList<int>>("portions");
+    QTest::addColumn<int>("capacity");
+
+    // Shares of the sum 99: 6700 / 99 = 67 and 3200 / 99 = 32; both go
+    // straight ahead, so 1970 * 100 / (67 + 32) = 1989.89.
+    QTest::newRow("fork into two straight roads")
+        << "EN" << "SS" << QList<int>{67, 32} << QList<int>{67, 32} << 1989;
+    // 1970 * 100 / (50 + 30 + 20)
+    QTest::newRow("two right turns beside straight ahead")
+        << "ENS" << "SRR" << QList<int>{50, 30, 20} << QList<int>{50, 30, 20} << 1970;
+}
+
+void TestPortions::forkCapacity()
+{
+    QFETCH(QString, exits);
+    QFETCH(QString, turns);
+    QFETCH(QList<int>, percentages);
+    QFETCH(QList<int>, portions);
+    QFETCH(int, capacity);
+
+    CrossingKit kit;
+    Tesmo::Lane* lane = kit.addLane(11, 3.5);
+    Tesmo::TrafficState state;
+    for (int i = 0; i < exits.size(); ++i) {
+        const int direction = turns.at(i) == QLatin1Char('R') ? Tesmo::Connection::Right
+                                                              : Tesmo::Connection::Straight;
+        kit.build.connect(100 + i, lane, kit.exitLane(exits.at(i)), direction);
+        state.setTurnPercentage(10, exitEdgeId(exits.at(i)), percentages.at(i));
+    }
+    KovraNet net;
+    QVERIFY2(net.loadTesmo(&kit.network, QString(), &state), qPrintable(net.errorString()));
+
+    QList<int> found;
+    for (int i = 0; i < exits.size(); ++i)
+        found.append(edgeOf(net, 100 + i)->portion());
+    QCOMPARE(found, portions);
     QCOMPARE(nodeOf(net, lane->stopline()->id())->capacity(), capacity);
 }
 
