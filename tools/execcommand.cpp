@@ -1,6 +1,5 @@
 #include "execcommand.h"
 
-#include "commandline.h"
 #include "console.h"
 #include "exitstatus.h"
 #include "networkimport.h"
@@ -8,6 +7,8 @@
 
 #include "kovra.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,22 +35,63 @@ QStringList crossroadTrafficLightIds(const QByteArray& wholeGraph)
 
 } // namespace
 
-ExecCommand::ExecCommand(const CommandLine& commandLine)
-    : m_commandLine(commandLine)
+ExecCommand::ExecCommand() = default;
+
+QString ExecCommand::name() const
 {
+    return QStringLiteral("exec");
+}
+
+QString ExecCommand::usage() const
+{
+    return QStringLiteral(
+        "kovra exec (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])"
+        " [--state STATE] [--tl N] [-o FILE]");
+}
+
+QString ExecCommand::summary() const
+{
+    return QStringLiteral("Write the execution document of one junction or of all.");
+}
+
+QString ExecCommand::description() const
+{
+    return QStringLiteral("Writes the execution document: the flat records of the junction with the\n"
+                          "traffic-light id N, or of every junction without --tl.");
+}
+
+void ExecCommand::addOptions(QCommandLineParser* parser) const
+{
+    ImportOptions::addTo(parser);
+    parser->addOption(QCommandLineOption(QStringLiteral("tl"),
+        QStringLiteral("Traffic-light id of the junction to write; 0 for all (the default)."),
+        QStringLiteral("N")));
+    parser->addOption(outputOption(QStringLiteral("document")));
+}
+
+bool ExecCommand::readOptions(const QCommandLineParser& parser, QString* error)
+{
+    if (!m_import.read(parser, error))
+        return false;
+    if (!readOutputFile(parser, &m_outputFile, error))
+        return false;
+    const QString tl = parser.value(QStringLiteral("tl"));
+    if (parser.isSet(QStringLiteral("tl")) && !parseInt(tl, &m_tlId))
+        return reject(error, QStringLiteral("invalid --tl value '%1': expected an integer").arg(tl));
+    return true;
 }
 
 int ExecCommand::run()
 {
     NetworkImport import;
     QString error;
-    if (!import.load(m_commandLine, &error)) {
+    if (!import.load(m_import, &error)) {
         Console::error(error);
         return ExitFailure;
     }
 
     KovraNet* net = import.net();
-    const int tlId = m_commandLine.tlId();
+    const int tlId = m_tlId;
     const QByteArray document = net->toExecJson(tlId);
     if (document.isEmpty()) {
         // Only a traffic-light id without crossroad gives no document; tell
@@ -66,7 +108,7 @@ int ExecCommand::run()
         return ExitFailure;
     }
 
-    if (!OutputFile(m_commandLine.outputFile()).write(document, &error)) {
+    if (!OutputFile(m_outputFile).write(document, &error)) {
         Console::error(error);
         return ExitFailure;
     }

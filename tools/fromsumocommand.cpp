@@ -14,8 +14,6 @@
 
 namespace {
 
-const char fromSumoUsage[] = "kovra from-sumo NET.net.xml [--additional FILE ...] --out DIR [--compact]";
-
 // SUMO's own tools take additional files as one comma-separated list, so
 // both "--additional a.xml --additional b.xml" and "--additional a.xml,b.xml"
 // are accepted.
@@ -30,71 +28,71 @@ QStringList splitFileLists(const QStringList& values)
     return files;
 }
 
-int usageError(const QString& text)
-{
-    Console::error(text);
-    Console::printError(QStringLiteral("Usage: %1\nRun 'kovra from-sumo --help' for the options.\n")
-                            .arg(QLatin1String(fromSumoUsage)));
-    return ExitUsage;
-}
-
 } // namespace
 
-QString FromSumoCommand::usage()
+FromSumoCommand::FromSumoCommand() = default;
+
+QString FromSumoCommand::name() const
 {
-    return QLatin1String(fromSumoUsage);
+    return QStringLiteral("from-sumo");
 }
 
-int FromSumoCommand::run(const QStringList& arguments)
+QString FromSumoCommand::usage() const
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    return QStringLiteral("kovra from-sumo NET.net.xml [--additional FILE ...] --out DIR [--compact]");
+}
+
+QString FromSumoCommand::summary() const
+{
+    return QStringLiteral("Convert a SUMO network into a network file, a traffic state and\n"
+                          "controller files.");
+}
+
+QString FromSumoCommand::description() const
+{
+    return QStringLiteral(
         "Converts a SUMO network (.net.xml) into DIR/network.json, DIR/state.json (when the\n"
         "additional files give flows) and one controller file per traffic light in\n"
         "DIR/config, and prints a report of the conversion to standard error. Then\n"
-        "'kovra graph DIR/network.json --config-dir DIR/config' writes the graph."));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("NET"), QStringLiteral("The SUMO network file to read."));
-    const QCommandLineOption additionalOption(QStringLiteral("additional"),
+        "'kovra graph DIR/network.json --config-dir DIR/config' writes the graph.");
+}
+
+void FromSumoCommand::addOptions(QCommandLineParser* parser) const
+{
+    parser->addPositionalArgument(QStringLiteral("NET"), QStringLiteral("The SUMO network file to read."));
+    parser->addOption(QCommandLineOption(QStringLiteral("additional"),
         QStringLiteral("A SUMO additional or route file with tram stops, public-transport lines, "
                        "routes and flows; may be repeated or a comma-separated list."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption outOption(QStringLiteral("out"),
-        QStringLiteral("The directory to write into (required; made when missing)."), QStringLiteral("DIR"));
-    const QCommandLineOption compactOption(QStringLiteral("compact"),
-        QStringLiteral("Write the network file without indentation (about a third of the size)."));
-    parser.addOption(additionalOption);
-    parser.addOption(outOption);
-    parser.addOption(compactOption);
+        QStringLiteral("FILE")));
+    parser->addOption(QCommandLineOption(QStringLiteral("out"),
+        QStringLiteral("The directory to write into (required; made when missing)."), QStringLiteral("DIR")));
+    parser->addOption(QCommandLineOption(QStringLiteral("compact"),
+        QStringLiteral("Write the network file without indentation (about a third of the size).")));
+}
 
-    // The command's own arguments, behind the program name.
-    const QStringList own = QStringList{arguments.value(0, QStringLiteral("kovra"))} + arguments.mid(2);
-    if (!parser.parse(own))
-        return usageError(parser.errorText());
-    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
-        QString text = parser.helpText();
-        const int lineEnd = text.indexOf(QLatin1Char('\n'));
-        if (lineEnd >= 0)
-            text.remove(0, lineEnd);
-        Console::print(QStringLiteral("Usage: ") + QLatin1String(fromSumoUsage) + text);
-        return ExitSuccess;
-    }
+bool FromSumoCommand::readOptions(const QCommandLineParser& parser, QString* error)
+{
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return usageError(QStringLiteral("no SUMO network file given"));
+        return reject(error, QStringLiteral("no SUMO network file given"));
     if (positional.size() > 1)
-        return usageError(QStringLiteral("unexpected argument '%1'").arg(positional.at(1)));
-    const QString netFile = positional.first();
-    if (netFile.isEmpty())
-        return usageError(QStringLiteral("the network file name is empty"));
-    if (!parser.isSet(outOption) || parser.value(outOption).isEmpty())
-        return usageError(QStringLiteral("missing --out DIR"));
-    const QString outDir = parser.value(outOption);
+        return reject(error, QStringLiteral("unexpected argument '%1'").arg(positional.at(1)));
+    m_netFile = positional.first();
+    if (m_netFile.isEmpty())
+        return reject(error, QStringLiteral("the network file name is empty"));
+    if (parser.value(QStringLiteral("out")).isEmpty())
+        return reject(error, QStringLiteral("missing --out DIR"));
+    m_additionalFiles = splitFileLists(parser.values(QStringLiteral("additional")));
+    m_outDir = parser.value(QStringLiteral("out"));
+    m_compact = parser.isSet(QStringLiteral("compact"));
+    return true;
+}
 
+int FromSumoCommand::run()
+{
     Tesmo::SumoNetworkReader reader;
     QString error;
-    QScopedPointer<Tesmo::Network> network(
-        reader.read(netFile, splitFileLists(parser.values(additionalOption)), &error));
+    QScopedPointer<Tesmo::Network> network(reader.read(m_netFile, m_additionalFiles, &error));
     if (!network) {
         Console::error(error);
         return ExitFailure;
@@ -102,12 +100,12 @@ int FromSumoCommand::run(const QStringList& arguments)
     QScopedPointer<Tesmo::TrafficState> state(reader.takeTrafficState());
     Console::printError(reader.report().toText());
 
-    if (!Tesmo::SumoOutput::writeDirectory(outDir, network.data(), state.data(), reader.controllers(), &error,
-                                           parser.isSet(compactOption))) {
+    if (!Tesmo::SumoOutput::writeDirectory(m_outDir, network.data(), state.data(), reader.controllers(), &error,
+                                           m_compact)) {
         Console::error(error);
         return ExitFailure;
     }
-    const QDir dir(outDir);
+    const QDir dir(m_outDir);
     const QString networkFile = QDir::toNativeSeparators(dir.filePath(QStringLiteral("network.json")));
     const QString configDir = QDir::toNativeSeparators(dir.filePath(QStringLiteral("config")));
     QString next = QStringLiteral("kovra graph %1 --config-dir %2").arg(networkFile, configDir);
@@ -116,7 +114,7 @@ int FromSumoCommand::run(const QStringList& arguments)
         next += QStringLiteral(" --state %1").arg(stateFile);
     }
     Console::printError(QStringLiteral("wrote %1 (%2 controller files in %3)\nnext: %4\n")
-                            .arg(QDir::toNativeSeparators(outDir), QString::number(reader.controllers().size()),
+                            .arg(QDir::toNativeSeparators(m_outDir), QString::number(reader.controllers().size()),
                                  configDir, next));
     return ExitSuccess;
 }

@@ -1,6 +1,8 @@
 #ifndef KOVRA_TOOL_FROMSUMOCOMMAND_H
 #define KOVRA_TOOL_FROMSUMOCOMMAND_H
 
+#include "command.h"
+
 #include <QScopedPointer>
 #include <QString>
 #include <QStringList>
@@ -14,17 +16,26 @@ class TrafficState;
 // converts a SUMO network into a network file, a traffic state file (when
 // the additional files give flows) and one controller file per traffic
 // light, and prints a report of the conversion to standard error.
-class FromSumoCommand
+class FromSumoCommand : public Command
 {
 public:
-    // `arguments` as QCoreApplication::arguments() gives them: the program,
-    // "from-sumo", then the command's own arguments. Returns the exit status
-    // (ExitStatus): 0, 1 when a file cannot be read or written, 2 for wrong
-    // arguments.
-    static int run(const QStringList& arguments);
+    FromSumoCommand();
 
-    // The usage line, for the tool's general help.
-    static QString usage();
+    QString name() const override;
+    QString usage() const override;
+    QString summary() const override;
+
+protected:
+    QString description() const override;
+    void addOptions(QCommandLineParser* parser) const override;
+    bool readOptions(const QCommandLineParser& parser, QString* error) override;
+    int run() override;
+
+private:
+    QString m_netFile;
+    QStringList m_additionalFiles;
+    QString m_outDir;
+    bool m_compact = false;
 };
 
 // For the commands that import a network given as a SUMO network (--sumo):

@@ -1,6 +1,5 @@
 #include "graphcommand.h"
 
-#include "commandline.h"
 #include "console.h"
 #include "exitstatus.h"
 #include "networkimport.h"
@@ -9,41 +8,109 @@
 
 #include "kovra.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QJsonDocument>
 
-GraphCommand::GraphCommand(const CommandLine& commandLine)
-    : m_commandLine(commandLine)
+GraphCommand::GraphCommand() = default;
+
+QString GraphCommand::name() const
 {
+    return QStringLiteral("graph");
+}
+
+QString GraphCommand::usage() const
+{
+    return QStringLiteral(
+        "kovra graph (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])"
+        " [--state STATE] [--set-intensity ID=N ...] [--fix-intensities] [--name NAME] [-o FILE]"
+        " [--html FILE]");
+}
+
+QString GraphCommand::summary() const
+{
+    return QStringLiteral("Write the graph document for the graph editor.");
+}
+
+QString GraphCommand::description() const
+{
+    return QStringLiteral("Writes the graph document of the network: crossroads, nodes, edges and\n"
+                          "tram routes for the graph editor.");
+}
+
+void GraphCommand::addOptions(QCommandLineParser* parser) const
+{
+    ImportOptions::addTo(parser);
+    parser->addOption(QCommandLineOption(QStringLiteral("set-intensity"),
+        QStringLiteral("Set the intensity of the node of road-network object ID to N after the "
+                       "import; may be repeated, applied in the order given."),
+        QStringLiteral("ID=N")));
+    parser->addOption(QCommandLineOption(QStringLiteral("fix-intensities"),
+        QStringLiteral("Balance the intensities over the graph after setting them.")));
+    parser->addOption(QCommandLineOption(QStringLiteral("name"),
+        QStringLiteral("Name of the graph in the document."), QStringLiteral("NAME")));
+    parser->addOption(outputOption(QStringLiteral("document")));
+    parser->addOption(QCommandLineOption(QStringLiteral("html"),
+        QStringLiteral("Also write the graph as a viewer page, one HTML file that opens offline "
+                       "in a browser; without -o the document itself is then not written."),
+        QStringLiteral("FILE")));
+}
+
+bool GraphCommand::readOptions(const QCommandLineParser& parser, QString* error)
+{
+    if (!m_import.read(parser, error))
+        return false;
+    if (!readOutputFile(parser, &m_outputFile, error))
+        return false;
+    const QStringList settings = parser.values(QStringLiteral("set-intensity"));
+    for (const QString& setting : settings) {
+        const int equals = setting.indexOf(QLatin1Char('='));
+        int id = 0;
+        int intensity = 0;
+        if (equals < 0 || !parseInt(setting.left(equals), &id) || !parseInt(setting.mid(equals + 1), &intensity))
+            return reject(error, QStringLiteral("invalid --set-intensity value '%1': expected ID=N with two integers")
+                         .arg(setting));
+        m_intensities.append(qMakePair(id, intensity));
+    }
+    m_fixIntensities = parser.isSet(QStringLiteral("fix-intensities"));
+    m_hasName = parser.isSet(QStringLiteral("name"));
+    m_name = parser.value(QStringLiteral("name"));
+    if (!readValue(parser, QStringLiteral("html"), &m_htmlFile))
+        return reject(error, QStringLiteral("the --html value is empty"));
+    // The page would replace the document it was made from.
+    if (!m_htmlFile.isEmpty() && !m_outputFile.isEmpty()
+        && QFileInfo(m_htmlFile).absoluteFilePath() == QFileInfo(m_outputFile).absoluteFilePath())
+        return reject(error, QStringLiteral("-o and --html name the same file"));
+    return true;
 }
 
 int GraphCommand::run()
 {
     // Known before the import, which can take a while on a large network.
-    const QString htmlFile = m_commandLine.htmlFile();
-    if (!htmlFile.isEmpty() && !ViewerPage::isAvailable()) {
+    if (!m_htmlFile.isEmpty() && !ViewerPage::isAvailable()) {
         Console::error(ViewerPage::unavailableText());
         return ExitFailure;
     }
 
     NetworkImport import;
     QString error;
-    if (!import.load(m_commandLine, &error)) {
+    if (!import.load(m_import, &error)) {
         Console::error(error);
         return ExitFailure;
     }
 
     KovraNet* net = import.net();
-    const QList<QPair<int, int>> intensities = m_commandLine.intensities();
-    for (const QPair<int, int>& setting : intensities)
+    for (const QPair<int, int>& setting : qAsConst(m_intensities))
         net->setIntensity(setting.first, setting.second);
-    if (m_commandLine.fixIntensities())
+    if (m_fixIntensities)
         net->fixIntensities();
-    if (m_commandLine.hasName())
-        net->setName(m_commandLine.name());
+    if (m_hasName)
+        net->setName(m_name);
 
     const QByteArray document = net->toJson();
     QByteArray page;
-    if (!htmlFile.isEmpty()) {
+    if (!m_htmlFile.isEmpty()) {
         page = ViewerPage::render(QJsonDocument::fromJson(document).object(), &error);
         if (page.isEmpty()) {
             Console::error(error);
@@ -53,12 +120,12 @@ int GraphCommand::run()
 
     // With --html alone the page is what the user asked for: the document
     // goes to standard output only when nothing else was asked for.
-    const bool writeDocument = htmlFile.isEmpty() || !m_commandLine.outputFile().isEmpty();
-    if (writeDocument && !OutputFile(m_commandLine.outputFile()).write(document, &error)) {
+    const bool writeDocument = m_htmlFile.isEmpty() || !m_outputFile.isEmpty();
+    if (writeDocument && !OutputFile(m_outputFile).write(document, &error)) {
         Console::error(error);
         return ExitFailure;
     }
-    if (!htmlFile.isEmpty() && !OutputFile(htmlFile).write(page, &error)) {
+    if (!m_htmlFile.isEmpty() && !OutputFile(m_htmlFile).write(page, &error)) {
         Console::error(error);
         return ExitFailure;
     }

@@ -1,6 +1,6 @@
 #include "networkimport.h"
 
-#include "commandline.h"
+#include "importoptions.h"
 #include "console.h"
 #include "fromsumocommand.h"
 
@@ -27,18 +27,18 @@ NetworkImport::NetworkImport() = default;
 
 NetworkImport::~NetworkImport() = default;
 
-bool NetworkImport::load(const CommandLine& commandLine, QString* error)
+bool NetworkImport::load(const ImportOptions& options, QString* error)
 {
-    QString configDir = commandLine.configDir();
-    const bool read = commandLine.sumoFile().isEmpty()
-        ? readNetworkFile(commandLine.networkFile(), configDir, error)
-        : readSumoNetwork(commandLine, &configDir, error);
+    QString configDir = options.configDir();
+    const bool read = options.sumoFile().isEmpty()
+        ? readNetworkFile(options.networkFile(), configDir, error)
+        : readSumoNetwork(options, &configDir, error);
     if (!read)
         return false;
 
     // A state file given on the command line replaces the one that came with
     // the network.
-    const QString stateFile = commandLine.stateFile();
+    const QString stateFile = options.stateFile();
     if (!stateFile.isEmpty()) {
         QString readError;
         m_state.reset(Tesmo::NetworkFile::readState(stateFile, m_network.data(), &readError));
@@ -85,7 +85,7 @@ bool NetworkImport::readNetworkFile(const QString& networkFile, const QString& c
     return true;
 }
 
-bool NetworkImport::readSumoNetwork(const CommandLine& commandLine, QString* configDir, QString* error)
+bool NetworkImport::readSumoNetwork(const ImportOptions& options, QString* configDir, QString* error)
 {
     // The conversion writes one controller file per traffic light, which the
     // import then reads: into --config-dir when given, else into a directory
@@ -99,7 +99,7 @@ bool NetworkImport::readSumoNetwork(const CommandLine& commandLine, QString* con
         }
         *configDir = m_controllerDir->path();
     }
-    return loadSumoNetwork(commandLine.sumoFile(), commandLine.additionalFiles(), *configDir,
+    return loadSumoNetwork(options.sumoFile(), options.additionalFiles(), *configDir,
                            &m_network, &m_state, error);
 }
 

@@ -4,7 +4,7 @@
 #include <QScopedPointer>
 #include <QString>
 
-class CommandLine;
+class ImportOptions;
 class KovraNet;
 class QTemporaryDir;
 
@@ -27,7 +27,7 @@ public:
 
     // False with the reason in `*error` (a reader's message, a missing
     // configuration directory, or the import's errorString()).
-    bool load(const CommandLine& commandLine, QString* error);
+    bool load(const ImportOptions& options, QString* error);
 
     // The imported graph; valid after a successful load().
     KovraNet* net() const;
@@ -41,7 +41,7 @@ public:
 
 private:
     bool readNetworkFile(const QString& networkFile, const QString& configDir, QString* error);
-    bool readSumoNetwork(const CommandLine& commandLine, QString* configDir, QString* error);
+    bool readSumoNetwork(const ImportOptions& options, QString* configDir, QString* error);
 
     // Members go in reverse order: the graph before the road network it was
     // made from.

@@ -1,10 +1,11 @@
-# Sources of the kovra command-line tool.
+# Sources of the kovra command-line tool, all but main().
 set(KOVRA_TOOL_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/main.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/commandline.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/commandline.h
+    ${CMAKE_CURRENT_LIST_DIR}/command.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/command.h
     ${CMAKE_CURRENT_LIST_DIR}/console.cpp
     ${CMAKE_CURRENT_LIST_DIR}/console.h
+    ${CMAKE_CURRENT_LIST_DIR}/dispatcher.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dispatcher.h
     ${CMAKE_CURRENT_LIST_DIR}/exitstatus.h
     ${CMAKE_CURRENT_LIST_DIR}/execcommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/execcommand.h
@@ -12,6 +13,8 @@ set(KOVRA_TOOL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/fromsumocommand.h
     ${CMAKE_CURRENT_LIST_DIR}/graphcommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/graphcommand.h
+    ${CMAKE_CURRENT_LIST_DIR}/importoptions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/importoptions.h
     ${CMAKE_CURRENT_LIST_DIR}/networkimport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/networkimport.h
     ${CMAKE_CURRENT_LIST_DIR}/outputfile.cpp

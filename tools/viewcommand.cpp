@@ -1,11 +1,11 @@
 #include "viewcommand.h"
 
-#include "commandline.h"
 #include "console.h"
 #include "exitstatus.h"
 #include "outputfile.h"
 #include "viewerpage.h"
 
+#include <QCommandLineParser>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,9 +40,47 @@ QJsonObject readGraphDocument(const QString& fileName, QString* error)
 
 } // namespace
 
-ViewCommand::ViewCommand(const CommandLine& commandLine)
-    : m_commandLine(commandLine)
+ViewCommand::ViewCommand() = default;
+
+QString ViewCommand::name() const
 {
+    return QStringLiteral("view");
+}
+
+QString ViewCommand::usage() const
+{
+    return QStringLiteral("kovra view GRAPH [-o FILE]");
+}
+
+QString ViewCommand::summary() const
+{
+    return QStringLiteral("Write the HTML viewer page of a graph document.");
+}
+
+QString ViewCommand::description() const
+{
+    return QStringLiteral("Writes the viewer page of a graph document: one HTML file with the\n"
+                          "document inside that shows the graph in a browser, offline.");
+}
+
+void ViewCommand::addOptions(QCommandLineParser* parser) const
+{
+    parser->addPositionalArgument(QStringLiteral("GRAPH"),
+                                  QStringLiteral("The graph document to show (kovra graph writes one)."));
+    parser->addOption(outputOption(QStringLiteral("page")));
+}
+
+bool ViewCommand::readOptions(const QCommandLineParser& parser, QString* error)
+{
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty())
+        return reject(error, QStringLiteral("no graph document given"));
+    if (positional.size() > 1)
+        return reject(error, QStringLiteral("unexpected argument '%1'").arg(positional.at(1)));
+    m_graphFile = positional.first();
+    if (m_graphFile.isEmpty())
+        return reject(error, QStringLiteral("the graph document name is empty"));
+    return readOutputFile(parser, &m_outputFile, error);
 }
 
 int ViewCommand::run()
@@ -53,13 +91,13 @@ int ViewCommand::run()
     }
 
     QString error;
-    const QJsonObject document = readGraphDocument(m_commandLine.graphFile(), &error);
+    const QJsonObject document = readGraphDocument(m_graphFile, &error);
     if (document.isEmpty()) {
         Console::error(error);
         return ExitFailure;
     }
     const QByteArray page = ViewerPage::render(document, &error);
-    if (page.isEmpty() || !OutputFile(m_commandLine.outputFile()).write(page, &error)) {
+    if (page.isEmpty() || !OutputFile(m_outputFile).write(page, &error)) {
         Console::error(error);
         return ExitFailure;
     }

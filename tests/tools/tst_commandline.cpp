@@ -47,6 +47,11 @@ void tst_CommandLine::help_data()
     QTest::newRow("view --help")
         << QStringList{QStringLiteral("view"), QStringLiteral("--help")}
         << QStringLiteral("Usage: kovra view GRAPH [-o FILE]") << QStringList{QStringLiteral("--output")};
+    QTest::newRow("from-sumo -h")
+        << QStringList{QStringLiteral("from-sumo"), QStringLiteral("-h")}
+        << QStringLiteral("Usage: kovra from-sumo NET.net.xml [--additional FILE ...] --out DIR [--compact]\n\n")
+        << QStringList{QStringLiteral("--additional <FILE>"), QStringLiteral("--out <DIR>"),
+                       QStringLiteral("--compact")};
 }
 
 void tst_CommandLine::help()
@@ -162,6 +167,12 @@ void tst_CommandLine::wrongArguments_data()
     QTest::newRow("view with an option of graph")
         << QStringList{QStringLiteral("view"), graphFile, cfg, dir, out, outFile}
         << "Unknown option 'config-dir'." << view;
+    QTest::newRow("from-sumo with an option of graph")
+        << QStringList{QStringLiteral("from-sumo"), QStringLiteral("city.net.xml"), QStringLiteral("--out"),
+                       QStringLiteral("OUT"), cfg, dir}
+        << "Unknown option 'config-dir'."
+        << QStringList{QStringLiteral("Usage: kovra from-sumo NET.net.xml"),
+                       QStringLiteral("Run 'kovra from-sumo --help' for the options.")};
 }
 
 void tst_CommandLine::wrongArguments()

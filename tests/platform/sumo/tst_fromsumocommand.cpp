@@ -52,7 +52,7 @@ Output run(const QStringList& arguments)
         return output;
     output.err = captureInto(STDERR_FILENO, stderr, &err, [&] {
         output.out = captureInto(STDOUT_FILENO, stdout, &out, [&] {
-            output.status = FromSumoCommand::run(QStringList{"kovra", "from-sumo"} + arguments);
+            output.status = FromSumoCommand().execute(QStringList{"kovra"} + arguments);
         });
     });
     return output;
@@ -175,7 +175,7 @@ void tst_FromSumoCommand::help()
 {
     const Output result = run({"--help"});
     QCOMPARE(result.status, 0);
-    QVERIFY2(result.out.startsWith(QStringLiteral("Usage: ") + FromSumoCommand::usage() + QLatin1Char('\n')),
+    QVERIFY2(result.out.startsWith(QStringLiteral("Usage: ") + FromSumoCommand().usage() + QLatin1Char('\n')),
              qPrintable(result.out));
     QVERIFY(result.out.contains(QStringLiteral("--additional <FILE>")));
     QCOMPARE(result.err, QString());
