@@ -4,6 +4,7 @@
 #include "tramroutes.h"
 #include "vehicleclasses.h"
 
+#include "kovraarith_p.h"
 #include "kovraedge.h"
 #include "kovranet.h"
 #include "kovranet_p.h"
@@ -274,6 +275,12 @@ void LaneGroupBuilder::splitAtStops(Tesmo::Lane* lane, KovraEdge* laneEdge)
         byDistance.insert(std::isnan(distance) ? 0.0 : distance, stop);
     }
 
+    // The pieces take their lengths from the stops' distances along the
+    // lane rather than from the stop nodes' interpolated positions, so a
+    // stop at 200 m gives a piece of 200 m (not one of 199.99999999999997
+    // m, truncated to 199) and the pieces add up to the lane.
+    const double laneLength = lane->length();
+    double walked = 0.0; // where the current piece starts along the lane
     KovraEdge* current = laneEdge;
     for (auto it = byDistance.cbegin(); it != byDistance.cend(); ++it) {
         KovraNode* node = KovraNode::fromPtStop(it.value(), m_net);
@@ -281,9 +288,12 @@ void LaneGroupBuilder::splitAtStops(Tesmo::Lane* lane, KovraEdge* laneEdge)
             continue;
         attachTramRoutes(lane->edge(), node);
         m_netd->registerNode(it.value()->id(), node);
-        if (KovraEdge* piece = current->insertNode(node)) {
+        // A stop before the start or beyond the end sits at that end.
+        const double at = qBound(walked, it.key(), qMax(walked, laneLength));
+        if (KovraEdge* piece = current->insertNode(node, truncToInt(at - walked), truncToInt(laneLength - at))) {
             m_netd->addSplitEdge(piece);
             current = piece;
+            walked = at;
         }
     }
 }

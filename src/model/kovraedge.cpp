@@ -124,10 +124,19 @@ void KovraEdge::setSkeleton(const Tesmo::GeoPolyline& skeleton)
 
 KovraEdge* KovraEdge::insertNode(KovraNode* node)
 {
-    if (!node || node == d->source || node == d->target)
-        return nullptr;
     // Both pieces measure their length from the source's position, so an
     // edge without a source is neither completed nor split.
+    if (!node || !d->source)
+        return nullptr;
+    const int before = metresBetween(d->source->modelPos(), node->modelPos());
+    const int after = d->target ? metresBetween(node->modelPos(), d->target->modelPos()) : 0;
+    return insertNode(node, before, after);
+}
+
+KovraEdge* KovraEdge::insertNode(KovraNode* node, int before, int after)
+{
+    if (!node || node == d->source || node == d->target)
+        return nullptr;
     if (!d->source)
         return nullptr;
 
@@ -142,7 +151,7 @@ KovraEdge* KovraEdge::insertNode(KovraNode* node)
         p->source = node;
         node->addEdge(piece);
         p->target = oldTarget;
-        p->distance = metresBetween(node->modelPos(), oldTarget->modelPos());
+        p->distance = after;
         oldTarget->addEdge(piece);
         p->id = d->id + QLatin1Char('_') + node->id();
         p->speed = d->speed;
@@ -152,7 +161,7 @@ KovraEdge* KovraEdge::insertNode(KovraNode* node)
     }
 
     d->target = node;
-    d->distance = metresBetween(d->source->modelPos(), node->modelPos());
+    d->distance = before;
     node->addEdge(this);
     return piece;
 }

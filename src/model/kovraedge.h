@@ -62,6 +62,11 @@ public:
     // returned new edge runs from `node` to the old target. Null when nothing
     // was split.
     KovraEdge* insertNode(KovraNode* node);
+    // Splits like insertNode(node), but gives this edge the distance
+    // `before` and the new piece the distance `after` instead of measuring
+    // them between the nodes' positions: for a node at a known distance
+    // along a lane, whose pieces then add up to the lane's length.
+    KovraEdge* insertNode(KovraNode* node, int before, int after);
 
     // The edges that continue from this edge's target.
     QList<KovraEdge*> nexEdges();

@@ -189,21 +189,31 @@ void TestLaneGroupBuilder::startNodeInsideTheJunction()
 
 void TestLaneGroupBuilder::tramLaneIsSplitAtItsStops_data()
 {
+    // The lane runs 90 m, from x = -100 to x = -10.
     QTest::addColumn<QList<double>>("distances"); // of stops 60, 61, ... in creation order
     QTest::addColumn<QString>("chain");
+    QTest::addColumn<QList<int>>("lengths"); // of the lane edge and its pieces
 
-    QTest::newRow("no stop") << QList<double>{} << "start > stop";
+    QTest::newRow("no stop") << QList<double>{} << "start > stop" << QList<int>{90};
     QTest::newRow("stops at 10 m and 40 m")
-        << QList<double>{10, 40} << "start > ptstop60 > ptstop61 > stop";
+        << QList<double>{10, 40} << "start > ptstop60 > ptstop61 > stop" << QList<int>{10, 30, 50};
     QTest::newRow("stops made out of order")
-        << QList<double>{40, 10} << "start > ptstop61 > ptstop60 > stop";
-    QTest::newRow("two stops at one distance") << QList<double>{25, 25} << "start > ptstop61 > stop";
+        << QList<double>{40, 10} << "start > ptstop61 > ptstop60 > stop" << QList<int>{10, 30, 50};
+    QTest::newRow("two stops at one distance")
+        << QList<double>{25, 25} << "start > ptstop61 > stop" << QList<int>{25, 65};
+    // Interpolated, these stops lie at 48.99999999999999 m and
+    // 55.00000000000001 m from the start.
+    QTest::newRow("stops at 49 m and 55 m")
+        << QList<double>{49, 55} << "start > ptstop60 > ptstop61 > stop" << QList<int>{49, 6, 35};
+    QTest::newRow("stop beyond the lane's end")
+        << QList<double>{120} << "start > ptstop60 > stop" << QList<int>{90, 0};
 }
 
 void TestLaneGroupBuilder::tramLaneIsSplitAtItsStops()
 {
     QFETCH(QList<double>, distances);
     QFETCH(QString, chain);
+    QFETCH(QList<int>, lengths);
 
     CrossingKit kit;
     Tesmo::Lane* lane = kit.addLane(11, 3.5, Tesmo::Lane::RoadVehicles | Tesmo::Lane::Tram);
@@ -228,13 +238,16 @@ void TestLaneGroupBuilder::tramLaneIsSplitAtItsStops()
     QList<KovraEdge*> pieces{laneEdge};
     pieces += recordOf(net)->splitEdges;
     QStringList found{label(laneEdge->source())};
+    QList<int> foundLengths;
     for (int i = 0; i < pieces.size(); ++i) {
         if (i > 0)
             QCOMPARE(pieces.at(i)->source(), pieces.at(i - 1)->target());
         QVERIFY(pieces.at(i)->isTram());
         found << label(pieces.at(i)->target());
+        foundLengths << pieces.at(i)->distance();
     }
     QCOMPARE(found.join(QLatin1String(" > ")), chain);
+    QCOMPARE(foundLengths, lengths);
 
     // Every node of the tram line knows the route.
     for (KovraEdge* piece : qAsConst(pieces))
