@@ -4,6 +4,7 @@
 #include "execdocument.h"
 
 #include "elementwriters.h"
+#include "exportlog.h"
 #include "jsontextwriter.h"
 #include "kovracrossroad.h"
 #include "kovranet.h"
@@ -56,6 +57,35 @@ bool execRecords(KovraNet* net, int tlId, QList<KovraCrossroad*>* crossroads, QL
 
 namespace Kovra {
 
+// The records, once listed.
+static void writeExecRecords(const QList<KovraCrossroad*>& crossroads, const QList<KovraNode*>& nodes,
+                      JsonTextWriter& writer)
+{
+    writer.beginObject();
+    writer.key(QLatin1String("data"));
+    writer.beginArray();
+    for (KovraCrossroad* crossroad : crossroads) {
+        writer.element("crossroad record", [crossroad](JsonSink& sink) { writeCrossroad(crossroad, true, sink); },
+                       [crossroad] { return crossroad->toJson(true); });
+    }
+    visitPrefetched(nodes.cbegin(), nodes.cend(), [&writer](KovraNode* node) {
+        writer.element("node record", [node](JsonSink& sink) { writeNode(node, true, sink); },
+                       [node] { return node->toJson(true); });
+    });
+    writer.endArray();
+    writer.endObject();
+}
+
+bool writeExecDocument(KovraNet* net, int tlId, JsonTextWriter& writer)
+{
+    QList<KovraCrossroad*> crossroads;
+    QList<KovraNode*> nodes;
+    if (!execRecords(net, tlId, &crossroads, &nodes))
+        return false;
+    writeExecRecords(crossroads, nodes, writer);
+    return true;
+}
+
 QByteArray writeExecDocument(KovraNet* net, int tlId, bool* inOrder)
 {
     *inOrder = true;
@@ -65,14 +95,7 @@ QByteArray writeExecDocument(KovraNet* net, int tlId, bool* inOrder)
         return QByteArray();
 
     JsonTextWriter writer((qsizetype(crossroads.size()) + nodes.size()) * BytesPerRecord);
-    writer.beginObject();
-    writer.key(QLatin1String("data"));
-    writer.beginArray();
-    for (KovraCrossroad* crossroad : qAsConst(crossroads))
-        writeCrossroad(crossroad, true, writer);
-    visitPrefetched(nodes.cbegin(), nodes.cend(), [&writer](KovraNode* node) { writeNode(node, true, writer); });
-    writer.endArray();
-    writer.endObject();
+    writeExecRecords(crossroads, nodes, writer);
     *inOrder = writer.inOrder();
     return writer.takeDocument();
 }
@@ -100,9 +123,24 @@ QByteArray KovraNet::toExecJson(int tlId)
     const QByteArray text = Kovra::writeExecDocument(this, tlId, &inOrder);
     if (inOrder)
         return text;
+    qCDebug(lcExport, "the execution document's own members came out of key order; the JSON library writes it");
     // The record writers did not keep the JSON library's key order; the
     // library writes the document itself.
     bool found = false;
     const QJsonObject document = Kovra::execDocument(this, tlId, &found);
     return found ? QJsonDocument(document).toJson(QJsonDocument::Indented) : QByteArray();
+}
+
+bool KovraNet::writeExecJson(QIODevice* device, int tlId)
+{
+    Kovra::JsonTextWriter writer(device);
+    if (!Kovra::writeExecDocument(this, tlId, writer)) {
+        d->setError(QStringLiteral("cannot write the execution document: traffic-light id %1 has no crossroad")
+                            .arg(tlId));
+        return false;
+    }
+    if (writer.finish())
+        return true;
+    d->setError(QStringLiteral("cannot write the execution document: %1").arg(writer.errorString()));
+    return false;
 }

@@ -8,10 +8,17 @@ class KovraNet;
 
 namespace Kovra {
 
-// The document text, written record by record straight from the graph;
-// empty when `tlId` names no crossroad. `*inOrder` turns false when the
-// text would not be what the JSON library writes (members out of key
-// order).
+class JsonTextWriter;
+
+// The document text, written record by record straight from the graph to
+// `writer`, which is left before the document's final newline; a record
+// whose members come out of key order is written by the JSON library.
+// Returns false, writing nothing, when `tlId` names no crossroad.
+bool writeExecDocument(KovraNet* net, int tlId, JsonTextWriter& writer);
+
+// The whole text in memory; empty when `tlId` names no crossroad.
+// `*inOrder` turns false when the text would not be what the JSON library
+// writes (members of the document itself out of key order).
 QByteArray writeExecDocument(KovraNet* net, int tlId, bool* inOrder);
 
 // The same document as one object of the JSON library, from the toJson()

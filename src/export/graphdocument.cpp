@@ -3,6 +3,7 @@
 #include "graphdocument.h"
 
 #include "elementwriters.h"
+#include "exportlog.h"
 #include "jsontextwriter.h"
 #include "kovracrossroad.h"
 #include "kovraedge.h"
@@ -63,13 +64,10 @@ GraphHeader graphHeader(KovraNet* net)
 
 namespace Kovra {
 
-bool writeGraphDocument(KovraNet* net, QByteArray* text)
+void writeGraphDocument(KovraNet* net, JsonTextWriter& writer)
 {
     const KovraNetPrivate* d = KovraNetPrivate::get(net);
     const GraphHeader header = graphHeader(net);
-    const qsizetype elements = qsizetype(d->crossroads.size()) + d->nodeRegistry.size()
-            + d->edgeRegistry.size() + d->splitEdges.size();
-    JsonTextWriter writer(elements * BytesPerElement);
 
     writer.beginObject();
     writer.key(QLatin1String("content"));
@@ -77,16 +75,22 @@ bool writeGraphDocument(KovraNet* net, QByteArray* text)
     // Crossroads come first, so that every compound parent precedes the
     // nodes that name it.
     for (KovraCrossroad* crossroad : d->crossroads) {
-        if (crossroad)
-            writeCrossroad(crossroad, false, writer);
+        if (crossroad) {
+            writer.element("crossroad element", [crossroad](JsonSink& sink) { writeCrossroad(crossroad, false, sink); },
+                           [crossroad] { return crossroad->toJson(false); });
+        }
     }
     visitPrefetched(d->nodeRegistry.cbegin(), d->nodeRegistry.cend(), [&writer](KovraNode* node) {
-        if (node)
-            writeNode(node, false, writer);
+        if (node) {
+            writer.element("node element", [node](JsonSink& sink) { writeNode(node, false, sink); },
+                           [node] { return node->toJson(false); });
+        }
     });
     auto writeEdgeElement = [&writer](KovraEdge* edge) {
-        if (edge)
-            writeEdge(edge, false, writer);
+        if (edge) {
+            writer.element("edge element", [edge](JsonSink& sink) { writeEdge(edge, false, sink); },
+                           [edge] { return edge->toJson(false); });
+        }
     };
     visitPrefetched(d->edgeRegistry.cbegin(), d->edgeRegistry.cend(), writeEdgeElement);
     visitPrefetched(d->splitEdges.cbegin(), d->splitEdges.cend(), writeEdgeElement);
@@ -104,14 +108,24 @@ bool writeGraphDocument(KovraNet* net, QByteArray* text)
         writer.key(QLatin1String("routes"));
         writer.beginArray();
         for (KovraRoute* route : d->routes) {
-            if (route)
-                writeRoute(route, writer);
+            if (route) {
+                writer.element("route", [route](JsonSink& sink) { writeRoute(route, sink); },
+                               [route] { return route->toJson(false); });
+            }
         }
         writer.endArray();
     }
     writer.member(QLatin1String("updatedAt"), header.updatedAt);
     writer.endObject();
+}
 
+bool writeGraphDocument(KovraNet* net, QByteArray* text)
+{
+    const KovraNetPrivate* d = KovraNetPrivate::get(net);
+    const qsizetype elements = qsizetype(d->crossroads.size()) + d->nodeRegistry.size()
+            + d->edgeRegistry.size() + d->splitEdges.size();
+    JsonTextWriter writer(elements * BytesPerElement);
+    writeGraphDocument(net, writer);
     *text = writer.takeDocument();
     return writer.inOrder();
 }
@@ -170,5 +184,16 @@ QByteArray KovraNet::toJson()
         return text;
     // The element writers did not keep the JSON library's key order; the
     // library writes the document itself.
+    qCDebug(lcExport, "the graph document's own members came out of key order; the JSON library writes it");
     return QJsonDocument(Kovra::graphDocument(this)).toJson(QJsonDocument::Indented);
+}
+
+bool KovraNet::writeJson(QIODevice* device)
+{
+    Kovra::JsonTextWriter writer(device);
+    Kovra::writeGraphDocument(this, writer);
+    if (writer.finish())
+        return true;
+    d->setError(QStringLiteral("cannot write the graph document: %1").arg(writer.errorString()));
+    return false;
 }

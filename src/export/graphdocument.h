@@ -8,12 +8,19 @@ class KovraNet;
 
 namespace Kovra {
 
+class JsonTextWriter;
+
 // The document text, written element by element straight from the graph:
 // crossroads by traffic-light id, nodes in registry order, edges by id, the
 // split edges, then the routes. Writing a node element can turn it into a
-// bottleneck. Returns false when the text would not be what the JSON
-// library writes (members out of key order); `*text` is then not to be
-// used.
+// bottleneck. An element whose members come out of key order is written by
+// the JSON library (JsonTextWriter::element()); `writer` is left at the end
+// of the document, before its final newline.
+void writeGraphDocument(KovraNet* net, JsonTextWriter& writer);
+
+// The whole text in memory. Returns false when the text would not be what
+// the JSON library writes (members of the document itself out of key
+// order); `*text` is then not to be used.
 bool writeGraphDocument(KovraNet* net, QByteArray* text);
 
 // The same document as one object of the JSON library, built from the

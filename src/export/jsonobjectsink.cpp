@@ -1,5 +1,7 @@
 #include "jsonobjectsink.h"
 
+#include "exportlog.h"
+
 namespace Kovra {
 
 void JsonObjectSink::put(const QJsonValue& value)
@@ -50,6 +52,19 @@ void JsonObjectSink::endArray()
 void JsonObjectSink::key(QLatin1String key)
 {
     m_key = key;
+    if (m_frames.isEmpty() || !m_frames.last().isObject) {
+        m_inOrder = false;
+        qCDebug(lcExport, "member \"%.*s\" outside an object", key.size(), key.data());
+        return;
+    }
+    Frame& frame = m_frames.last();
+    if (!frame.empty && !keyLess(frame.lastKey, key)) {
+        m_inOrder = false;
+        qCDebug(lcExport, "member \"%.*s\" after \"%.*s\": out of key order", key.size(), key.data(),
+                frame.lastKey.size(), frame.lastKey.data());
+    }
+    frame.empty = false;
+    frame.lastKey = key;
 }
 
 void JsonObjectSink::number(int value)

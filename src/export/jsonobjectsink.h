@@ -10,7 +10,9 @@
 namespace Kovra {
 
 // Builds the described value as Qt JSON objects: the form that the
-// element's toJson() returns.
+// element's toJson() returns. The objects sort their members themselves;
+// the sink still checks that members come in key order, as the text writer
+// needs them, and says at debug level of kovra.export when they do not.
 class JsonObjectSink : public JsonSink
 {
 public:
@@ -30,11 +32,16 @@ public:
     // The finished value: the outermost object.
     QJsonObject object() const { return m_result.toObject(); }
 
+    // Every object had its members in ascending key order, each key once.
+    bool inOrder() const { return m_inOrder; }
+
 private:
     struct Frame
     {
         bool isObject = true;
         QLatin1String key; // the member name in the parent object
+        QLatin1String lastKey; // the last member name of this object
+        bool empty = true;
         QJsonObject object;
         QJsonArray array;
     };
@@ -44,6 +51,7 @@ private:
     QVarLengthArray<Frame, 8> m_frames;
     QLatin1String m_key;
     QJsonValue m_result;
+    bool m_inOrder = true;
 };
 
 } // namespace Kovra

@@ -5,6 +5,8 @@
 #include <QLatin1String>
 #include <QString>
 
+#include <cstring>
+
 namespace Kovra {
 
 // Receives one JSON value piece by piece: the element writers describe each
@@ -47,6 +49,15 @@ public:
     void member(QLatin1String name, const QJsonValue& value) { key(name); json(value); }
     // A text literal would silently become a boolean.
     void member(QLatin1String name, const char* value) = delete;
+
+protected:
+    // The library's order of keys: `a` comes before `b`.
+    static bool keyLess(QLatin1String a, QLatin1String b)
+    {
+        const int common = qMin(a.size(), b.size());
+        const int order = std::memcmp(a.data(), b.data(), size_t(common));
+        return order < 0 || (order == 0 && a.size() < b.size());
+    }
 };
 
 } // namespace Kovra

@@ -1,5 +1,8 @@
 #include "jsontextwriter.h"
 
+#include "exportlog.h"
+
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,13 +60,6 @@ void adviseLargePages(char* begin, char* end)
 #endif
 }
 
-bool keyLess(QLatin1String a, QLatin1String b)
-{
-    const int common = qMin(a.size(), b.size());
-    const int order = std::memcmp(a.data(), b.data(), size_t(common));
-    return order < 0 || (order == 0 && a.size() < b.size());
-}
-
 } // namespace
 
 namespace Kovra {
@@ -73,12 +69,28 @@ JsonTextWriter::JsonTextWriter(qsizetype sizeHint)
     grow(qBound<qsizetype>(4096, sizeHint, MaxBytes));
 }
 
+JsonTextWriter::JsonTextWriter(QIODevice* device, qsizetype chunkBytes)
+    : m_device(device)
+    , m_chunkBytes(qBound<qsizetype>(1, chunkBytes, MaxBytes / 2))
+{
+    if (!device || !device->isWritable()) {
+        m_failed = true;
+        m_error = QStringLiteral("the output is not open for writing");
+        return;
+    }
+    // A chunk and a little more: an element that starts just before the
+    // chunk is full ends in the same buffer.
+    grow(qMin(m_chunkBytes + 64 * 1024, MaxBytes));
+}
+
 void JsonTextWriter::grow(qsizetype bytes)
 {
     const qsizetype used = m_cursor ? m_cursor - m_bytes.constData() : 0;
     if (m_failed || used + bytes > MaxBytes) {
-        // Beyond what a QByteArray holds: the rest is dropped and
-        // takeDocument() gives nothing.
+        // Beyond what a QByteArray holds (for a device: one element that
+        // large): the rest is dropped and the document is not written.
+        if (!m_failed && m_error.isEmpty())
+            m_error = QStringLiteral("the text is larger than 2 GiB");
         m_failed = true;
         return;
     }
@@ -86,7 +98,68 @@ void JsonTextWriter::grow(qsizetype bytes)
     m_bytes.resize(int(size));
     m_cursor = m_bytes.data() + used;
     m_limit = m_bytes.data() + m_bytes.size();
-    adviseLargePages(m_cursor, m_limit);
+    // The buffer for a device is small and used again and again.
+    if (!m_device)
+        adviseLargePages(m_cursor, m_limit);
+}
+
+void JsonTextWriter::flush()
+{
+    if (!m_device || !m_cursor)
+        return;
+    const char* data = m_bytes.constData();
+    const qint64 length = m_cursor - data;
+    qint64 done = 0;
+    while (!m_failed && done < length) {
+        const qint64 count = m_device->write(data + done, length - done);
+        if (count <= 0) {
+            m_failed = true;
+            m_error = m_device->errorString();
+            if (m_error.isEmpty() || m_error == QLatin1String("Unknown error"))
+                m_error = QStringLiteral("the output took no more bytes");
+        }
+        done += qMax<qint64>(count, 0);
+    }
+    m_written += done;
+    m_cursor = m_bytes.data();
+}
+
+JsonTextWriter::Mark JsonTextWriter::mark() const
+{
+    const Mark mark = { m_cursor ? m_cursor - m_bytes.constData() : 0, int(m_frames.size()),
+                        m_frames.isEmpty() ? 0 : m_frames.last().count, m_orderBreaks };
+    return mark;
+}
+
+void JsonTextWriter::rewrite(const Mark& mark, const char* kind, const QJsonObject& object)
+{
+    qCDebug(lcExport, "a %s came out of key order; the JSON library writes it", kind);
+    // Nothing was flushed since the mark: the element's text is still in
+    // the buffer.
+    m_orderBreaks = mark.orderBreaks;
+    if (m_failed)
+        return;
+    m_cursor = m_bytes.data() + mark.offset;
+    m_frames.resize(mark.depth);
+    if (!m_frames.isEmpty())
+        m_frames.last().count = mark.count;
+    beforeValue();
+
+    // The library's text of the element alone, moved to the element's depth:
+    // JSON text has line breaks only between members and items, never inside
+    // a string.
+    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    const qsizetype end = text.endsWith('\n') ? text.size() - 1 : text.size();
+    const char* chars = text.constData();
+    qsizetype from = 0;
+    while (from < end) {
+        const char* lineBreak = static_cast<const char*>(std::memchr(chars + from, '\n', size_t(end - from)));
+        const qsizetype to = lineBreak ? lineBreak - chars + 1 : end;
+        put(chars + from, to - from);
+        if (lineBreak)
+            putIndent(int(m_frames.size()));
+        from = to;
+    }
 }
 
 void JsonTextWriter::put(const char* text, qsizetype length)
@@ -182,12 +255,12 @@ void JsonTextWriter::endArray()
 void JsonTextWriter::key(QLatin1String key)
 {
     if (m_frames.isEmpty() || !m_frames.last().isObject) {
-        m_inOrder = false;
+        orderBroken();
         return;
     }
     Frame& frame = m_frames.last();
     if (frame.count > 0 && !keyLess(frame.lastKey, key))
-        m_inOrder = false;
+        orderBroken();
     frame.lastKey = key;
     // Keys are names of this library, plain ASCII: the line is written in
     // one go.
@@ -213,7 +286,7 @@ void JsonTextWriter::keyText(const QString& key)
 {
     // Keys of objects that the library built itself, and so ordered.
     if (m_frames.isEmpty() || !m_frames.last().isObject) {
-        m_inOrder = false;
+        orderBroken();
         return;
     }
     beforeItem();
@@ -408,6 +481,14 @@ void JsonTextWriter::json(const QJsonValue& value)
         null();
         break;
     }
+}
+
+bool JsonTextWriter::finish()
+{
+    put('\n');
+    flush();
+    m_frames.clear();
+    return !m_failed;
 }
 
 QByteArray JsonTextWriter::takeDocument()

@@ -4,7 +4,11 @@
 #include "jsonsink.h"
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QString>
 #include <QVarLengthArray>
+
+class QIODevice;
 
 namespace Kovra {
 
@@ -12,18 +16,29 @@ namespace Kovra {
 // QJsonDocument::toJson() writes the same value in its indented form: four
 // spaces per level, one member or item per line, "{\n}" style empty
 // containers, numbers and escapes as the JSON library writes them. A
-// document of any size is written element by element into one buffer, so
-// that it never exists as a tree of JSON objects.
+// document is written element by element, so that it never exists as a tree
+// of JSON objects: either into one buffer that holds the whole text, or
+// through a buffer of a few megabytes that is handed to a device whenever it
+// is full, so that a document of any size takes the same little memory.
 //
 // The library writes the members of an object in ascending key order; this
 // writer writes them in the order they come, and notes when that order is
-// broken (inOrder() turns false) so that the caller can fall back to the
-// library.
+// broken (inOrder() turns false). Inside element() the writer mends the
+// break itself: it takes back the element's text and has the library write
+// the element.
 class JsonTextWriter : public JsonSink
 {
 public:
-    // `sizeHint`: the expected length of the text, to size the buffer.
+    // What the writer hands to a device at a time.
+    static constexpr qsizetype ChunkBytes = 4 * 1024 * 1024;
+
+    // Keeps the whole text for takeDocument(). `sizeHint`: the expected
+    // length of the text, to size the buffer. A text beyond what one
+    // QByteArray holds (2 GiB) is dropped.
     explicit JsonTextWriter(qsizetype sizeHint = 0);
+    // Writes the text to `device`, open for writing, in pieces of about
+    // `chunkBytes`; finish() writes the rest.
+    explicit JsonTextWriter(QIODevice* device, qsizetype chunkBytes = ChunkBytes);
 
     void beginObject() override;
     void endObject() override;
@@ -39,13 +54,35 @@ public:
     void json(const QJsonValue& value) override;
 
     // Every object so far had its members in ascending key order, each key
-    // once.
-    bool inOrder() const { return m_inOrder; }
+    // once, apart from the elements that element() mended.
+    bool inOrder() const { return m_orderBreaks == 0; }
+
+    // Writes one item of the open array with `write(*this)`. When its members
+    // come out of key order, the item's text is taken back and the JSON
+    // library writes `object()` instead, the same value as the library would
+    // hold it; a debug line of kovra.export names `kind`. Between items the
+    // text goes to the device once a chunk is full.
+    template<typename Write, typename Object>
+    void element(const char* kind, Write&& write, Object&& object)
+    {
+        const Mark mark = this->mark();
+        write(*this);
+        if (m_orderBreaks != mark.orderBreaks)
+            rewrite(mark, kind, object());
+        settle();
+    }
 
     // The text of a whole document: the value followed by the newline that
     // QJsonDocument::toJson() ends a document with. The writer is left
-    // empty.
+    // empty. Not for a writer to a device.
     QByteArray takeDocument();
+
+    // Ends the document with its newline and writes what is left to the
+    // device; false when a write failed, with the reason in errorString().
+    bool finish();
+    QString errorString() const { return m_error; }
+    // Bytes handed to the device so far.
+    qint64 written() const { return m_written; }
 
 private:
     struct Frame
@@ -54,6 +91,24 @@ private:
         int count;
         QLatin1String lastKey;
     };
+
+    // Where an element began: enough to take its text back.
+    struct Mark
+    {
+        qsizetype offset;
+        int depth;
+        int count;
+        qint64 orderBreaks;
+    };
+
+    Mark mark() const;
+    void rewrite(const Mark& mark, const char* kind, const QJsonObject& object);
+    void settle()
+    {
+        if (m_device && m_cursor - m_bytes.constData() >= m_chunkBytes)
+            flush();
+    }
+    void flush();
 
     // Before a value: nothing in an object, whose key() wrote the start of
     // the member; the separator and indentation of the next item in an
@@ -87,12 +142,18 @@ private:
     bool putShortestFixed(double value);
     void putInteger(qint64 value);
 
+    void orderBroken() { ++m_orderBreaks; }
+
     QByteArray m_bytes;
     char* m_cursor = nullptr;
     char* m_limit = nullptr;
     QVarLengthArray<Frame, 16> m_frames;
-    bool m_inOrder = true;
+    qint64 m_orderBreaks = 0;
     bool m_failed = false;
+    QIODevice* m_device = nullptr;
+    qsizetype m_chunkBytes = 0;
+    qint64 m_written = 0;
+    QString m_error;
 };
 
 } // namespace Kovra

@@ -15,6 +15,7 @@ class TrafficState;
 
 class KovraNode;
 class KovraNetPrivate;
+class QIODevice;
 
 // The graph of one road network: the root object that owns every node, edge,
 // crossroad and route. A host creates one net, fills it with loadTesmo(),
@@ -30,7 +31,8 @@ public:
     QString name();
     void setName(const QString& name);
 
-    // Reason of the last failed import; empty after a successful one.
+    // Reason of the last failed import or document write; empty after a
+    // successful import.
     QString errorString();
 
     int defaultCapacity();
@@ -66,6 +68,15 @@ public:
     // The execution document of the junction `tlId`, or of all junctions for
     // 0; empty when `tlId` names no crossroad.
     QByteArray toExecJson(int tlId);
+
+    // The same documents, written to `device` (open for writing) as they
+    // are made, a few megabytes at a time: the bytes of toJson() and
+    // toExecJson(), in little memory and of any size. False with the reason
+    // in errorString() when the device takes no more bytes, is not open for
+    // writing, or `tlId` names no crossroad (then nothing is written); what
+    // was written before a failure stays on the device.
+    bool writeJson(QIODevice* device);
+    bool writeExecJson(QIODevice* device, int tlId);
 
 signals:
     void warning(const QString& msg);

@@ -5,6 +5,7 @@
 
 #include "execdocument.h"
 #include "graphdocument.h"
+#include "jsonobjectsink.h"
 #include "jsontextwriter.h"
 
 #include "tesmonetwork.h"
@@ -15,6 +16,8 @@
 #include "citygenerator.h"
 #endif
 
+#include <QBuffer>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,6 +46,49 @@ QByteArray writerText(const QJsonValue& value)
     return writer.takeDocument();
 }
 
+// Collects what the writers say on kovra.export while it lives, with the
+// category's debug level switched on.
+class ExportLog
+{
+public:
+    ExportLog()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("kovra.export.debug=true"));
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&ExportLog::handle);
+    }
+    ~ExportLog()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (qstrcmp(context.category, "kovra.export") == 0)
+            s_lines.append(message);
+    }
+
+    static QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+QStringList ExportLog::s_lines;
+
+// The graph document written through a device in chunks of `chunkBytes`.
+QByteArray streamedGraph(KovraNet* net, qsizetype chunkBytes)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Kovra::JsonTextWriter writer(&buffer, chunkBytes);
+    Kovra::writeGraphDocument(net, writer);
+    if (!writer.finish())
+        return QByteArray();
+    return buffer.data();
+}
+
 } // namespace
 
 class TestJsonTextWriter : public QObject
@@ -50,13 +96,24 @@ class TestJsonTextWriter : public QObject
     Q_OBJECT
 
 private:
-    // Compares both documents of a loaded net with the library's text.
+    // Compares both documents of a loaded net with the library's text,
+    // written whole and streamed in chunks, and checks that no writer left
+    // its fast path on the way.
     static void compareDocuments(KovraNet* net)
+    {
+        const ExportLog log;
+        compareDocumentTexts(net);
+        QCOMPARE(log.lines().join(QLatin1Char('\n')), QString());
+    }
+
+    static void compareDocumentTexts(KovraNet* net)
     {
         QByteArray graph;
         QVERIFY(Kovra::writeGraphDocument(net, &graph));
         const QByteArray expected = QJsonDocument(Kovra::graphDocument(net)).toJson(QJsonDocument::Indented);
         QCOMPARE(withoutTimeStamps(graph), withoutTimeStamps(expected));
+        // Chunks that end anywhere, also inside an element.
+        QCOMPARE(withoutTimeStamps(streamedGraph(net, 997)), withoutTimeStamps(graph));
 
         QList<int> tlIds = KovraNetPrivate::get(net)->crossroads.keys();
         tlIds.prepend(0);
@@ -68,6 +125,10 @@ private:
             const QJsonObject document = Kovra::execDocument(net, tlId, &found);
             QVERIFY(found);
             QCOMPARE(exec, QJsonDocument(document).toJson(QJsonDocument::Indented));
+            QBuffer streamed;
+            streamed.open(QIODevice::WriteOnly);
+            QVERIFY2(net->writeExecJson(&streamed, tlId), qPrintable(net->errorString()));
+            QCOMPARE(streamed.data(), exec);
         }
     }
 
@@ -150,6 +211,111 @@ private slots:
         QVERIFY(!writer.inOrder());
 
         Kovra::JsonTextWriter twice;
+        twice.beginObject();
+        twice.member(QLatin1String("id"), 1);
+        twice.member(QLatin1String("id"), 2);
+        twice.endObject();
+        QVERIFY(!twice.inOrder());
+    }
+
+    void elementOutOfKeyOrder_data()
+    {
+        QTest::addColumn<qsizetype>("chunkBytes");
+        QTest::newRow("in memory") << qsizetype(0);
+        QTest::newRow("streamed, small chunks") << qsizetype(7);
+    }
+
+    void elementOutOfKeyOrder()
+    {
+        // The element is taken back and written by the library at its
+        // depth; the elements around it and the array stay the writer's.
+        QFETCH(qsizetype, chunkBytes);
+        const QJsonObject unordered{ { QStringLiteral("id"), 2 },
+                                     { QStringLiteral("nested"), QJsonObject{ { QStringLiteral("a"), QJsonArray{ 1 } },
+                                                                              { QStringLiteral("b"), QJsonObject() } } },
+                                     { QStringLiteral("type"), QStringLiteral("x") } };
+        const auto writeUnordered = [](Kovra::JsonSink& sink) {
+            sink.beginObject();
+            sink.member(QLatin1String("type"), QLatin1String("x"));
+            sink.member(QLatin1String("id"), 2);
+            sink.key(QLatin1String("nested"));
+            sink.beginObject();
+            sink.key(QLatin1String("b"));
+            sink.beginObject();
+            sink.endObject();
+            sink.key(QLatin1String("a"));
+            sink.beginArray();
+            sink.number(1);
+            sink.endArray();
+            sink.endObject();
+            sink.endObject();
+        };
+        const auto writeOrdered = [](Kovra::JsonSink& sink) {
+            sink.beginObject();
+            sink.member(QLatin1String("id"), 1);
+            sink.endObject();
+        };
+        const QJsonObject ordered{ { QStringLiteral("id"), 1 } };
+        const auto write = [&](Kovra::JsonTextWriter& writer) {
+            writer.beginObject();
+            writer.key(QLatin1String("content"));
+            writer.beginArray();
+            writer.element("ordered element", writeOrdered, [&] { return ordered; });
+            writer.element("test element", writeUnordered, [&] { return unordered; });
+            writer.element("ordered element", writeOrdered, [&] { return ordered; });
+            writer.endArray();
+            writer.endObject();
+        };
+
+        const ExportLog log;
+        QByteArray text;
+        if (chunkBytes == 0) {
+            Kovra::JsonTextWriter writer;
+            write(writer);
+            QVERIFY(writer.inOrder());
+            text = writer.takeDocument();
+        } else {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            Kovra::JsonTextWriter writer(&buffer, chunkBytes);
+            write(writer);
+            QVERIFY(writer.inOrder());
+            QVERIFY(writer.finish());
+            text = buffer.data();
+        }
+        const QJsonObject document{ { QStringLiteral("content"), QJsonArray{ ordered, unordered, ordered } } };
+        QCOMPARE(text, QJsonDocument(document).toJson(QJsonDocument::Indented));
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().contains(QLatin1String("test element")), qPrintable(log.lines().first()));
+    }
+
+    void objectSinkKeyOrder()
+    {
+        // The object sorts its members anyway; the sink still says when the
+        // writer that fed it would break the text writer's order.
+        Kovra::JsonObjectSink ordered;
+        ordered.beginObject();
+        ordered.member(QLatin1String("id"), 1);
+        ordered.member(QLatin1String("idx"), 2);
+        ordered.key(QLatin1String("inner"));
+        ordered.beginObject();
+        ordered.member(QLatin1String("a"), 1);
+        ordered.endObject();
+        ordered.member(QLatin1String("type"), 3);
+        ordered.endObject();
+        QVERIFY(ordered.inOrder());
+
+        const ExportLog log;
+        Kovra::JsonObjectSink unordered;
+        unordered.beginObject();
+        unordered.member(QLatin1String("type"), 1);
+        unordered.member(QLatin1String("id"), 2);
+        unordered.endObject();
+        QVERIFY(!unordered.inOrder());
+        QCOMPARE(unordered.object().keys(), QStringList({ "id", "type" }));
+        QCOMPARE(log.lines().size(), 1);
+
+        Kovra::JsonObjectSink twice;
         twice.beginObject();
         twice.member(QLatin1String("id"), 1);
         twice.member(QLatin1String("id"), 2);
