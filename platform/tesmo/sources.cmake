@@ -41,6 +41,8 @@ set(TESMO_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsoncursor_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsondocument.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsondocument_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmojsonlog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmojsonlog_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsonvalue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsonvalue_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkfile.cpp

@@ -23,6 +23,8 @@ class JsonCursor
 public:
     explicit JsonCursor(const QString& fileName);
 
+    QString fileName() const { return m_fileName; }
+
     bool failed() const { return !m_error.isEmpty(); }
     // "file: path: reason", or "file: reason" at the top of the document.
     QString error() const { return m_error; }

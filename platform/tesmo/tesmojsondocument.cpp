@@ -1,5 +1,7 @@
 #include "tesmojsondocument_p.h"
 
+#include "tesmojsonlog_p.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -120,17 +122,36 @@ public:
 
     bool run(JsonRecord* root)
     {
+        // A byte-order mark before the text, as some editors on Windows
+        // save it; the library skips it as well.
+        if (m_end - m_p >= 3 && uchar(m_p[0]) == 0xEF && uchar(m_p[1]) == 0xBB && uchar(m_p[2]) == 0xBF)
+            m_p += 3;
         skipSpace();
-        if (m_p == m_end || *m_p != '{' || !value(0))
+        if (m_p == m_end || *m_p != '{')
+            return fail("the text is not an object");
+        if (!value(0))
             return false;
         skipSpace();
         if (m_p != m_end)
-            return false;
+            return fail("text after the object");
         *root = m_stack.last();
         return true;
     }
 
+    // Where and why the text left plain JSON, for the debug line.
+    qsizetype failureOffset() const { return m_failedAt - m_begin; }
+    const char* failure() const { return m_failure; }
+
 private:
+    bool fail(const char* reason)
+    {
+        if (!m_failure) {
+            m_failure = reason;
+            m_failedAt = m_p;
+        }
+        return false;
+    }
+
     void skipSpace()
     {
         while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
@@ -140,7 +161,7 @@ private:
     bool literal(const char* text, int length, JsonRecord::Kind kind)
     {
         if (m_end - m_p < length || std::memcmp(m_p, text, size_t(length)) != 0)
-            return false;
+            return fail("not a value");
         m_p += length;
         JsonRecord record;
         record.kind = kind;
@@ -150,13 +171,17 @@ private:
 
     bool value(int depth)
     {
-        if (m_p == m_end || !room(2))
-            return false;
+        if (m_p == m_end)
+            return fail("the text ends inside a value");
+        if (!room(2))
+            return fail("more values than one block holds");
+        if ((*m_p == '{' || *m_p == '[') && depth >= MaxDepth)
+            return fail("nested too deeply");
         switch (*m_p) {
         case '{':
-            return depth < MaxDepth && object(depth + 1);
+            return object(depth + 1);
         case '[':
-            return depth < MaxDepth && array(depth + 1);
+            return array(depth + 1);
         case '"':
             return string();
         case 't':
@@ -202,14 +227,12 @@ private:
                 if (!value(depth))
                     return false;
                 skipSpace();
-                if (m_p == m_end)
-                    return false;
+                if (m_p == m_end || (*m_p != ']' && *m_p != ','))
+                    return fail("no comma or end of array after an item");
                 if (*m_p == ']') {
                     ++m_p;
                     break;
                 }
-                if (*m_p != ',')
-                    return false;
                 ++m_p;
                 skipSpace();
             }
@@ -231,24 +254,26 @@ private:
             ++m_p;
         } else {
             for (;;) {
-                if (m_p == m_end || *m_p != '"' || !string() || hasNul(m_stack.last()))
+                if (m_p == m_end || *m_p != '"')
+                    return fail("no key where a member begins");
+                if (!string())
                     return false;
+                if (hasNul(m_stack.last()))
+                    return fail("a key with a NUL character");
                 skipSpace();
                 if (m_p == m_end || *m_p != ':')
-                    return false;
+                    return fail("no colon after a key");
                 ++m_p;
                 skipSpace();
                 if (!value(depth))
                     return false;
                 skipSpace();
-                if (m_p == m_end)
-                    return false;
+                if (m_p == m_end || (*m_p != '}' && *m_p != ','))
+                    return fail("no comma or end of object after a member");
                 if (*m_p == '}') {
                     ++m_p;
                     break;
                 }
-                if (*m_p != ',')
-                    return false;
                 ++m_p;
                 skipSpace();
             }
@@ -295,7 +320,7 @@ private:
         for (int k = 0; k < count; ++k) {
             const int i = order[k];
             if (k + 1 < count && keyEqual(m_document, pairs[2 * i], pairs[2 * order[k + 1]]))
-                return false;
+                return fail("a key given twice in one object");
             members.append(pairs[2 * i]);
             members.append(pairs[2 * i + 1]);
         }
@@ -310,7 +335,7 @@ private:
         ++m_p; // "
         // The library drops a byte-order mark at the start of a string.
         if (m_end - m_p >= 3 && uchar(m_p[0]) == 0xEF && uchar(m_p[1]) == 0xBB && uchar(m_p[2]) == 0xBF)
-            return false;
+            return fail("a string that begins with a byte-order mark");
         const char* start = m_p;
         while (m_p < m_end) {
             const uchar c = uchar(*m_p);
@@ -324,20 +349,20 @@ private:
                 return true;
             }
             if (c < 0x20)
-                return false;
+                return fail("a control character inside a string");
             if (c == '\\')
                 return decodedString(start);
             if (c >= 0x80) {
                 const int length = utf8SequenceLength(reinterpret_cast<const uchar*>(m_p),
                                                       reinterpret_cast<const uchar*>(m_end));
                 if (!length)
-                    return false;
+                    return fail("a string that is not UTF-8");
                 m_p += length;
                 continue;
             }
             ++m_p;
         }
-        return false;
+        return fail("the text ends inside a string");
     }
 
     // A string with escapes, from `start` on, decoded into the document's
@@ -360,12 +385,12 @@ private:
                 return true;
             }
             if (c < 0x20)
-                return false;
+                return fail("a control character inside a string");
             if (c >= 0x80) {
                 const int length = utf8SequenceLength(reinterpret_cast<const uchar*>(m_p),
                                                       reinterpret_cast<const uchar*>(m_end));
                 if (!length)
-                    return false;
+                    return fail("a string that is not UTF-8");
                 decoded.append(m_p, length);
                 m_p += length;
                 continue;
@@ -376,7 +401,7 @@ private:
                 continue;
             }
             if (m_end - m_p < 2)
-                return false;
+                return fail("the text ends inside a string");
             const char escape = m_p[1];
             m_p += 2;
             switch (escape) {
@@ -390,18 +415,18 @@ private:
             case 't': decoded.append('\t'); break;
             case 'u': {
                 if (m_end - m_p < 4)
-                    return false;
+                    return fail("the text ends inside a string");
                 int code = 0;
                 for (int i = 0; i < 4; ++i) {
                     const int digit = hexValue(m_p[i]);
                     if (digit < 0)
-                        return false;
+                        return fail("a \\u escape without four hex digits");
                     code = code * 16 + digit;
                 }
                 m_p += 4;
                 // Surrogates, paired or not, are the library's business.
                 if (code >= 0xD800 && code <= 0xDFFF)
-                    return false;
+                    return fail("a surrogate escape");
                 if (code < 0x80) {
                     decoded.append(char(code));
                 } else if (code < 0x800) {
@@ -415,10 +440,10 @@ private:
                 break;
             }
             default:
-                return false;
+                return fail("an unknown escape");
             }
         }
-        return false;
+        return fail("the text ends inside a string");
     }
 
     bool number()
@@ -430,7 +455,7 @@ private:
             ++m_p;
         }
         if (m_p == m_end || *m_p < '0' || *m_p > '9')
-            return false;
+            return fail("not a value");
         quint64 magnitude = 0;
         bool fits = true;
         if (*m_p == '0') {
@@ -450,7 +475,7 @@ private:
             integral = false;
             ++m_p;
             if (m_p == m_end || *m_p < '0' || *m_p > '9')
-                return false;
+                return fail("a number without digits after its point");
             while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
                 ++m_p;
         }
@@ -460,14 +485,14 @@ private:
             if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
                 ++m_p;
             if (m_p == m_end || *m_p < '0' || *m_p > '9')
-                return false;
+                return fail("a number without digits in its exponent");
             while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
                 ++m_p;
         }
         // A number must end where a value ends.
         if (m_p < m_end && *m_p != ',' && *m_p != ']' && *m_p != '}' && *m_p != ' '
             && *m_p != '\n' && *m_p != '\r' && *m_p != '\t')
-            return false;
+            return fail("a number followed by something else");
 
         JsonRecord record;
         record.kind = JsonRecord::Number;
@@ -481,7 +506,7 @@ private:
             double result = 0;
             const std::from_chars_result parsed = std::from_chars(start, m_p, result);
             if (parsed.ec != std::errc() || parsed.ptr != m_p || !std::isfinite(result))
-                return false;
+                return fail("a number beyond the range of a double");
             record.number = result;
         }
         m_stack.append(record);
@@ -493,9 +518,11 @@ private:
     const char* m_p;
     const char* m_end;
     QVector<JsonRecord> m_stack;
+    const char* m_failure = nullptr;
+    const char* m_failedAt = nullptr;
 };
 
-bool JsonDocument::parse(const QByteArray& text, QJsonParseError* error)
+bool JsonDocument::parse(const QByteArray& text, QJsonParseError* error, const QString& fileName)
 {
     m_text = text;
     m_decoded.clear();
@@ -519,6 +546,14 @@ bool JsonDocument::parse(const QByteArray& text, QJsonParseError* error)
     }
 
     // Not plain JSON: the library decides, and its values are taken over.
+    if (lcJson().isDebugEnabled()) {
+        const qsizetype offset = parser.failureOffset();
+        const QByteArray before = text.left(int(offset));
+        const int line = before.count('\n') + 1;
+        const int column = int(offset - (before.lastIndexOf('\n') + 1)) + 1;
+        qCDebug(lcJson, "%s: line %d, column %d: %s; the JSON library parses the file instead",
+                qPrintable(fileName), line, column, parser.failure() ? parser.failure() : "not plain JSON");
+    }
     m_decoded.clear();
     m_records.clear();
     m_records.squeeze();

@@ -13,7 +13,8 @@
 // where the library has ways of its own (a key given twice, a key with a
 // NUL character, a string that starts with a byte-order mark) is handed to
 // the library, whose verdict and values are then taken over, error offsets
-// included.
+// included. A leading byte-order mark, tabs and Windows line endings are
+// plain JSON.
 
 #include "tesmojsonvalue_p.h"
 
@@ -36,8 +37,9 @@ public:
 
     // Parses `text`, which the document keeps (it shares the bytes). False
     // with `*error` filled in as QJsonDocument::fromJson() fills it when the
-    // text is not JSON.
-    bool parse(const QByteArray& text, QJsonParseError* error);
+    // text is not JSON. Text that is not plain JSON is said at debug level
+    // of kovra.json, naming `fileName`.
+    bool parse(const QByteArray& text, QJsonParseError* error, const QString& fileName = QString());
 
     // The parsed top-level value; undefined before a successful parse.
     JsonValue root() const;

@@ -37,7 +37,7 @@ bool NetworkReader::parseDocument(JsonCursor& cursor, const QByteArray& json, Js
                                   JsonObject* root)
 {
     QJsonParseError parseError;
-    if (!document->parse(json, &parseError)) {
+    if (!document->parse(json, &parseError, cursor.fileName())) {
         const int offset = qBound(0, parseError.offset, json.size());
         int line = 1;
         int lineStart = 0;

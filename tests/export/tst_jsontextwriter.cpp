@@ -2,6 +2,7 @@
 // byte for byte what QJsonDocument::toJson() writes for the same objects.
 
 #include "exportgraph.h"
+#include "../support/categorylog.h"
 
 #include "execdocument.h"
 #include "graphdocument.h"
@@ -17,7 +18,6 @@
 #endif
 
 #include <QBuffer>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,37 +46,6 @@ QByteArray writerText(const QJsonValue& value)
     return writer.takeDocument();
 }
 
-// Collects what the writers say on kovra.export while it lives, with the
-// category's debug level switched on.
-class ExportLog
-{
-public:
-    ExportLog()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("kovra.export.debug=true"));
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&ExportLog::handle);
-    }
-    ~ExportLog()
-    {
-        qInstallMessageHandler(m_previous);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    QStringList lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message)
-    {
-        if (qstrcmp(context.category, "kovra.export") == 0)
-            s_lines.append(message);
-    }
-
-    static QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
-
-QStringList ExportLog::s_lines;
-
 // The graph document written through a device in chunks of `chunkBytes`.
 QByteArray streamedGraph(KovraNet* net, qsizetype chunkBytes)
 {
@@ -101,9 +70,9 @@ private:
     // its fast path on the way.
     static void compareDocuments(KovraNet* net)
     {
-        const ExportLog log;
+        const CategoryLog log("kovra.export");
         compareDocumentTexts(net);
-        QCOMPARE(log.lines().join(QLatin1Char('\n')), QString());
+        QCOMPARE(log.text(), QString());
     }
 
     static void compareDocumentTexts(KovraNet* net)
@@ -136,7 +105,13 @@ private:
     {
         Tesmo::TrafficState* rawState = nullptr;
         QString error;
-        const std::unique_ptr<Tesmo::Network> network(Tesmo::NetworkFile::read(networkFile, &rawState, &error));
+        std::unique_ptr<Tesmo::Network> network;
+        {
+            // The file is plain JSON: the parser reads it without the library.
+            const CategoryLog log("kovra.json");
+            network.reset(Tesmo::NetworkFile::read(networkFile, &rawState, &error));
+            QCOMPARE(log.text(), QString());
+        }
         const std::unique_ptr<Tesmo::TrafficState> state(rawState);
         QVERIFY2(network, qPrintable(error));
         KovraNet net;
@@ -267,7 +242,7 @@ private slots:
             writer.endObject();
         };
 
-        const ExportLog log;
+        const CategoryLog log("kovra.export");
         QByteArray text;
         if (chunkBytes == 0) {
             Kovra::JsonTextWriter writer;
@@ -305,7 +280,7 @@ private slots:
         ordered.endObject();
         QVERIFY(ordered.inOrder());
 
-        const ExportLog log;
+        const CategoryLog log("kovra.export");
         Kovra::JsonObjectSink unordered;
         unordered.beginObject();
         unordered.member(QLatin1String("type"), 1);

@@ -4,6 +4,8 @@
 
 #include <tesmojsondocument_p.h>
 
+#include "../../support/categorylog.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -100,57 +102,65 @@ private slots:
 void TestJsonDocument::readsAsTheLibrary_data()
 {
     QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("fast");
 
     // Plain JSON, which the parser reads itself.
     QTest::newRow("network objects") << QByteArray(R"({"nodes": [{"id": 1, "position": [-120.5, 0],
-        "name": "West"}], "edges": [], "version": 1})");
-    QTest::newRow("members out of order") << QByteArray(R"({"z": 1, "a": {"y": [], "b": {}}, "m": null})");
-    QTest::newRow("key given twice") << QByteArray(R"({"b": 1, "a": 2, "b": 3})");
-    QTest::newRow("keys by bytes") << QByteArray("{\"\xf0\x9f\x98\x80\": 1, \"\xee\x80\x80\": 2, \"Z\": 3, \"\": 4}");
-    QTest::newRow("escapes") << QByteArray(R"({"a": "q\"b\\s\/n\n\t\u00e9\u20ac\u0000"})");
-    QTest::newRow("UTF-8 text") << QByteArray("{\"name\": \"Stra\xc3\x9f" "e \xe2\x80\x93 \xf0\x9f\x9a\x8b\"}");
+        "name": "West"}], "edges": [], "version": 1})") << true;
+    QTest::newRow("members out of order")
+            << QByteArray(R"({"z": 1, "a": {"y": [], "b": {}}, "m": null})") << true;
+    QTest::newRow("keys by bytes")
+            << QByteArray("{\"\xf0\x9f\x98\x80\": 1, \"\xee\x80\x80\": 2, \"Z\": 3, \"\": 4}") << true;
+    QTest::newRow("escapes") << QByteArray(R"({"a": "q\"b\\s\/n\n\t\u00e9\u20ac\u0000"})") << true;
+    QTest::newRow("UTF-8 text") << QByteArray("{\"name\": \"Stra\xc3\x9f" "e \xe2\x80\x93 \xf0\x9f\x9a\x8b\"}") << true;
     QTest::newRow("numbers") << QByteArray(R"({"n": [0, -0, 7, -12.5, 1e3, 2E-3, 0.1, 123456789012345678901,
-        -9223372036854775808, 9223372036854775808, 1.7976931348623157e308, 5e-324]})");
-    QTest::newRow("literals and white space") << QByteArray(" \r\n\t{ \"t\" : true , \"f\":false,\"n\" :null }\n");
-    QTest::newRow("deep nesting") << QByteArray(300, '[').prepend("{\"a\": ").append(QByteArray(300, ']')).append('}');
+        -9223372036854775808, 9223372036854775808, 1.7976931348623157e308, 5e-324]})") << true;
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf{\"a\": 1}") << true;
+    QTest::newRow("Windows line endings and tabs")
+            << QByteArray("{\r\n\t\"a\": [\r\n\t\t1,\r\n\t\t2\r\n\t],\r\n\t\"b\": \"x\"\r\n}\r\n") << true;
+    QTest::newRow("literals and white space")
+            << QByteArray(" \r\n\t{ \"t\" : true , \"f\":false,\"n\" :null }\n") << true;
 
     // Texts outside plain JSON, which the library decides.
-    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf{\"a\": 1}");
-    QTest::newRow("lax number") << QByteArray(R"({"a": .5, "b": 1.})");
-    QTest::newRow("lone surrogate") << QByteArray(R"({"a": "\ud800"})");
-    QTest::newRow("surrogate pair") << QByteArray(R"({"a": "\ud83d\ude00"})");
-    QTest::newRow("unknown escape") << QByteArray(R"({"a": "\x"})");
-    QTest::newRow("raw control character") << QByteArray("{\"a\": \"x\ty\"}");
-    QTest::newRow("top-level array") << QByteArray("[1, 2]");
-    QTest::newRow("trailing NUL") << QByteArray("{\"a\": 1}", 9);
+    QTest::newRow("key given twice") << QByteArray(R"({"b": 1, "a": 2, "b": 3})") << false;
+    QTest::newRow("deep nesting")
+            << QByteArray(300, '[').prepend("{\"a\": ").append(QByteArray(300, ']')).append('}') << false;
+    QTest::newRow("lax number") << QByteArray(R"({"a": .5, "b": 1.})") << false;
+    QTest::newRow("lone surrogate") << QByteArray(R"({"a": "\ud800"})") << false;
+    QTest::newRow("surrogate pair") << QByteArray(R"({"a": "\ud83d\ude00"})") << false;
+    QTest::newRow("unknown escape") << QByteArray(R"({"a": "\x"})") << false;
+    QTest::newRow("raw control character") << QByteArray("{\"a\": \"x\ty\"}") << false;
+    QTest::newRow("top-level array") << QByteArray("[1, 2]") << false;
+    QTest::newRow("trailing NUL") << QByteArray("{\"a\": 1}", 9) << false;
     // Of a key given twice in an object of more than 16 members the library
     // mostly keeps the earlier member.
     QByteArray manyMembers = "{";
     for (int i = 0; i < 16; ++i)
         manyMembers += "\"k" + QByteArray::number(i) + "\": 0, ";
     manyMembers += "\"k5\": 1, \"k11\": 1, \"k2\": 1}";
-    QTest::newRow("keys given twice in a large object") << manyMembers;
-    QTest::newRow("key with NUL") << QByteArray(R"({"a\u0000b": 1, "a": 2, "a\u0000": 3})");
+    QTest::newRow("keys given twice in a large object") << manyMembers << false;
+    QTest::newRow("key with NUL") << QByteArray(R"({"a\u0000b": 1, "a": 2, "a\u0000": 3})") << false;
     QTest::newRow("string starting with a byte-order mark")
-            << QByteArray("{\"a\": \"\xef\xbb\xbfx\", \"b\": \"y\xef\xbb\xbf\"}");
+            << QByteArray("{\"a\": \"\xef\xbb\xbfx\", \"b\": \"y\xef\xbb\xbf\"}") << false;
 
     // Errors, with the library's offsets.
-    QTest::newRow("missing comma") << QByteArray(R"({"a": 1 "b": 2})");
-    QTest::newRow("trailing comma") << QByteArray(R"({"a": [1, 2,]})");
-    QTest::newRow("leading zero") << QByteArray(R"({"a": 01})");
-    QTest::newRow("bad number") << QByteArray(R"({"a": -})");
-    QTest::newRow("huge number") << QByteArray(R"({"a": 1e400})");
-    QTest::newRow("broken UTF-8") << QByteArray("{\"a\": \"\xc3\x28\"}");
-    QTest::newRow("encoded surrogate") << QByteArray("{\"a\": \"\xed\xa0\x80\"}");
-    QTest::newRow("garbage after the document") << QByteArray(R"({"a": 1} x)");
-    QTest::newRow("unterminated text") << QByteArray(R"({"a": "open)");
-    QTest::newRow("scalar document") << QByteArray("5");
-    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("missing comma") << QByteArray(R"({"a": 1 "b": 2})") << false;
+    QTest::newRow("trailing comma") << QByteArray(R"({"a": [1, 2,]})") << false;
+    QTest::newRow("leading zero") << QByteArray(R"({"a": 01})") << false;
+    QTest::newRow("bad number") << QByteArray(R"({"a": -})") << false;
+    QTest::newRow("huge number") << QByteArray(R"({"a": 1e400})") << false;
+    QTest::newRow("broken UTF-8") << QByteArray("{\"a\": \"\xc3\x28\"}") << false;
+    QTest::newRow("encoded surrogate") << QByteArray("{\"a\": \"\xed\xa0\x80\"}") << false;
+    QTest::newRow("garbage after the document") << QByteArray(R"({"a": 1} x)") << false;
+    QTest::newRow("unterminated text") << QByteArray(R"({"a": "open)") << false;
+    QTest::newRow("scalar document") << QByteArray("5") << false;
+    QTest::newRow("empty") << QByteArray() << false;
 }
 
 void TestJsonDocument::readsAsTheLibrary()
 {
     QFETCH(QByteArray, text);
+    QFETCH(bool, fast);
 
     QJsonParseError expectedError;
     const QJsonDocument expected = QJsonDocument::fromJson(text, &expectedError);
@@ -158,7 +168,12 @@ void TestJsonDocument::readsAsTheLibrary()
     QJsonParseError error;
     error.error = QJsonParseError::IllegalValue;
     error.offset = -1;
-    const bool parsed = document.parse(text, &error);
+    const CategoryLog log("kovra.json");
+    const bool parsed = document.parse(text, &error, QStringLiteral("test.json"));
+    // The parser says whenever it leaves the text to the library.
+    QCOMPARE(log.text().isEmpty(), fast);
+    if (!fast)
+        QVERIFY2(log.text().startsWith(QLatin1String("test.json: line ")), qPrintable(log.text()));
 
     QCOMPARE(parsed, expectedError.error == QJsonParseError::NoError);
     QCOMPARE(int(error.error), int(expectedError.error));
