@@ -1,11 +1,13 @@
 #include "cnfnative.h"
 
+#include "cnfcontroller.h"
 #include "cnfjsonconfig_p.h"
 #include "cnftextconfig_p.h"
 #include "cnftextparser_p.h"
 
+#include "tesmoinputfile.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -66,14 +68,24 @@ QSharedPointer<CnfNative> CnfNative::loadNativeConfig(const QString& fileName, Q
     if (kindOf(fileName) == Kind::Unknown)
         return fail(error, unknownKindMessage(fileName));
 
-    QFile file(fileName);
-    const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (file.error() != QFileDevice::NoError) {
-        return fail(error,
-                    QCoreApplication::translate("CnfNative", "%1: cannot read the file: %2")
-                        .arg(fileName, file.errorString()));
-    }
+    QByteArray data;
+    QString problem;
+    if (!Tesmo::InputFile::read(fileName, Tesmo::InputFile::ControllerFile, &data, &problem))
+        return fail(error, problem);
     return parseNativeConfig(data, fileName, error);
+}
+
+QString CnfNative::checkConfig(const QString& fileName, CnfController* controller)
+{
+    QString problem;
+    const QSharedPointer<CnfNative> native = loadNativeConfig(fileName, &problem);
+    if (!native)
+        return problem;
+    CnfController scratch;
+    CnfController* target = controller ? controller : &scratch;
+    if (!native->fillController(target))
+        return QCoreApplication::translate("CnfNative", "%1: %2").arg(fileName, target->lastError());
+    return QString();
 }
 
 QSharedPointer<CnfNative> CnfNative::parseNativeConfig(const QByteArray& data,

@@ -23,10 +23,11 @@ public:
     virtual ~CnfNative();
 
     // Reads a ".cnf" or ".json" file (suffix compared without regard to
-    // case). Null when the file cannot be read, has another suffix or its
-    // syntax is broken; the reason, with the file name and the line number
-    // (".cnf") or the JSON offset (".json"), goes to `*error`, which is
-    // cleared on entry.
+    // case). Null when the file cannot be read (it is missing, not a regular
+    // file, or larger than 1 MiB), has another suffix or its syntax is
+    // broken; the reason, with the file name and the line number (".cnf")
+    // or the JSON offset (".json"), goes to `*error`, which is cleared on
+    // entry.
     static QSharedPointer<CnfNative> loadNativeConfig(const QString& fileName,
                                                       QString* error = nullptr);
     // The same for data in memory; the suffix of `fileName` picks the kind
@@ -34,6 +35,15 @@ public:
     static QSharedPointer<CnfNative> parseNativeConfig(const QByteArray& data,
                                                        const QString& fileName,
                                                        QString* error = nullptr);
+
+    // Loads `fileName` and fills `controller` from it (a controller of its
+    // own when null): the whole check of one file. Empty when the file is
+    // sound, else its first fault with the file name and the place, as
+    // loading gives it ("dat00012.cnf:14: unknown statement 'cylce' in
+    // program '1'") or as the fill gives it after the file name
+    // ("dat00012.cnf: line 12: unknown phase 'mian'",
+    // "dat00012.json: programs[1].phases[0].length: must not be negative").
+    static QString checkConfig(const QString& fileName, CnfController* controller = nullptr);
 
     // Sets the controller's number and appends its programs. False, with the
     // controller unchanged except for lastError(), when the content is wrong:

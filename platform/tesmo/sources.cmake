@@ -7,6 +7,7 @@ set(TESMO_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/tesmogeometry.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmogeopolyline.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmogranule.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoinputfile.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmolane.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmomatrix.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetobject.h
@@ -30,6 +31,7 @@ set(TESMO_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tesmogeometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmogeopolyline.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmogranule.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoinputfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmoidindex.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmoidindex_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmolane.cpp

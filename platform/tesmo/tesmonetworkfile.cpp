@@ -1,5 +1,6 @@
 #include "tesmonetworkfile.h"
 
+#include "tesmoinputfile.h"
 #include "tesmojsoncursor_p.h"
 #include "tesmonetwork.h"
 #include "tesmonetworkreader_p.h"
@@ -7,33 +8,16 @@
 #include "tesmotrafficstate.h"
 #include "tesmotrafficstatereader_p.h"
 
-#include <QCoreApplication>
-#include <QFile>
-
 #include <memory>
 
 namespace Tesmo {
-
-static bool readFile(const QString& fileName, QByteArray* contents, QString* error)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) {
-            *error = QCoreApplication::translate("Tesmo::NetworkFile", "%1: cannot read the file: %2")
-                         .arg(fileName, file.errorString());
-        }
-        return false;
-    }
-    *contents = file.readAll();
-    return true;
-}
 
 Network* NetworkFile::read(const QString& fileName, TrafficState** state, QString* error)
 {
     if (state)
         *state = nullptr;
     QByteArray contents;
-    if (!readFile(fileName, &contents, error))
+    if (!InputFile::read(fileName, InputFile::NetworkFile, &contents, error))
         return nullptr;
     return parse(contents, fileName, state, error);
 }
@@ -51,7 +35,7 @@ Network* NetworkFile::parse(const QByteArray& json, const QString& fileName,
 TrafficState* NetworkFile::readState(const QString& fileName, Network* network, QString* error)
 {
     QByteArray contents;
-    if (!readFile(fileName, &contents, error))
+    if (!InputFile::read(fileName, InputFile::TrafficStateFile, &contents, error))
         return nullptr;
     return parseState(contents, fileName, network, error);
 }

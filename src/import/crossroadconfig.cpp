@@ -19,11 +19,11 @@
 #include "tesmoconnection.h"
 #include "tesmocrosswalk.h"
 #include "tesmogranule.h"
+#include "tesmoinputfile.h"
 #include "tesmosignalgroup.h"
 #include "tesmostopline.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QVariant>
 
 namespace {
@@ -34,22 +34,31 @@ void setError(QString* error, const QString& message)
         *error = message;
 }
 
+enum class Lookup { Found, Missing, Unreadable };
+
 // The configuration file of controller `tlId` in `configDir`: "dat%1.cnf"
 // with the id zero-filled to five digits, or the same name with ".json"
-// when only that exists; empty when neither exists. Only the file name's
-// suffix is swapped: a ".cnf" in the directory part names a different
-// directory and stays as it is.
-QString configFilePath(const QString& configDir, int tlId)
+// when only that exists. Only the file name's suffix is swapped: a ".cnf"
+// in the directory part names a different directory and stays as it is.
+// A path that cannot even be looked at (a directory that may not be
+// searched) is Unreadable, with the system's reason, rather than missing.
+Lookup findConfigFile(const QString& configDir, int tlId, QString* path, QString* reason)
 {
     const QString base = QStringLiteral("dat%1").arg(tlId, 5, 10, QLatin1Char('0'));
     const QDir dir(configDir);
-    const QString cnfPath = dir.filePath(base + QLatin1String(".cnf"));
-    if (QFileInfo::exists(cnfPath))
-        return cnfPath;
-    const QString jsonPath = dir.filePath(base + QLatin1String(".json"));
-    if (QFileInfo::exists(jsonPath))
-        return jsonPath;
-    return QString();
+    for (const char* suffix : {".cnf", ".json"}) {
+        *path = dir.filePath(base + QLatin1String(suffix));
+        switch (Tesmo::InputFile::presence(*path, reason)) {
+        case Tesmo::InputFile::Present:
+            return Lookup::Found;
+        case Tesmo::InputFile::Unknown:
+            return Lookup::Unreadable;
+        case Tesmo::InputFile::Missing:
+            break;
+        }
+    }
+    path->clear();
+    return Lookup::Missing;
 }
 
 // The "minGreen" of a phase entry when it is a usable minimum green: it
@@ -125,17 +134,33 @@ void takeProgram(const CnfProgram& program, KovraCrossroadPrivate* d)
 KovraCrossroad* KovraCrossroad::fromGranule(Tesmo::Granule* granule, KovraNet* net,
                                             const QString& configDir, QString* error)
 {
+    return fromGranule(granule, net, configDir, error, nullptr);
+}
+
+KovraCrossroad* KovraCrossroad::fromGranule(Tesmo::Granule* granule, KovraNet* net,
+                                            const QString& configDir, QString* error,
+                                            QString* detail)
+{
     if (error)
         error->clear();
+    if (detail)
+        detail->clear();
     if (!granule) {
         setError(error, tr("Granule object cannot be NULL"));
         return nullptr;
     }
 
     const int tlId = granule->tlId();
-    const QString path = configFilePath(configDir, tlId);
-    if (path.isEmpty()) {
+    QString path;
+    QString reason;
+    switch (findConfigFile(configDir, tlId, &path, &reason)) {
+    case Lookup::Found:
+        break;
+    case Lookup::Missing:
         setError(error, tr("Configuration file for granule %1 not exists").arg(tlId));
+        return nullptr;
+    case Lookup::Unreadable:
+        setError(error, tr("Cannot read configuration file %1: %2").arg(path, reason));
         return nullptr;
     }
 
@@ -159,7 +184,7 @@ KovraCrossroad* KovraCrossroad::fromGranule(Tesmo::Granule* granule, KovraNet* n
         }
     }
 
-    if (!crossroad->setConfig(path, error)) {
+    if (!crossroad->setConfig(path, error, detail)) {
         delete crossroad;
         return nullptr;
     }
@@ -173,7 +198,23 @@ KovraCrossroad* KovraCrossroad::fromGranule(Tesmo::Granule* granule, KovraNet* n
 
 bool KovraCrossroad::setConfig(const QString& fileName, QString* error)
 {
-    const QSharedPointer<CnfNative> native = CnfNative::loadNativeConfig(fileName);
+    return setConfig(fileName, error, nullptr);
+}
+
+bool KovraCrossroad::setConfig(const QString& fileName, QString* error, QString* detail)
+{
+    if (detail)
+        detail->clear();
+    // A file that cannot be read says why, apart from one whose text is
+    // broken: "Permission denied" is not a syntax error.
+    QByteArray data;
+    QString reason;
+    if (!Tesmo::InputFile::read(fileName, Tesmo::InputFile::ControllerFile, &data, nullptr,
+                                &reason)) {
+        setError(error, tr("Cannot read configuration file %1: %2").arg(fileName, reason));
+        return false;
+    }
+    const QSharedPointer<CnfNative> native = CnfNative::parseNativeConfig(data, fileName, detail);
     if (!native) {
         setError(error, tr("Cannot parse configuration file %1").arg(fileName));
         return false;

@@ -73,9 +73,13 @@ KovraCrossroad* ImportDriver::crossroadAtEnd(Tesmo::Edge* edge)
     // Reading the controller file happens once per junction and import,
     // whether it succeeds or not.
     QString message;
-    KovraCrossroad* crossroad = KovraCrossroad::fromGranule(granule, m_net, m_configDir, &message);
-    if (!message.isEmpty())
+    QString detail;
+    KovraCrossroad* crossroad =
+        KovraCrossroad::fromGranule(granule, m_net, m_configDir, &message, &detail);
+    if (!message.isEmpty()) {
         emit m_net->warning(message);
+        emit m_net->detailedWarning(message, detail);
+    }
     if (!crossroad) {
         m_failedTrafficLights.insert(tlId);
         return nullptr;

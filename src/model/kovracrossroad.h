@@ -31,8 +31,18 @@ public:
     // configuration file in `configDir`, or null with the reason in `error`.
     static KovraCrossroad* fromGranule(Tesmo::Granule* granule, KovraNet* net,
                                        const QString& configDir, QString* error);
+    // The same; when the reason is "Cannot parse configuration file X",
+    // `*detail` receives the controller reader's own account of the fault,
+    // with the file and the line ("dat00012.cnf:14: unknown statement
+    // 'cylce' in program '1'"), and is empty otherwise. `detail` may be null.
+    static KovraCrossroad* fromGranule(Tesmo::Granule* granule, KovraNet* net,
+                                       const QString& configDir, QString* error,
+                                       QString* detail);
     // Reads the configuration file and takes its first supported program.
     bool setConfig(const QString& fileName, QString* error);
+    // The same, with the reader's account of a syntax error in `*detail`
+    // as fromGranule() gives it.
+    bool setConfig(const QString& fileName, QString* error, QString* detail);
 
     QString id();
     int cycleTime();

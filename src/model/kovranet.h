@@ -79,7 +79,15 @@ public:
     bool writeExecJson(QIODevice* device, int tlId);
 
 signals:
+    // A problem that does not stop an import, such as a junction whose
+    // controller file is missing or broken.
     void warning(const QString& msg);
+    // Emitted right after every warning(), with the same text and the
+    // controller reader's precise reason where the text does not hold it
+    // ("dat00012.cnf:14: unknown statement 'cylce' in program '1'" behind
+    // "Cannot parse configuration file .../dat00012.cnf"); `detail` is empty
+    // otherwise. A host that prints warnings connects to one of the two.
+    void detailedWarning(const QString& msg, const QString& detail);
 
 private:
     friend class KovraNetPrivate;

@@ -50,9 +50,12 @@ bool ImportRun::read(const QByteArray& json, const QString& fileName)
 bool ImportRun::import(const QString& configDir)
 {
     m_warnings.clear();
+    m_details.clear();
     m_net.reset(new KovraNet);
     QObject::connect(m_net.data(), &KovraNet::warning,
                      [this](const QString& message) { m_warnings << message; });
+    QObject::connect(m_net.data(), &KovraNet::detailedWarning,
+                     [this](const QString&, const QString& detail) { m_details << detail; });
     if (!m_net->loadTesmo(m_network.data(), configDir, m_state.data())) {
         m_error = m_net->errorString();
         return false;

@@ -36,11 +36,13 @@ public:
     // Reads a network document; false with the reader's message in error().
     bool read(const QByteArray& json, const QString& fileName = QStringLiteral("network.json"));
     // Imports what read() gave; false with the net's errorString() in error().
-    // Warnings of the import are collected in warnings().
+    // Warnings of the import are collected in warnings(), the reader's
+    // detail of each (often empty) in details().
     bool import(const QString& configDir = ImportRun::configDir());
 
     QString error() const { return m_error; }
     QStringList warnings() const { return m_warnings; }
+    QStringList details() const { return m_details; }
     Tesmo::Network* network() const;
     KovraNet* net() const;
 
@@ -57,6 +59,7 @@ private:
     QScopedPointer<KovraNet> m_net;
     QString m_error;
     QStringList m_warnings;
+    QStringList m_details;
 };
 
 // True when every number of `value` (recursively) is finite and nothing is

@@ -1,7 +1,8 @@
 // Controller files of 10 MB that are no controller files: random bytes,
 // one endless token, blocks that never end, JSON nested ten million deep.
 // Each kind of reader refuses them with a message, and a junction whose
-// file is garbage is imported without a crossroad.
+// file is garbage, too large, not a file or not readable is imported
+// without a crossroad, with a warning that says which of these it is.
 
 #include "importrun.h"
 
@@ -16,6 +17,9 @@
 
 #include <random>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestGarbageControllers : public QObject
 {
     Q_OBJECT
@@ -23,7 +27,8 @@ class TestGarbageControllers : public QObject
 private slots:
     void garbageIsRefused_data();
     void garbageIsRefused();
-    void junctionWithGarbageController();
+    void junctionWithBadControllerFile_data();
+    void junctionWithBadControllerFile();
 };
 
 namespace {
@@ -70,6 +75,19 @@ QByteArray garbage(Garbage kind)
     return data;
 }
 
+// Controller files that the import cannot use, each for its own reason.
+enum class BadFile {
+    RandomBytes,
+    Typo,
+    UnknownPhase,
+    TooLarge,
+    Fifo,
+    DevZero,
+    Directory,
+    UnreadableFile,
+    UnsearchableDirectory,
+};
+
 } // namespace
 
 void TestGarbageControllers::garbageIsRefused_data()
@@ -104,24 +122,110 @@ void TestGarbageControllers::garbageIsRefused()
     QVERIFY2(error.size() < 1000, "the message quotes the garbage at length");
 }
 
-void TestGarbageControllers::junctionWithGarbageController()
+void TestGarbageControllers::junctionWithBadControllerFile_data()
 {
-    // The example junction's controller 1 reads a file of random bytes: the
-    // import warns once and goes on without the crossroad.
+    QTest::addColumn<int>("file");
+    // %1 is the controller file's path.
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("random bytes") << int(BadFile::RandomBytes)
+                                  << "Cannot parse configuration file %1"
+                                  << "%1:1: the line is not valid UTF-8";
+    QTest::newRow("misspelt statement")
+        << int(BadFile::Typo) << "Cannot parse configuration file %1"
+        << "%1:9: unknown statement 'cylce' in program '1'";
+    QTest::newRow("unknown phase") << int(BadFile::UnknownPhase)
+                                   << "Cannot create configuration object from file %1: "
+                                      "line 10: unknown phase 'mian'"
+                                   << "";
+    QTest::newRow("over the size limit")
+        << int(BadFile::TooLarge)
+        << "Cannot read configuration file %1: the file exceeds the limit of 1 MiB for a "
+           "controller file (10485760 bytes)"
+        << "";
+    QTest::newRow("FIFO") << int(BadFile::Fifo)
+                          << "Cannot read configuration file %1: not a regular file (a FIFO)"
+                          << "";
+    QTest::newRow("link to /dev/zero")
+        << int(BadFile::DevZero)
+        << "Cannot read configuration file %1: not a regular file (a character device)" << "";
+    QTest::newRow("directory") << int(BadFile::Directory)
+                               << "Cannot read configuration file %1: not a regular file (a "
+                                  "directory)"
+                               << "";
+    QTest::newRow("file not readable")
+        << int(BadFile::UnreadableFile) << "Cannot read configuration file %1: Permission denied"
+        << "";
+    QTest::newRow("directory not searchable")
+        << int(BadFile::UnsearchableDirectory)
+        << "Cannot read configuration file %1: Permission denied" << "";
+}
+
+void TestGarbageControllers::junctionWithBadControllerFile()
+{
+    // The example junction's controller 1 reads a bad file: the import warns
+    // once, saying what is wrong with the file, and goes on without the
+    // crossroad.
+    QFETCH(int, file);
+    QFETCH(QString, warning);
+    QFETCH(QString, detail);
+
     QTemporaryDir configDir;
     QVERIFY(configDir.isValid());
-    QFile file(QDir(configDir.path()).filePath(QStringLiteral("dat00001.cnf")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(garbage(Garbage::RandomBytes)), qint64(garbageSize));
-    file.close();
+    const QString path = QDir(configDir.path()).filePath(QStringLiteral("dat00001.cnf"));
+    const QByteArray encoded = QFile::encodeName(path);
+    const auto write = [&path](const QByteArray& data) {
+        QFile out(path);
+        return out.open(QIODevice::WriteOnly) && out.write(data) == data.size();
+    };
+    const QByteArray program = "controller 1\nphase main\n  min 10\n  green 1\nend\n\n"
+                               "program 1\n  type fixed\n";
+    switch (BadFile(file)) {
+    case BadFile::RandomBytes:
+        QVERIFY(write(garbage(Garbage::RandomBytes).left(512 * 1024)));
+        break;
+    case BadFile::Typo:
+        QVERIFY(write(program + "  cylce 60\n  phase main interstage 5 length 55\nend\n"));
+        break;
+    case BadFile::UnknownPhase:
+        QVERIFY(write(program + "  cycle 60\n  phase mian interstage 5 length 55\nend\n"));
+        break;
+    case BadFile::TooLarge:
+        QVERIFY(write(garbage(Garbage::RandomBytes)));
+        break;
+    case BadFile::Fifo:
+        QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        break;
+    case BadFile::DevZero:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        break;
+    case BadFile::Directory:
+        QVERIFY(QDir().mkdir(path));
+        break;
+    case BadFile::UnreadableFile:
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        QVERIFY(write(program));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        break;
+    case BadFile::UnsearchableDirectory:
+        if (::geteuid() == 0)
+            QSKIP("the superuser searches every directory");
+        QVERIFY(write(program));
+        QVERIFY(QFile::setPermissions(configDir.path(), QFileDevice::WriteOwner));
+        break;
+    }
 
     ImportRun run;
     QVERIFY2(run.read(ImportRun::readFixture(QStringLiteral("two-lane-groups.json"))),
              qPrintable(run.error()));
-    QVERIFY2(run.import(configDir.path()), qPrintable(run.error()));
-    QCOMPARE(run.warnings().size(), 1);
-    QVERIFY2(run.warnings().first().startsWith(QLatin1String("Cannot parse configuration file")),
-             qPrintable(run.warnings().first()));
+    const bool imported = run.import(configDir.path());
+    QFile::setPermissions(configDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ExeOwner);
+    QVERIFY2(imported, qPrintable(run.error()));
+    QCOMPARE(run.warnings(), QStringList{warning.replace(QLatin1String("%1"), path)});
+    QCOMPARE(run.details(), QStringList{detail.replace(QLatin1String("%1"), path)});
     QVERIFY(run.net()->toExecJson(1).isEmpty());
     QVERIFY(!run.graphDocument().isEmpty());
 }

@@ -80,6 +80,8 @@ private slots:
     void typeKeywordsAndCodes();
     void brokenFiles_data();
     void brokenFiles();
+    void checkingAFile_data() { brokenFiles_data(); }
+    void checkingAFile();
     void unreadableFiles();
     void garbageIsRejectedCleanly_data();
     void garbageIsRejectedCleanly();
@@ -146,6 +148,12 @@ void TestCnfNative::bothKindsGiveTheSameController()
         QVERIFY2(config->fillController(&controller), qPrintable(controller.lastError()));
         QVERIFY(controller.lastError().isEmpty());
         QCOMPARE(dump(controller), expected);
+
+        // The whole check of the file finds nothing and gives the same
+        // controller.
+        CnfController checked;
+        QCOMPARE(CnfNative::checkConfig(fileName, &checked), QString());
+        QCOMPARE(dump(checked), expected);
     }
 }
 
@@ -531,6 +539,30 @@ void TestCnfNative::brokenFiles()
     // Nothing of a file that failed reaches the controller.
     QCOMPARE(controller.number(), 0);
     QVERIFY(controller.programs().isEmpty());
+}
+
+void TestCnfNative::checkingAFile()
+{
+    // The check of a file on disk gives the load's reason as it is, and the
+    // fill's after the file name, so that both say where the fault is.
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, loadError);
+    QFETCH(QString, fillError);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(fileName);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), qint64(content.size()));
+    file.close();
+
+    const QString expected = loadError.isEmpty() ? path + QStringLiteral(": ") + fillError
+                                                 : path + loadError.mid(fileName.size());
+    CnfController controller;
+    QCOMPARE(CnfNative::checkConfig(path, &controller), expected);
+    QCOMPARE(CnfNative::checkConfig(path), expected);
 }
 
 void TestCnfNative::unreadableFiles()

@@ -1,0 +1,216 @@
+#include "tesmoinputfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Tesmo {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Tesmo::InputFile", text);
+}
+
+QString kindName(InputFile::Kind kind)
+{
+    switch (kind) {
+    case InputFile::NetworkFile:
+        return tr("a network file");
+    case InputFile::TrafficStateFile:
+        return tr("a traffic state file");
+    case InputFile::ControllerFile:
+        break;
+    }
+    return tr("a controller file");
+}
+
+// "1 GiB", "256 MiB": every limit is a whole number of either.
+QString limitText(qint64 bytes)
+{
+    const qint64 gib = qint64(1) << 30;
+    if (bytes % gib == 0)
+        return tr("%1 GiB").arg(bytes / gib);
+    return tr("%1 MiB").arg(bytes >> 20);
+}
+
+QString typeName(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return tr("a directory");
+    if (S_ISFIFO(mode))
+        return tr("a FIFO");
+    if (S_ISCHR(mode))
+        return tr("a character device");
+    if (S_ISBLK(mode))
+        return tr("a block device");
+    if (S_ISSOCK(mode))
+        return tr("a socket");
+    return tr("not a file");
+}
+
+enum class Outcome { Read, TooLarge, ReadError };
+
+// Reads what `file` holds into `*data`, at most `limit` bytes. `expected`,
+// the size the file had when it was opened, sizes the buffer at once; a
+// stream without a size grows it as it comes.
+Outcome readUpTo(QFile* file, qint64 limit, qint64 expected, QByteArray* data)
+{
+    // One byte beyond the limit is asked for, which tells a file of exactly
+    // the limit from a longer one (a file may grow after it was looked at).
+    const qint64 most = limit + 1;
+    qint64 capacity = qBound<qint64>(qint64(64) << 10, expected + 1, most);
+    qint64 size = 0;
+    data->resize(int(capacity));
+    for (;;) {
+        if (size == capacity) {
+            if (capacity == most) {
+                data->clear();
+                return Outcome::TooLarge;
+            }
+            capacity = qMin(most, capacity * 2);
+            data->resize(int(capacity));
+        }
+        const qint64 got = file->read(data->data() + size, capacity - size);
+        if (got < 0) {
+            data->clear();
+            return Outcome::ReadError;
+        }
+        if (got == 0)
+            break;
+        size += got;
+    }
+    data->resize(int(size));
+    return Outcome::Read;
+}
+
+class Failure
+{
+public:
+    Failure(const QString& name, QString* error, QString* reason)
+        : m_name(name), m_error(error), m_reason(reason)
+    {
+    }
+
+    bool cannotRead(const QString& why) const
+    {
+        return fail(tr("%1: cannot read the file: %2"), why);
+    }
+    bool tooLarge(InputFile::Kind kind, qint64 size) const
+    {
+        const qint64 limit = InputFile::sizeLimit(kind);
+        const QString why = size > limit
+            ? tr("the file exceeds the limit of %1 for %2 (%3 bytes)")
+                  .arg(limitText(limit), kindName(kind), QString::number(size))
+            : tr("the file exceeds the limit of %1 for %2").arg(limitText(limit), kindName(kind));
+        return fail(tr("%1: %2"), why);
+    }
+
+private:
+    bool fail(const QString& pattern, const QString& why) const
+    {
+        if (m_error)
+            *m_error = pattern.arg(m_name, why);
+        if (m_reason)
+            *m_reason = why;
+        return false;
+    }
+
+    QString m_name;
+    QString* m_error;
+    QString* m_reason;
+};
+
+} // namespace
+
+qint64 InputFile::sizeLimit(Kind kind)
+{
+    switch (kind) {
+    case NetworkFile:
+        return qint64(1) << 30;
+    case TrafficStateFile:
+        return qint64(256) << 20;
+    case ControllerFile:
+        break;
+    }
+    return qint64(1) << 20;
+}
+
+bool InputFile::read(const QString& fileName, Kind kind, QByteArray* data, QString* error,
+                     QString* reason)
+{
+    data->clear();
+    const bool standardInput = fileName == QLatin1String("-") && kind != ControllerFile;
+    const Failure failure(standardInput ? tr("standard input") : fileName, error, reason);
+
+    // Opened without blocking, so that a FIFO is seen for what it is instead
+    // of waiting for a writer; the kind of file is then taken from the open
+    // file itself, which nothing can swap after the check.
+    const int fd = standardInput
+        ? STDIN_FILENO
+        : ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failure.cannotRead(qt_error_string(errno));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
+                   standardInput ? QFileDevice::DontCloseHandle : QFileDevice::AutoCloseHandle)) {
+        if (!standardInput)
+            ::close(fd);
+        return failure.cannotRead(file.errorString());
+    }
+
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        return failure.cannotRead(qt_error_string(errno));
+    qint64 expected = 0;
+    if (S_ISREG(status.st_mode)) {
+        if (status.st_size > sizeLimit(kind))
+            return failure.tooLarge(kind, status.st_size);
+        expected = status.st_size;
+    } else if (!standardInput) {
+        return failure.cannotRead(tr("not a regular file (%1)").arg(typeName(status.st_mode)));
+    }
+    if (!standardInput) {
+        // Reads from a regular file do not block anyway; clearing the flag
+        // keeps it so should the file system think otherwise.
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+
+    switch (readUpTo(&file, sizeLimit(kind), expected, data)) {
+    case Outcome::Read:
+        break;
+    case Outcome::TooLarge:
+        return failure.tooLarge(kind, 0);
+    case Outcome::ReadError:
+        return failure.cannotRead(file.errorString());
+    }
+    if (error)
+        error->clear();
+    if (reason)
+        reason->clear();
+    return true;
+}
+
+InputFile::Presence InputFile::presence(const QString& path, QString* reason)
+{
+    if (path.isEmpty())
+        return Missing;
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return Present;
+    const int code = errno;
+    if (code == ENOENT || code == ENOTDIR)
+        return Missing;
+    if (reason)
+        *reason = qt_error_string(code);
+    return Unknown;
+}
+
+} // namespace Tesmo

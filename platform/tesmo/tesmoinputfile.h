@@ -1,0 +1,50 @@
+#ifndef TESMOINPUTFILE_H
+#define TESMOINPUTFILE_H
+
+#include "tesmo_global.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace Tesmo {
+
+// Reads an input file whole, within the size limit of its kind, so that a
+// wrong path (a device, a FIFO, a file of several gigabytes) gives a clear
+// error instead of a hang or an allocation failure. Only regular files are
+// read; "-" stands for standard input where the kind allows it
+// (docs/reliability.md lists the limits).
+class TESMO_EXPORT InputFile
+{
+public:
+    enum Kind {
+        NetworkFile,
+        TrafficStateFile,
+        ControllerFile,
+    };
+
+    // Whether a path names something, as far as can be told.
+    enum Presence {
+        Present,
+        Missing, // no such file, or a part of the path is not a directory
+        Unknown, // the path cannot be looked at, e.g. a directory may not be searched
+    };
+
+    // The largest file of `kind` that is read, in bytes.
+    static qint64 sizeLimit(Kind kind);
+
+    // Reads `fileName` into `*data`. False with the reason in `*error` (the
+    // file name first: "net.json: cannot read the file: Permission denied",
+    // "net.json: the file exceeds the limit of 1 GiB for a network file
+    // (2147483648 bytes)") and in `*reason` without the file name; either
+    // pointer may be null.
+    static bool read(const QString& fileName, Kind kind, QByteArray* data, QString* error,
+                     QString* reason = nullptr);
+
+    // Whether `path` exists; for Unknown the system's reason goes to
+    // `*reason` ("Permission denied").
+    static Presence presence(const QString& path, QString* reason);
+};
+
+} // namespace Tesmo
+
+#endif // TESMOINPUTFILE_H
