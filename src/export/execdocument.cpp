@@ -11,6 +11,7 @@
 #include "kovranet_p.h"
 #include "kovranode.h"
 #include "kovraprefetch_p.h"
+#include "kovraregistry_p.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,24 +30,24 @@ constexpr qsizetype BytesPerRecord = 640;
 // crossroad.
 bool execRecords(KovraNet* net, int tlId, QList<KovraCrossroad*>* crossroads, QList<KovraNode*>* nodes)
 {
-    const KovraNetPrivate* d = KovraNetPrivate::get(net);
+    const KovraRegistry* registry = KovraRegistry::of(net);
     if (tlId == 0) {
-        for (KovraCrossroad* crossroad : d->crossroads) {
+        for (KovraCrossroad* crossroad : registry->allCrossroads()) {
             if (crossroad)
                 crossroads->append(crossroad);
         }
-        for (KovraNode* node : d->nodeRegistry) {
+        for (KovraNode* node : registry->allNodes()) {
             if (node)
                 nodes->append(node);
         }
         return true;
     }
 
-    KovraCrossroad* crossroad = d->crossroads.value(tlId, nullptr);
+    KovraCrossroad* crossroad = registry->crossroad(tlId);
     if (!crossroad)
         return false;
     crossroads->append(crossroad);
-    for (KovraNode* node : d->nodeRegistry) {
+    for (KovraNode* node : registry->allNodes()) {
         if (node && node->crossroad() == crossroad)
             nodes->append(node);
     }

@@ -11,6 +11,7 @@
 #include "kovranet_p.h"
 #include "kovranode.h"
 #include "kovraprefetch_p.h"
+#include "kovraregistry_p.h"
 #include "kovraroute.h"
 
 #include <QDateTime>
@@ -46,17 +47,17 @@ struct GraphHeader
 // changed now).
 GraphHeader graphHeader(KovraNet* net)
 {
-    const KovraNetPrivate* d = KovraNetPrivate::get(net);
+    const KovraRegistry* registry = KovraRegistry::of(net);
     GraphHeader header;
-    header.defaultCapacity = d->defaultCapacity;
-    header.defaultIntensity = d->defaultIntensity;
-    header.cycleTime = d->cycleTime;
-    header.name = d->name;
+    header.defaultCapacity = net->defaultCapacity();
+    header.defaultIntensity = net->defaultIntensity();
+    header.cycleTime = net->cycleTime();
+    header.name = net->name();
     header.createdAt = now();
     header.updatedAt = now();
     // The editor counts crossroads among its nodes: they are compound nodes.
-    header.nodeCount = d->nodeRegistry.size() + d->crossroads.size();
-    header.crossCount = d->crossroads.size();
+    header.nodeCount = registry->nodeCount() + registry->crossroadCount();
+    header.crossCount = registry->crossroadCount();
     return header;
 }
 
@@ -66,7 +67,7 @@ namespace Kovra {
 
 void writeGraphDocument(KovraNet* net, JsonTextWriter& writer)
 {
-    const KovraNetPrivate* d = KovraNetPrivate::get(net);
+    const KovraRegistry* registry = KovraRegistry::of(net);
     const GraphHeader header = graphHeader(net);
 
     writer.beginObject();
@@ -74,13 +75,14 @@ void writeGraphDocument(KovraNet* net, JsonTextWriter& writer)
     writer.beginArray();
     // Crossroads come first, so that every compound parent precedes the
     // nodes that name it.
-    for (KovraCrossroad* crossroad : d->crossroads) {
+    for (KovraCrossroad* crossroad : registry->allCrossroads()) {
         if (crossroad) {
             writer.element("crossroad element", [crossroad](JsonSink& sink) { writeCrossroad(crossroad, false, sink); },
                            [crossroad] { return crossroad->toJson(false); });
         }
     }
-    visitPrefetched(d->nodeRegistry.cbegin(), d->nodeRegistry.cend(), [&writer](KovraNode* node) {
+    const KovraRegistry::NodeRange nodes = registry->allNodes();
+    visitPrefetched(nodes.begin(), nodes.end(), [&writer](KovraNode* node) {
         if (node) {
             writer.element("node element", [node](JsonSink& sink) { writeNode(node, false, sink); },
                            [node] { return node->toJson(false); });
@@ -92,8 +94,10 @@ void writeGraphDocument(KovraNet* net, JsonTextWriter& writer)
                            [edge] { return edge->toJson(false); });
         }
     };
-    visitPrefetched(d->edgeRegistry.cbegin(), d->edgeRegistry.cend(), writeEdgeElement);
-    visitPrefetched(d->splitEdges.cbegin(), d->splitEdges.cend(), writeEdgeElement);
+    const KovraRegistry::EdgeRange edges = registry->allEdges();
+    visitPrefetched(edges.begin(), edges.end(), writeEdgeElement);
+    const KovraRegistry::SplitEdgeRange pieces = registry->splitEdges();
+    visitPrefetched(pieces.begin(), pieces.end(), writeEdgeElement);
     writer.endArray();
     writer.member(QLatin1String("createdAt"), header.createdAt);
     writer.member(QLatin1String("crossCount"), header.crossCount);
@@ -104,10 +108,10 @@ void writeGraphDocument(KovraNet* net, JsonTextWriter& writer)
     writer.member(QLatin1String("name"), header.name);
     writer.member(QLatin1String("nodeCount"), header.nodeCount);
     // A net without routes has no "routes" key in its document.
-    if (!d->routes.isEmpty()) {
+    if (registry->routeCount() != 0) {
         writer.key(QLatin1String("routes"));
         writer.beginArray();
-        for (KovraRoute* route : d->routes) {
+        for (KovraRoute* route : registry->routes()) {
             if (route) {
                 writer.element("route", [route](JsonSink& sink) { writeRoute(route, sink); },
                                [route] { return route->toJson(false); });
@@ -121,9 +125,9 @@ void writeGraphDocument(KovraNet* net, JsonTextWriter& writer)
 
 bool writeGraphDocument(KovraNet* net, QByteArray* text)
 {
-    const KovraNetPrivate* d = KovraNetPrivate::get(net);
-    const qsizetype elements = qsizetype(d->crossroads.size()) + d->nodeRegistry.size()
-            + d->edgeRegistry.size() + d->splitEdges.size();
+    const KovraRegistry* registry = KovraRegistry::of(net);
+    const qsizetype elements = qsizetype(registry->crossroadCount()) + registry->nodeCount()
+            + registry->edgeCount() + registry->splitEdgeCount();
     JsonTextWriter writer(elements * BytesPerElement);
     writeGraphDocument(net, writer);
     *text = writer.takeDocument();
@@ -132,7 +136,7 @@ bool writeGraphDocument(KovraNet* net, QByteArray* text)
 
 QJsonObject graphDocument(KovraNet* net)
 {
-    const KovraNetPrivate* d = KovraNetPrivate::get(net);
+    const KovraRegistry* registry = KovraRegistry::of(net);
     const GraphHeader header = graphHeader(net);
     QJsonObject document;
     document.insert(QLatin1String("defaultCapacity"), header.defaultCapacity);
@@ -146,27 +150,27 @@ QJsonObject graphDocument(KovraNet* net)
     document.insert(QLatin1String("crossCount"), header.crossCount);
 
     QJsonArray content;
-    for (KovraCrossroad* crossroad : d->crossroads) {
+    for (KovraCrossroad* crossroad : registry->allCrossroads()) {
         if (crossroad)
             content.append(crossroad->toJson(false));
     }
-    for (KovraNode* node : d->nodeRegistry) {
+    for (KovraNode* node : registry->allNodes()) {
         if (node)
             content.append(node->toJson(false));
     }
-    for (KovraEdge* edge : d->edgeRegistry) {
+    for (KovraEdge* edge : registry->allEdges()) {
         if (edge)
             content.append(edge->toJson(false));
     }
-    for (KovraEdge* edge : d->splitEdges) {
+    for (KovraEdge* edge : registry->splitEdges()) {
         if (edge)
             content.append(edge->toJson(false));
     }
     document.insert(QLatin1String("content"), content);
 
-    if (!d->routes.isEmpty()) {
+    if (registry->routeCount() != 0) {
         QJsonArray routes;
-        for (KovraRoute* route : d->routes) {
+        for (KovraRoute* route : registry->routes()) {
             if (route)
                 routes.append(route->toJson(false));
         }

@@ -102,10 +102,8 @@ void writeNode(KovraNode* node, bool flat, JsonSink& sink)
     KovraNodePrivate* d = KovraNodePrivate::get(node);
     // A stop line outside any crossroad is not signalised, so it is written
     // as a bottleneck, and from now on it is one.
-    if (!d->crossroad && d->type == QLatin1String("stopline")) {
-        d->type = QStringLiteral("bottleneck");
-        d->icon = QStringLiteral("v");
-    }
+    if (!d->crossroad && d->type == QLatin1String("stopline"))
+        node->becomeBottleneck();
 
     KovraCrossroad* crossroad = d->crossroad;
     const bool farCrosswalkEnd = crossroad && d->type == QLatin1String("pedestrian")

@@ -4,7 +4,6 @@
 #include "kovraarith_p.h"
 #include "kovraedge.h"
 #include "kovranode.h"
-#include "kovranode_p.h"
 #include "kovraprefetch_p.h"
 
 #include <QVarLengthArray>
@@ -24,7 +23,7 @@ using Neighbours = QVarLengthArray<KovraNode*, 16>;
 
 void collectNeighbours(KovraNode* node, bool sources, Neighbours* out)
 {
-    const QList<KovraEdge*>& edges = KovraNodePrivate::get(node)->edges;
+    const QList<KovraEdge*>& edges = node->edges();
     for (KovraEdge* edge : edges) {
         if (!edge || (sources ? edge->target() : edge->source()) != node)
             continue;
@@ -35,11 +34,10 @@ void collectNeighbours(KovraNode* node, bool sources, Neighbours* out)
 }
 
 // The registry's nodes of one type, in registry order.
-QList<KovraNode*> nodesOfType(const QMultiMap<int, KovraNode*>& registry, QLatin1String type)
+QList<KovraNode*> nodesOfType(const KovraRegistry& registry, QLatin1String type)
 {
     QList<KovraNode*> result;
-    for (auto it = registry.cbegin(); it != registry.cend(); ++it) {
-        KovraNode* node = it.value();
+    for (KovraNode* node : registry.allNodes()) {
         if (node && node->type() == type)
             result.append(node);
     }
@@ -102,7 +100,7 @@ void takeOutflow(KovraNode* node)
     for (KovraNode* target : qAsConst(successors)) {
         // The edges into the successor, as sourceEdges() lists them.
         QVarLengthArray<KovraEdge*, 16> incoming;
-        const QList<KovraEdge*>& edges = KovraNodePrivate::get(target)->edges;
+        const QList<KovraEdge*>& edges = target->edges();
         for (KovraEdge* edge : edges) {
             if (edge && edge->target() == target)
                 incoming.append(edge);
@@ -123,8 +121,8 @@ void KovraNet::fixIntensities()
 {
     // Balancing changes intensities and portions, never a node's type: the
     // two lists hold for every pass.
-    const QList<KovraNode*> bottlenecks = nodesOfType(d->nodeRegistry, bottleneckType);
-    const QList<KovraNode*> stoplines = nodesOfType(d->nodeRegistry, stoplineType);
+    const QList<KovraNode*> bottlenecks = nodesOfType(d->registry, bottleneckType);
+    const QList<KovraNode*> stoplines = nodesOfType(d->registry, stoplineType);
     for (int round = 0; round < 2; ++round) {
         // Bottlenecks: signalised inflow downstream, or outflow upstream.
         Kovra::visitPrefetched(bottlenecks.cbegin(), bottlenecks.cend(), [](KovraNode* node) {

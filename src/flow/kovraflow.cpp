@@ -3,7 +3,6 @@
 #include "kovraarith_p.h"
 #include "kovraedge.h"
 #include "kovranode.h"
-#include "kovranode_p.h"
 
 #include <QPair>
 
@@ -229,7 +228,7 @@ void propagateIntensity(KovraNode* node, int amount)
     while (!path.empty()) {
         Frame& frame = path.back();
         KovraNode* current = calls[std::size_t(frame.call)].node;
-        const QList<KovraEdge*>& edges = KovraNodePrivate::get(current)->edges;
+        const QList<KovraEdge*>& edges = current->edges();
         KovraEdge* next = nullptr;
         while (frame.nextEdge < edges.size()) {
             KovraEdge* edge = edges.at(frame.nextEdge++);
@@ -270,8 +269,7 @@ void propagateIntensity(KovraNode* node, int amount)
             calls[std::size_t(links[std::size_t(link)].callee)].count += call.count;
     }
     for (const Call& call : calls) {
-        KovraNodePrivate* d = KovraNodePrivate::get(call.node);
         const int added = Kovra::wrap32(static_cast<qint64>(call.count * static_cast<quint32>(call.amount)));
-        d->avgIntensity = Kovra::add32(d->avgIntensity, added);
+        call.node->setAvgIntensity(Kovra::add32(call.node->avgIntensity(nullptr), added));
     }
 }

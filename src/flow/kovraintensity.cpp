@@ -6,12 +6,12 @@
 
 void KovraNet::setIntensity(int id, int intensity)
 {
-    KovraNode* node = d->firstNode(id);
-    const int alias = d->stoplineAliases.value(id, 0);
+    KovraNode* node = d->registry.node(id);
+    const int alias = d->registry.stoplineAlias(id);
     if (!node) {
         if (alias == 0)
             return;
-        node = d->firstNode(alias);
+        node = d->registry.node(alias);
         if (!node)
             return;
     }

@@ -10,6 +10,7 @@
 #include "kovraflow.h"
 #include "kovranet.h"
 #include "kovranet_p.h"
+#include "kovraregistry_p.h"
 #include "kovranode.h"
 
 #include "tesmocrosswalk.h"
@@ -24,7 +25,7 @@ namespace Kovra {
 ImportDriver::ImportDriver(KovraNet* net, Tesmo::Network* network, const QString& configDir,
                            Tesmo::TrafficState* state)
     : m_net(net)
-    , m_netd(KovraNetPrivate::get(net))
+    , m_registry(KovraRegistry::of(net))
     , m_network(network)
     , m_configDir(configDir)
     , m_state(state)
@@ -38,9 +39,9 @@ ImportDriver::ImportDriver(KovraNet* net, Tesmo::Network* network, const QString
 bool ImportDriver::run()
 {
     m_net->clear();
-    m_netd->setError(QString());
+    m_error.clear();
     if (!m_network) {
-        m_netd->setError(KovraNet::tr("Empty tesmo object"));
+        m_error = KovraNet::tr("Empty tesmo object");
         return false;
     }
 
@@ -67,7 +68,7 @@ KovraCrossroad* ImportDriver::crossroadAtEnd(Tesmo::Edge* edge)
     const int tlId = granule->tlId();
     if (m_failedTrafficLights.contains(tlId))
         return nullptr;
-    if (KovraCrossroad* existing = m_netd->crossroad(tlId))
+    if (KovraCrossroad* existing = m_registry->crossroad(tlId))
         return existing;
 
     // Reading the controller file happens once per junction and import,
@@ -84,7 +85,7 @@ KovraCrossroad* ImportDriver::crossroadAtEnd(Tesmo::Edge* edge)
         m_failedTrafficLights.insert(tlId);
         return nullptr;
     }
-    m_netd->registerCrossroad(tlId, crossroad);
+    m_registry->insertCrossroad(tlId, crossroad);
     return crossroad;
 }
 
@@ -98,8 +99,10 @@ bool ImportDriver::importEdge(Tesmo::Edge* edge)
     const std::vector<std::unique_ptr<LaneGroup>> groups = LaneGrouping::formGroups(edge);
     QList<LaneGroup*> built;
     for (const std::unique_ptr<LaneGroup>& group : groups) {
-        if (!m_builder.build(group.get(), crossroad))
+        if (!m_builder.build(group.get(), crossroad)) {
+            m_error = m_builder.errorString();
             return false;
+        }
         built.append(group.get());
     }
 
@@ -118,14 +121,14 @@ void ImportDriver::addCrosswalks()
         const QList<KovraNode*> ends = KovraNode::fromCrosswalk(walk, m_net);
         if (ends.size() != 2 || !ends.at(0) || !ends.at(1))
             continue;
-        m_netd->registerNode(walk->id(), ends.at(0));
-        m_netd->registerNode(walk->id(), ends.at(1));
-        if (KovraCrossroad* crossroad = m_netd->crossroad(granule->tlId())) {
+        m_registry->insertNode(walk->id(), ends.at(0));
+        m_registry->insertNode(walk->id(), ends.at(1));
+        if (KovraCrossroad* crossroad = m_registry->crossroad(granule->tlId())) {
             ends.at(0)->setCrossRoad(crossroad);
             ends.at(1)->setCrossRoad(crossroad);
         }
         if (KovraEdge* edge = KovraEdge::fromCrosswalk(walk, m_net))
-            m_netd->registerEdge(walk->id(), edge);
+            m_registry->insertEdge(walk->id(), edge);
     }
 }
 
@@ -141,5 +144,9 @@ void ImportDriver::propagateInputFlows()
 
 bool KovraNet::loadTesmo(Tesmo::Network* network, const QString& configDir, Tesmo::TrafficState* state)
 {
-    return Kovra::ImportDriver(this, network, configDir, state).run();
+    Kovra::ImportDriver driver(this, network, configDir, state);
+    d->error.clear();
+    const bool imported = driver.run();
+    d->error = driver.errorString();
+    return imported;
 }

@@ -18,8 +18,8 @@ class TrafficState;
 
 class KovraCrossroad;
 class KovraNet;
-class KovraNetPrivate;
 class KovraNode;
+class KovraRegistry;
 
 namespace Kovra {
 
@@ -33,20 +33,20 @@ public:
     ImportDriver(KovraNet* net, Tesmo::Network* network, const QString& configDir,
                  Tesmo::TrafficState* state);
 
-    // Replaces the net's graph; false with the reason in the net's error
-    // string.
+    // Replaces the net's graph; false with the reason in errorString().
     bool run();
+    QString errorString() const { return m_error; }
 
 private:
     KovraCrossroad* crossroadAtEnd(Tesmo::Edge* edge);
     // False when a lane group of `edge` cannot be built; the reason is then
-    // the net's error string.
+    // errorString().
     bool importEdge(Tesmo::Edge* edge);
     void addCrosswalks();
     void propagateInputFlows();
 
     KovraNet* m_net;
-    KovraNetPrivate* m_netd;
+    KovraRegistry* m_registry;
     Tesmo::Network* m_network;
     QString m_configDir;
     Tesmo::TrafficState* m_state;
@@ -57,6 +57,7 @@ private:
     // it made them.
     QList<QPair<KovraNode*, int>> m_inputFlows;
     LaneGroupBuilder m_builder;
+    QString m_error;
 };
 
 } // namespace Kovra

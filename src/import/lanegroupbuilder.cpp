@@ -7,8 +7,8 @@
 #include "kovraarith_p.h"
 #include "kovraedge.h"
 #include "kovranet.h"
-#include "kovranet_p.h"
 #include "kovranode.h"
+#include "kovraregistry_p.h"
 
 #include "tesmoconnection.h"
 #include "tesmoedge.h"
@@ -45,7 +45,7 @@ Tesmo::Edge* edgeOf(const Tesmo::Stopline* line)
 LaneGroupBuilder::LaneGroupBuilder(KovraNet* net, Tesmo::TrafficState* state,
                                    QList<QPair<KovraNode*, int>>* inputFlows)
     : m_net(net)
-    , m_netd(KovraNetPrivate::get(net))
+    , m_registry(KovraRegistry::of(net))
     , m_state(state)
     , m_inputFlows(inputFlows)
 {
@@ -53,13 +53,13 @@ LaneGroupBuilder::LaneGroupBuilder(KovraNet* net, Tesmo::TrafficState* state,
 
 bool LaneGroupBuilder::fail(const QString& message)
 {
-    m_netd->setError(message);
+    m_error = message;
     return false;
 }
 
 bool LaneGroupBuilder::build(LaneGroup* group, KovraCrossroad* crossroad)
 {
-    if (!m_netd || !group || !group->edge || !group->firstLane || !group->lastLane)
+    if (!m_registry || !group || !group->edge || !group->firstLane || !group->lastLane)
         return true;
 
     Tesmo::Lane* first = group->firstLane;
@@ -114,7 +114,7 @@ bool LaneGroupBuilder::build(LaneGroup* group, KovraCrossroad* crossroad)
             return fail(KovraNet::tr("Cannot create kovra edge from connection %1").arg(connection->printableName()));
         edge->setSkeleton(joined.simplified(0.25));
         edge->setLanesCount(group->laneCount);
-        m_netd->registerEdge(connection->id(), edge);
+        m_registry->insertEdge(connection->id(), edge);
         group->setTargetEdge(target, edge);
 
         KovraNode* fromNode = startNode(group);
@@ -139,7 +139,7 @@ bool LaneGroupBuilder::build(LaneGroup* group, KovraCrossroad* crossroad)
     KovraEdge* laneEdge = KovraEdge::fromLane(first, m_net);
     if (!laneEdge)
         return true;
-    m_netd->registerEdge(first->id(), laneEdge);
+    m_registry->insertEdge(first->id(), laneEdge);
     laneEdge->setLanesCount(group->laneCount);
 
     if (group->tram)
@@ -152,7 +152,7 @@ bool LaneGroupBuilder::makeStoplineNode(LaneGroup* group, Tesmo::Connection* con
 {
     Tesmo::Stopline* stopline = connection->from();
     if (stopline) {
-        if (KovraNode* existing = m_netd->firstNode(stopline->id())) {
+        if (KovraNode* existing = m_registry->node(stopline->id())) {
             // A stop line that has its node already keeps it as it is.
             group->stoplineNode = existing;
             return true;
@@ -172,13 +172,13 @@ bool LaneGroupBuilder::makeStoplineNode(LaneGroup* group, Tesmo::Connection* con
         for (Tesmo::Lane* lane = group->firstLane; lane; lane = lane->left(false)) {
             Tesmo::Stopline* other = lane->stopline();
             if (lane != ownLane && lane->hasStopline(nullptr) && other)
-                m_netd->setStoplineAlias(other->id(), stopline->id());
+                m_registry->setStoplineAlias(other->id(), stopline->id());
         }
     }
 
     if (!joined.isEmpty())
         node->setPos(joined.constFirst());
-    m_netd->registerNode(stopline->id(), node);
+    m_registry->insertNode(stopline->id(), node);
     node->setCrossRoad(crossroad);
     group->stoplineNode = node;
     return true;
@@ -192,7 +192,7 @@ KovraNode* LaneGroupBuilder::targetNode(LaneGroup* group, Tesmo::Edge* target, T
         // becomes a node of the tram line.
         Tesmo::Stopline* to = connection->to();
         if (to) {
-            if (KovraNode* existing = m_netd->firstNode(to->id()))
+            if (KovraNode* existing = m_registry->node(to->id()))
                 return existing;
         }
         KovraNode* node = KovraNode::fromStopline(to, m_net);
@@ -202,18 +202,18 @@ KovraNode* LaneGroupBuilder::targetNode(LaneGroup* group, Tesmo::Edge* target, T
         }
         if (node->isTram())
             attachTramRoutes(edgeOf(to), node);
-        m_netd->registerNode(to->id(), node);
+        m_registry->insertNode(to->id(), node);
         return node;
     }
 
-    if (KovraNode* existing = m_netd->firstNode(target->id()))
+    if (KovraNode* existing = m_registry->node(target->id()))
         return existing;
     KovraNode* node = KovraNode::fromEdgeStart(target, m_net);
     if (!node) {
         fail(KovraNet::tr("Cannot create kovra node for start of edge %1").arg(target->printableName()));
         return nullptr;
     }
-    m_netd->registerNode(target->id(), node);
+    m_registry->insertNode(target->id(), node);
     return node;
 }
 
@@ -224,9 +224,9 @@ KovraNode* LaneGroupBuilder::startNode(LaneGroup* group)
     if (group->tram) {
         // A tram approach starts at its own stop-line node.
         Tesmo::Stopline* stopline = group->firstLane->stopline();
-        existing = stopline ? m_netd->firstNode(stopline->id()) : nullptr;
+        existing = stopline ? m_registry->node(stopline->id()) : nullptr;
     } else {
-        existing = m_netd->firstNode(edge->id());
+        existing = m_registry->node(edge->id());
     }
     if (existing)
         return existing;
@@ -238,7 +238,7 @@ KovraNode* LaneGroupBuilder::startNode(LaneGroup* group)
     }
     if (group->tram)
         attachTramRoutes(group->firstLane->edge(), node);
-    m_netd->registerNode(edge->id(), node);
+    m_registry->insertNode(edge->id(), node);
     // Only a start node made here takes the road edge's input flow: one that
     // an earlier group made as its target already stands for the edge.
     if (m_state && m_inputFlows) {
@@ -253,13 +253,13 @@ bool LaneGroupBuilder::makeStartlineNode(LaneGroup* group)
 {
     Tesmo::Lane* lane = group->firstLane;
     Tesmo::Stopline* startline = lane->startline();
-    if (startline && m_netd->nodeRegistry.contains(startline->id()))
+    if (startline && m_registry->containsNode(startline->id()))
         return true;
     KovraNode* node = KovraNode::fromStopline(startline, m_net);
     if (!node)
         return fail(KovraNet::tr("Cannot create kovra node for start of lane %1").arg(lane->printableName()));
     attachTramRoutes(lane->edge(), node);
-    m_netd->registerNode(startline->id(), node);
+    m_registry->insertNode(startline->id(), node);
     return true;
 }
 
@@ -287,11 +287,11 @@ void LaneGroupBuilder::splitAtStops(Tesmo::Lane* lane, KovraEdge* laneEdge)
         if (!node)
             continue;
         attachTramRoutes(lane->edge(), node);
-        m_netd->registerNode(it.value()->id(), node);
+        m_registry->insertNode(it.value()->id(), node);
         // A stop before the start or beyond the end sits at that end.
         const double at = qBound(walked, it.key(), qMax(walked, laneLength));
         if (KovraEdge* piece = current->insertNode(node, truncToInt(at - walked), truncToInt(laneLength - at))) {
-            m_netd->addSplitEdge(piece);
+            m_registry->appendSplitEdge(piece);
             current = piece;
             walked = at;
         }

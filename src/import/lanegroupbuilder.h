@@ -17,8 +17,8 @@ class TrafficState;
 class KovraCrossroad;
 class KovraEdge;
 class KovraNet;
-class KovraNetPrivate;
 class KovraNode;
+class KovraRegistry;
 
 namespace Kovra {
 
@@ -41,9 +41,10 @@ public:
 
     // Builds `group`, whose road edge runs into the junction of `crossroad`
     // (null when the junction has none). Returns false when a graph element
-    // cannot be made; the reason is then the net's error string and what was
-    // made so far stays in the net.
+    // cannot be made; the reason is then errorString() and what was made so
+    // far stays in the net.
     bool build(LaneGroup* group, KovraCrossroad* crossroad);
+    QString errorString() const { return m_error; }
 
     // Records on `node` every tram route attached to `edge` that has a
     // positive number.
@@ -60,7 +61,7 @@ private:
     bool fail(const QString& message);
 
     KovraNet* m_net;
-    KovraNetPrivate* m_netd;
+    KovraRegistry* m_registry;
     Tesmo::TrafficState* m_state;
     QList<QPair<KovraNode*, int>>* m_inputFlows;
     // The curve from a group's stop line into one target, reused for every
@@ -68,6 +69,7 @@ private:
     // block that size for each of a city's connections keeps the allocator
     // busy tidying up.
     Tesmo::GeoPolyline m_joined;
+    QString m_error;
 };
 
 } // namespace Kovra

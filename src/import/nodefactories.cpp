@@ -2,7 +2,6 @@
 // for a crosswalk). They only construct; the import registers the nodes.
 
 #include "kovraarith_p.h"
-#include "kovraid_p.h"
 #include "kovranode.h"
 #include "kovranode_p.h"
 
@@ -19,9 +18,6 @@
 
 namespace {
 
-// The tram stop glyph of the graph editor's icon font.
-const QChar tramStopIcon(0xF22D);
-
 // Reads an integer property of a stop. A missing property or one that does
 // not convert to an int leaves `*value` alone. A floating-point value that is
 // not finite or lies outside the int range counts as not converting, so that
@@ -34,17 +30,6 @@ void readIntProperty(const QObject* object, const char* name, int* value)
         *value = converted;
 }
 
-KovraNode* makeNode(KovraNet* net, int tesmoid, QLatin1String prefix, const QPointF& position,
-                    QLatin1String suffix = QLatin1String())
-{
-    KovraNode* node = new KovraNode(net);
-    KovraNodePrivate* d = KovraNodePrivate::get(node);
-    node->setPos(position);
-    d->tesmoid = tesmoid;
-    d->id = Kovra::objectId(prefix, tesmoid, suffix);
-    return node;
-}
-
 } // namespace
 
 KovraNode* KovraNode::fromStopline(Tesmo::Stopline* stopline, KovraNet* net)
@@ -52,8 +37,10 @@ KovraNode* KovraNode::fromStopline(Tesmo::Stopline* stopline, KovraNet* net)
     if (!stopline)
         return nullptr;
 
-    KovraNode* node = makeNode(net, stopline->id(), QLatin1String("sl"), stopline->position());
+    KovraNode* node = new KovraNode(net);
     KovraNodePrivate* d = node->d;
+    node->setPos(stopline->position());
+    d->identify(stopline->id(), QLatin1String("sl"));
 
     // A line is a signal-controlled stop line only where it is marked and its
     // lane ends at a junction that controls traffic; anywhere else it is a
@@ -61,13 +48,8 @@ KovraNode* KovraNode::fromStopline(Tesmo::Stopline* stopline, KovraNet* net)
     // such junction and is a bottleneck too.
     const Tesmo::Lane* lane = stopline->lane();
     const Tesmo::Node* end = lane ? lane->endNode() : nullptr;
-    if (stopline->isStopline() && end && end->type() != Tesmo::Node::Plain) {
-        d->type = QStringLiteral("stopline");
-        d->icon = QStringLiteral("Q");
-    } else {
-        d->type = QStringLiteral("bottleneck");
-        d->icon = QStringLiteral("v");
-    }
+    const bool signalised = stopline->isStopline() && end && end->type() != Tesmo::Node::Plain;
+    node->setKind(signalised ? Stopline : Bottleneck);
     d->tram = Kovra::admitsTrams(lane);
     return node;
 }
@@ -77,10 +59,10 @@ KovraNode* KovraNode::fromEdgeStart(Tesmo::Edge* edge, KovraNet* net)
     if (!edge || !edge->start() || edge->carriagewaySkeleton().isEmpty())
         return nullptr;
 
-    KovraNode* node = makeNode(net, edge->id(), QLatin1String("esn"),
-                               edge->carriagewaySkeleton().constFirst());
-    node->d->type = QStringLiteral("bottleneck");
-    node->d->icon = QStringLiteral("v");
+    KovraNode* node = new KovraNode(net);
+    node->setPos(edge->carriagewaySkeleton().constFirst());
+    node->d->identify(edge->id(), QLatin1String("esn"));
+    node->setKind(Bottleneck);
     return node;
 }
 
@@ -91,10 +73,8 @@ KovraNode* KovraNode::fromPtStop(Tesmo::PtStop* stop, KovraNet* net)
 
     KovraNode* node = new KovraNode(net);
     KovraNodePrivate* d = node->d;
-    d->tesmoid = stop->id();
-    d->id = Kovra::objectId(QLatin1String("ptstop"), d->tesmoid);
-    d->type = QStringLiteral("tramstop");
-    d->icon = QString(tramStopIcon);
+    d->identify(stop->id(), QLatin1String("ptstop"));
+    node->setKind(TramStop);
 
     // A stop on a lane sits at its distance along the lane; a stop elsewhere
     // keeps its own position and does not lie on tram track.
@@ -127,9 +107,10 @@ QList<KovraNode*> KovraNode::fromCrosswalk(Tesmo::CrossWalk* walk, KovraNet* net
     };
     QList<KovraNode*> nodes;
     for (const auto& end : ends) {
-        KovraNode* node = makeNode(net, walk->id(), QLatin1String("cw"), end.second, end.first);
-        node->d->type = QStringLiteral("pedestrian");
-        node->d->icon = QStringLiteral("d");
+        KovraNode* node = new KovraNode(net);
+        node->setPos(end.second);
+        node->d->identify(walk->id(), QLatin1String("cw"), end.first);
+        node->setKind(Pedestrian);
         node->d->avgIntensity = 1;
         nodes.append(node);
     }

@@ -6,7 +6,7 @@
 
 #include "kovraarith_p.h"
 #include "kovraedge.h"
-#include "kovranet_p.h"
+#include "kovraregistry_p.h"
 #include "kovranode.h"
 
 #include "tesmoconnection.h"
@@ -198,7 +198,7 @@ void Portions::setStartNodeCapacity(KovraNet* net, Tesmo::Edge* edge, int groupC
     // The start of the road edge can pass what the nodes it feeds can take.
     if (groupCount == 0)
         return;
-    KovraNode* start = KovraNetPrivate::get(net)->firstNode(edge->id());
+    KovraNode* start = KovraRegistry::of(net)->node(edge->id());
     if (!start)
         return;
     int sum = 0;

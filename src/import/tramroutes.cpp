@@ -1,8 +1,8 @@
 #include "tramroutes.h"
 
 #include "kovraarith_p.h"
-#include "kovranet_p.h"
 #include "kovranode.h"
+#include "kovraregistry_p.h"
 #include "kovraroute.h"
 
 #include "tesmonetwork.h"
@@ -15,12 +15,12 @@ namespace Kovra {
 
 void TramRoutes::build(KovraNet* net, Tesmo::Network* network)
 {
-    KovraNetPrivate* d = KovraNetPrivate::get(net);
-    if (!d || !network)
+    const KovraRegistry* registry = KovraRegistry::of(net);
+    if (!registry || !network)
         return;
-    // Registry order: ascending id, the most recently registered first.
-    const QList<KovraNode*> nodes = d->nodeRegistry.values();
-    for (KovraNode* node : nodes) {
+    // Registry order: ascending id, the most recently registered first. The
+    // walk adds routes, never nodes.
+    for (KovraNode* node : registry->allNodes()) {
         if (!node || !node->isTram() || node->edges().isEmpty() || !node->sourceEdges().isEmpty())
             continue;
         const QList<int> routeIds = node->tramRoutesId();
@@ -49,9 +49,9 @@ void TramRoutes::buildFrom(KovraNet* net, Tesmo::Network* network, KovraNode* st
 
     // The first start node of a route number gives its forward trace, any
     // later one its back trace.
-    KovraNetPrivate* d = KovraNetPrivate::get(net);
+    KovraRegistry* registry = KovraRegistry::of(net);
     KovraRoute* route = nullptr;
-    for (KovraRoute* existing : qAsConst(d->routes)) {
+    for (KovraRoute* existing : registry->routes()) {
         if (existing && existing->number() == number) {
             route = existing;
             break;
@@ -60,13 +60,13 @@ void TramRoutes::buildFrom(KovraNet* net, Tesmo::Network* network, KovraNode* st
     const bool created = !route;
     if (created) {
         route = new KovraRoute(number, speed, net);
-        d->addRoute(route);
+        registry->appendRoute(route);
     }
 
     walk(route, start, number, created);
 
     if (route->isEmpty()) {
-        d->routes.removeOne(route);
+        registry->removeRoute(route);
         delete route;
     }
     start->setTramSchedule(number, interval);

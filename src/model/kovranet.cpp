@@ -9,66 +9,6 @@
 #include <QDateTime>
 #include <QSet>
 
-KovraNode* KovraNetPrivate::firstNode(int id) const
-{
-    // QMultiMap keeps the most recently inserted value first among equal keys.
-    const auto it = nodeRegistry.constFind(id);
-    return it == nodeRegistry.constEnd() ? nullptr : it.value();
-}
-
-void KovraNetPrivate::registerNode(int id, KovraNode* node)
-{
-    nodeRegistry.insert(id, node);
-}
-
-void KovraNetPrivate::setStoplineAlias(int stoplineId, int ownerId)
-{
-    stoplineAliases.insert(stoplineId, ownerId);
-}
-
-void KovraNetPrivate::registerEdge(int id, KovraEdge* edge)
-{
-    edgeRegistry.insert(id, edge);
-}
-
-void KovraNetPrivate::addSplitEdge(KovraEdge* edge)
-{
-    splitEdges.append(edge);
-}
-
-void KovraNetPrivate::addRoute(KovraRoute* route)
-{
-    routes.append(route);
-}
-
-void KovraNetPrivate::registerCrossroad(int tlId, KovraCrossroad* crossroad)
-{
-    crossroads.insert(tlId, crossroad);
-}
-
-KovraCrossroad* KovraNetPrivate::crossroad(int tlId) const
-{
-    return crossroads.value(tlId, nullptr);
-}
-
-// Visits every registered object, in registry order: nodes, edges, split
-// edges, crossroads, routes. An object entered twice is visited twice, and
-// empty entries are visited as null.
-template <typename Visit>
-static void forEachRegistered(const KovraNetPrivate* d, Visit visit)
-{
-    for (auto it = d->nodeRegistry.cbegin(); it != d->nodeRegistry.cend(); ++it)
-        visit(it.value());
-    for (KovraEdge* edge : d->edgeRegistry)
-        visit(edge);
-    for (KovraEdge* edge : d->splitEdges)
-        visit(edge);
-    for (KovraCrossroad* crossroad : d->crossroads)
-        visit(crossroad);
-    for (KovraRoute* route : d->routes)
-        visit(route);
-}
-
 KovraNet::KovraNet(QObject* parent)
     : QObject(parent)
     , d(new KovraNetPrivate)
@@ -87,7 +27,7 @@ KovraNet::~KovraNet()
     // hundreds of thousands of objects go several times faster.
     QSet<QObject*> seen;
     QList<QObject*> strangers;
-    forEachRegistered(d, [this, &seen, &strangers](QObject* object) {
+    d->registry.forEachObject([this, &seen, &strangers](QObject* object) {
         if (!object || object->parent() == this || seen.contains(object))
             return;
         seen.insert(object);
@@ -138,20 +78,12 @@ int KovraNet::cycleTime()
 
 KovraNode* KovraNet::node(int id)
 {
-    if (KovraNode* own = d->firstNode(id))
-        return own;
-    // Only a stop line that shares another stop line's node falls back to
-    // that node. An id without node and without alias finds nothing: falling
-    // back to whatever is registered under 0 would hand out an unrelated node.
-    const auto alias = d->stoplineAliases.constFind(id);
-    if (alias == d->stoplineAliases.constEnd())
-        return nullptr;
-    return d->firstNode(alias.value());
+    return d->registry.nodeOrAlias(id);
 }
 
 QList<KovraNode*> KovraNet::nodes(int id)
 {
-    return d->nodeRegistry.values(id);
+    return d->registry.nodes(id);
 }
 
 // Deleting a child makes QObject look it up in the parent's child list, so
@@ -174,23 +106,17 @@ static void detachRegisteredChildren(KovraNet* net, const QSet<QObject*>& regist
 void KovraNet::clear()
 {
     QSet<QObject*> registered;
-    registered.reserve(d->nodeRegistry.size() + d->edgeRegistry.size() + d->splitEdges.size()
-                       + d->crossroads.size() + d->routes.size());
-    forEachRegistered(d, [&registered](QObject* object) { registered.insert(object); });
+    registered.reserve(d->registry.objectCount());
+    d->registry.forEachObject([&registered](QObject* object) { registered.insert(object); });
     registered.remove(nullptr);
     detachRegisteredChildren(this, registered);
 
     // A pointer that two registry entries share is deleted once only: the
     // first entry takes it out of the set.
-    forEachRegistered(d, [&registered](QObject* object) {
+    d->registry.forEachObject([&registered](QObject* object) {
         if (registered.remove(object))
             delete object;
     });
 
-    d->nodeRegistry.clear();
-    d->edgeRegistry.clear();
-    d->splitEdges.clear();
-    d->routes.clear();
-    d->crossroads.clear();
-    d->stoplineAliases.clear();
+    d->registry.clear();
 }

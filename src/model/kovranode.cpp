@@ -3,6 +3,7 @@
 
 #include "kovra.h"
 #include "kovraarith_p.h"
+#include "kovraid_p.h"
 #include "kovracrossroad.h"
 #include "kovraedge.h"
 #include "kovranet.h"
@@ -32,6 +33,12 @@ KovraNode::~KovraNode()
     d = nullptr;
 }
 
+void KovraNodePrivate::identify(int objectId, QLatin1String prefix, QLatin1String suffix)
+{
+    tesmoid = objectId;
+    id = Kovra::objectId(prefix, objectId, suffix);
+}
+
 QString KovraNode::id()
 {
     return d->id;
@@ -52,6 +59,38 @@ void KovraNode::setType(const QString& type)
 {
     if (d->type != type)
         d->type = type;
+}
+
+QString KovraNode::icon()
+{
+    return d->icon;
+}
+
+void KovraNode::setKind(Kind kind)
+{
+    switch (kind) {
+    case Stopline:
+        d->type = QStringLiteral("stopline");
+        d->icon = QStringLiteral("Q");
+        break;
+    case Bottleneck:
+        d->type = QStringLiteral("bottleneck");
+        d->icon = QStringLiteral("v");
+        break;
+    case TramStop:
+        d->type = QStringLiteral("tramstop");
+        d->icon = QString(QChar(0xF22D));
+        break;
+    case Pedestrian:
+        d->type = QStringLiteral("pedestrian");
+        d->icon = QStringLiteral("d");
+        break;
+    }
+}
+
+void KovraNode::becomeBottleneck()
+{
+    setKind(Bottleneck);
 }
 
 int KovraNode::tesmoid()

@@ -30,6 +30,15 @@ class KOVRA_EXPORT KovraNode : public QObject
     Q_OBJECT
     Q_DISABLE_COPY(KovraNode)
 public:
+    // What a node stands for; each kind has its own type text and icon.
+    enum Kind {
+        Stopline,   // "stopline", icon "Q": a signalised stop line
+        Bottleneck, // "bottleneck", icon "v"
+        TramStop,   // "tramstop", icon U+F22D of the editor's icon font
+        Pedestrian, // "pedestrian", icon "d": one end of a crossing
+    };
+    Q_ENUM(Kind)
+
     explicit KovraNode(KovraNet* net = nullptr);
     ~KovraNode() override;
 
@@ -43,7 +52,14 @@ public:
     QString id();
     void setId(const QString& id);
     QString type();
+    // Sets the type text alone; setKind() sets it with its icon.
     void setType(const QString& type);
+    QString icon();
+    // Gives the node the type text and the icon of `kind`.
+    void setKind(Kind kind);
+    // Makes the node a bottleneck: what a stop line that no crossroad
+    // controls is.
+    void becomeBottleneck();
     int tesmoid();
 
     const QPointF& modelPos();

@@ -19,6 +19,10 @@ class KovraNodePrivate
 public:
     static KovraNodePrivate* get(KovraNode* q) { return q ? q->d : nullptr; }
 
+    // The identity of a node made from the road-network object `tesmoid`:
+    // its id is `prefix`, the object id and `suffix`.
+    void identify(int tesmoid, QLatin1String prefix, QLatin1String suffix = QLatin1String());
+
     QPoint graphPos;            // pt2kovra(modelPos), written as "position"
     QPointF modelPos;           // road-network coordinates, metres
     QString id;

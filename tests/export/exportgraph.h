@@ -9,10 +9,10 @@
 #include "kovraedge.h"
 #include "kovraedge_p.h"
 #include "kovranet.h"
-#include "kovranet_p.h"
 #include "kovranode.h"
 #include "kovranode_p.h"
 #include "kovraphase.h"
+#include "kovraregistry_p.h"
 #include "kovraroute.h"
 #include "kovraroute_p.h"
 #include "../model/kovratestgraph.h"
@@ -27,26 +27,13 @@
 
 namespace ExportGraph {
 
-// The icon each factory gives its kind of node.
-inline QString iconFor(const QString& type)
-{
-    if (type == QLatin1String("stopline"))
-        return QStringLiteral("Q");
-    if (type == QLatin1String("bottleneck"))
-        return QStringLiteral("v");
-    if (type == QLatin1String("tramstop"))
-        return QString(QChar(0xF22D));
-    return QStringLiteral("d");
-}
-
-inline KovraNode* makeNode(KovraNet* net, const QString& id, const QString& type, int tesmoid = 0)
+inline KovraNode* makeNode(KovraNet* net, const QString& id, KovraNode::Kind kind, int tesmoid = 0)
 {
     auto* node = new KovraNode(net);
     KovraNodePrivate* d = KovraNodePrivate::get(node);
     d->id = id;
-    d->type = type;
-    d->icon = iconFor(type);
     d->tesmoid = tesmoid;
+    node->setKind(kind);
     return node;
 }
 
@@ -135,8 +122,8 @@ inline QJsonObject parse(const QByteArray& text)
 //   tram route 4 from sl101 to sl301 and back.
 inline void buildJunctionGraph(KovraNet* net)
 {
-    KovraNetPrivate* n = KovraNetPrivate::get(net);
-    n->name = QStringLiteral("junction-test");
+    KovraRegistry* n = KovraRegistry::of(net);
+    net->setName(QStringLiteral("junction-test"));
 
     KovraCrossroad* cr12 = makeCrossroad(net, 12);
     KovraCrossroadPrivate* c = KovraCrossroadPrivate::get(cr12);
@@ -157,13 +144,13 @@ inline void buildJunctionGraph(KovraNet* net)
     KovraCrossroadPrivate::get(cr7)->programName = QStringLiteral("prog1");
     KovraCrossroadPrivate::get(cr7)->signalGroupMap.insert(1, 301);
     KovraCrossroadPrivate::get(cr7)->greenMap.insert(301, 1);
-    n->registerCrossroad(12, cr12);
-    n->registerCrossroad(7, cr7);
+    n->insertCrossroad(12, cr12);
+    n->insertCrossroad(7, cr7);
 
-    KovraNode* esn55 = makeNode(net, QStringLiteral("esn55"), QStringLiteral("bottleneck"), 55);
+    KovraNode* esn55 = makeNode(net, QStringLiteral("esn55"), KovraNode::Bottleneck, 55);
     KovraNodePrivate::get(esn55)->graphPos = QPoint(300, -290);
 
-    KovraNode* ptstop60 = makeNode(net, QStringLiteral("ptstop60"), QStringLiteral("tramstop"), 60);
+    KovraNode* ptstop60 = makeNode(net, QStringLiteral("ptstop60"), KovraNode::TramStop, 60);
     KovraNodePrivate* t = KovraNodePrivate::get(ptstop60);
     t->graphPos = QPoint(400, -280);
     t->tram = true;
@@ -172,7 +159,7 @@ inline void buildJunctionGraph(KovraNet* net)
     t->routeIds = { 9004 };
     t->avgIntensity = 6;
 
-    KovraNode* sl101 = makeNode(net, QStringLiteral("sl101"), QStringLiteral("stopline"), 101);
+    KovraNode* sl101 = makeNode(net, QStringLiteral("sl101"), KovraNode::Stopline, 101);
     KovraNodePrivate* s = KovraNodePrivate::get(sl101);
     s->graphPos = QPoint(480, -290);
     s->capacity = 1650;
@@ -181,12 +168,12 @@ inline void buildJunctionGraph(KovraNet* net)
     s->tag = QStringLiteral("sg1");
     s->crossroad = cr12;
 
-    KovraNode* sl102 = makeNode(net, QStringLiteral("sl102"), QStringLiteral("stopline"), 102);
+    KovraNode* sl102 = makeNode(net, QStringLiteral("sl102"), KovraNode::Stopline, 102);
     KovraNodePrivate::get(sl102)->graphPos = QPoint(700, -290);
     KovraNodePrivate::get(sl102)->avgIntensity = 240;
 
-    KovraNode* nearEnd = makeNode(net, QStringLiteral("cw201-1"), QStringLiteral("pedestrian"), 201);
-    KovraNode* farEnd = makeNode(net, QStringLiteral("cw201-2"), QStringLiteral("pedestrian"), 201);
+    KovraNode* nearEnd = makeNode(net, QStringLiteral("cw201-1"), KovraNode::Pedestrian, 201);
+    KovraNode* farEnd = makeNode(net, QStringLiteral("cw201-2"), KovraNode::Pedestrian, 201);
     for (KovraNode* end : { nearEnd, farEnd }) {
         KovraNodePrivate::get(end)->tag = QStringLiteral("sg2");
         KovraNodePrivate::get(end)->cycleTime = 90;
@@ -195,18 +182,18 @@ inline void buildJunctionGraph(KovraNet* net)
     KovraNodePrivate::get(nearEnd)->graphPos = QPoint(510, -250);
     KovraNodePrivate::get(farEnd)->graphPos = QPoint(510, -370);
 
-    KovraNode* sl301 = makeNode(net, QStringLiteral("sl301"), QStringLiteral("stopline"), 301);
+    KovraNode* sl301 = makeNode(net, QStringLiteral("sl301"), KovraNode::Stopline, 301);
     KovraNodePrivate::get(sl301)->graphPos = QPoint(1480, -290);
     KovraNodePrivate::get(sl301)->tag = QStringLiteral("sg1");
     KovraNodePrivate::get(sl301)->crossroad = cr7;
 
-    n->registerNode(55, esn55);
-    n->registerNode(60, ptstop60);
-    n->registerNode(101, sl101);
-    n->registerNode(102, sl102);
-    n->registerNode(201, nearEnd);
-    n->registerNode(201, farEnd);
-    n->registerNode(301, sl301);
+    n->insertNode(55, esn55);
+    n->insertNode(60, ptstop60);
+    n->insertNode(101, sl101);
+    n->insertNode(102, sl102);
+    n->insertNode(201, nearEnd);
+    n->insertNode(201, farEnd);
+    n->insertNode(301, sl301);
 
     KovraEdge* l55 = makeEdge(net, QStringLiteral("l55"), esn55, sl101);
     KovraEdgePrivate::get(l55)->distance = 18;
@@ -226,11 +213,11 @@ inline void buildJunctionGraph(KovraNet* net)
     KovraEdge* cwe201 = makeEdge(net, QStringLiteral("cwe201"), nearEnd, farEnd);
     KovraEdgePrivate::get(cwe201)->distance = 12;
     KovraEdgePrivate::get(cwe201)->speed = 5;
-    n->registerEdge(201, cwe201);
-    n->registerEdge(90, l90);
-    n->registerEdge(77, c77);
-    n->registerEdge(55, l55);
-    n->addSplitEdge(piece);
+    n->insertEdge(201, cwe201);
+    n->insertEdge(90, l90);
+    n->insertEdge(77, c77);
+    n->insertEdge(55, l55);
+    n->appendSplitEdge(piece);
 
     auto* route = new KovraRoute(4, 40, net);
     addTrace(route, true, sl101, 0, 0);
@@ -238,7 +225,7 @@ inline void buildJunctionGraph(KovraNet* net)
     addTrace(route, true, sl301, 14, 150);
     addTrace(route, false, sl301, 0, 0);
     addTrace(route, false, sl101, 13, 150);
-    n->addRoute(route);
+    n->appendRoute(route);
 }
 
 // The document text with both time stamps replaced by "<time>".

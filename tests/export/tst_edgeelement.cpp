@@ -12,8 +12,8 @@ private slots:
     void laneEdgeElement()
     {
         KovraNet net;
-        KovraNode* from = makeNode(&net, "sl3", "stopline", 3);
-        KovraNode* to = makeNode(&net, "sl9", "stopline", 9);
+        KovraNode* from = makeNode(&net, "sl3", KovraNode::Stopline, 3);
+        KovraNode* to = makeNode(&net, "sl9", KovraNode::Stopline, 9);
         KovraEdge* edge = makeEdge(&net, "l17", from, to);
         KovraEdgePrivate::get(edge)->distance = 120;
 
@@ -29,8 +29,8 @@ private slots:
     void bendPoints()
     {
         KovraNet net;
-        KovraNode* from = makeNode(&net, "sl3", "stopline", 3);
-        KovraNode* to = makeNode(&net, "sl9", "stopline", 9);
+        KovraNode* from = makeNode(&net, "sl3", KovraNode::Stopline, 3);
+        KovraNode* to = makeNode(&net, "sl9", KovraNode::Stopline, 9);
         KovraEdge* edge = makeEdge(&net, "l17", from, to);
         KovraEdgePrivate* d = KovraEdgePrivate::get(edge);
         d->distance = 120;
@@ -121,25 +121,25 @@ private slots:
 
     void flatRecords_data()
     {
-        QTest::addColumn<QString>("sourceType");
+        QTest::addColumn<KovraNode::Kind>("sourceKind");
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("crosswalk")
-                << "pedestrian"
+                << KovraNode::Pedestrian
                 << R"({"distance":12,"id":"cwe5","pedestrian":true,"portion":"100%","source":"cw5-1","speed":50,"target":"cw5-2"})";
         QTest::newRow("lane")
-                << "stopline"
+                << KovraNode::Stopline
                 << R"({"distance":12,"id":"cwe5","pedestrian":false,"portion":"100%","source":"cw5-1","speed":50,"target":"cw5-2"})";
     }
 
     void flatRecords()
     {
-        QFETCH(QString, sourceType);
+        QFETCH(KovraNode::Kind, sourceKind);
         QFETCH(QString, expected);
 
         KovraNet net;
-        KovraNode* from = makeNode(&net, "cw5-1", sourceType, 5);
-        KovraNode* to = makeNode(&net, "cw5-2", "pedestrian", 5);
+        KovraNode* from = makeNode(&net, "cw5-1", sourceKind, 5);
+        KovraNode* to = makeNode(&net, "cw5-2", KovraNode::Pedestrian, 5);
         KovraEdge* edge = makeEdge(&net, "cwe5", from, to);
         KovraEdgePrivate::get(edge)->distance = 12;
         QCOMPARE(compact(edge->toJson(true)), expected);
@@ -155,7 +155,7 @@ private slots:
 
         // Only the ends that exist are named; the pedestrian flag follows the
         // source.
-        KovraNode* to = makeNode(&net, "cw5-2", "pedestrian", 5);
+        KovraNode* to = makeNode(&net, "cw5-2", KovraNode::Pedestrian, 5);
         KovraEdge* half = makeEdge(&net, "cwe5", nullptr, to);
         QCOMPARE(ExportGraph::keys(half->toJson(true)), QString("distance,id,portion,speed,target"));
     }

@@ -15,7 +15,7 @@ private:
     static QJsonObject write(KovraNet* net, const QString& kind, bool flat)
     {
         if (kind == QLatin1String("node")) {
-            KovraNode* node = makeNode(net, QStringLiteral("esn4"), QStringLiteral("bottleneck"), 4);
+            KovraNode* node = makeNode(net, QStringLiteral("esn4"), KovraNode::Bottleneck, 4);
             KovraNodePrivate::get(node)->graphPos = QPoint(-12, 40);
             return node->toJson(flat);
         }
@@ -24,8 +24,8 @@ private:
             KovraCrossroadPrivate::get(crossroad)->position = QPoint(-12, 40);
             return crossroad->toJson(flat);
         }
-        KovraNode* a = makeNode(net, QStringLiteral("esn1"), QStringLiteral("bottleneck"), 1);
-        KovraNode* b = makeNode(net, QStringLiteral("esn2"), QStringLiteral("bottleneck"), 2);
+        KovraNode* a = makeNode(net, QStringLiteral("esn1"), KovraNode::Bottleneck, 1);
+        KovraNode* b = makeNode(net, QStringLiteral("esn2"), KovraNode::Bottleneck, 2);
         return makeEdge(net, QStringLiteral("l7"), a, b)->toJson(flat);
     }
 

@@ -43,16 +43,16 @@ private slots:
         // Every record is the flat form of its object.
         QStringList written;
         const QJsonArray records = document.value("data").toArray();
-        KovraNetPrivate* d = KovraNetPrivate::get(&net);
+        const KovraRegistry* registry = KovraRegistry::of(&net);
         for (const QJsonValue& value : records) {
             const QJsonObject record = value.toObject();
             const QString id = record.value("id").toString();
             written << id;
             QJsonObject flat;
             if (id.startsWith("cr")) {
-                flat = d->crossroads.value(id.mid(2).toInt())->toJson(true);
+                flat = registry->crossroad(id.mid(2).toInt())->toJson(true);
             } else {
-                for (KovraNode* node : qAsConst(d->nodeRegistry)) {
+                for (KovraNode* node : registry->allNodes()) {
                     if (node->id() == id)
                         flat = node->toJson(true);
                 }
@@ -75,7 +75,7 @@ private slots:
         QFETCH(int, tlId);
         KovraNet net;
         buildJunctionGraph(&net);
-        KovraNetPrivate::get(&net)->crossroads.insert(30, nullptr);
+        KovraRegistry::of(&net)->insertCrossroad(30, nullptr);
         QVERIFY(net.toExecJson(tlId).isEmpty());
         // The whole graph passes over the empty entry.
         QCOMPARE(parse(net.toExecJson(0)).value("data").toArray().size(), 9);

@@ -65,7 +65,7 @@ private slots:
         KovraNet net;
         buildJunctionGraph(&net);
         // Objects that never entered a registry are not part of the graph.
-        makeNode(&net, "sl999", "stopline", 999);
+        makeNode(&net, "sl999", KovraNode::Stopline, 999);
         makeEdge(&net, "l999", nullptr, nullptr);
 
         const QJsonObject document = parse(net.toJson());
@@ -83,14 +83,14 @@ private slots:
         // Ten node entries, among them one object registered twice, and two
         // crossroads.
         KovraNet net;
-        KovraNetPrivate* d = KovraNetPrivate::get(&net);
-        KovraNode* twice = makeNode(&net, "esn1", "bottleneck", 1);
-        d->registerNode(1, twice);
-        d->registerNode(2, twice);
+        KovraRegistry* registry = KovraRegistry::of(&net);
+        KovraNode* twice = makeNode(&net, "esn1", KovraNode::Bottleneck, 1);
+        registry->insertNode(1, twice);
+        registry->insertNode(2, twice);
         for (int i = 3; i <= 10; ++i)
-            d->registerNode(i, makeNode(&net, QString("esn%1").arg(i), "bottleneck", i));
-        d->registerCrossroad(4, makeCrossroad(&net, 4, 1));
-        d->registerCrossroad(3, makeCrossroad(&net, 3, 1));
+            registry->insertNode(i, makeNode(&net, QString("esn%1").arg(i), KovraNode::Bottleneck, i));
+        registry->insertCrossroad(4, makeCrossroad(&net, 4, 1));
+        registry->insertCrossroad(3, makeCrossroad(&net, 3, 1));
 
         const QJsonObject document = parse(net.toJson());
         QCOMPARE(compact(document.value("nodeCount")), QString("12"));
@@ -102,14 +102,14 @@ private slots:
     void routes()
     {
         KovraNet net;
-        KovraNetPrivate* d = KovraNetPrivate::get(&net);
+        KovraRegistry* registry = KovraRegistry::of(&net);
         QVERIFY(!parse(net.toJson()).contains("routes"));
 
         // A route is written even when neither of its directions is.
         auto* second = new KovraRoute(2, 40, &net);
         auto* first = new KovraRoute(9, 40, &net);
-        d->addRoute(first);
-        d->addRoute(second);
+        registry->appendRoute(first);
+        registry->appendRoute(second);
         const QJsonArray routes = parse(net.toJson()).value("routes").toArray();
         QCOMPARE(compact(routes), compact(QJsonArray{ first->toJson(false), second->toJson(false) }));
     }

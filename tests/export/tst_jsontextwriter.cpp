@@ -84,8 +84,10 @@ private:
         // Chunks that end anywhere, also inside an element.
         QCOMPARE(withoutTimeStamps(streamedGraph(net, 997)), withoutTimeStamps(graph));
 
-        QList<int> tlIds = KovraNetPrivate::get(net)->crossroads.keys();
-        tlIds.prepend(0);
+        QList<int> tlIds{0};
+        const KovraRegistry::CrossroadRange crossroads = KovraRegistry::of(net)->allCrossroads();
+        for (auto it = crossroads.begin(); it != crossroads.end(); ++it)
+            tlIds.append(it.key());
         for (int tlId : qAsConst(tlIds)) {
             bool inOrder = false;
             const QByteArray exec = Kovra::writeExecDocument(net, tlId, &inOrder);

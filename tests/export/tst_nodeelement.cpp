@@ -1,4 +1,5 @@
 #include "exportgraph.h"
+#include "kovranet_p.h"
 
 #include <QtTest>
 
@@ -33,8 +34,8 @@ private slots:
         QFETCH(bool, flat);
         KovraNet net;
         KovraCrossroad* crossroad = makeCrossroad(&net, 12, 2);
-        KovraNode* outside = makeNode(&net, "sl3", "stopline", 3);
-        KovraNode* inside = makeNode(&net, "sl4", "stopline", 4);
+        KovraNode* outside = makeNode(&net, "sl3", KovraNode::Stopline, 3);
+        KovraNode* inside = makeNode(&net, "sl4", KovraNode::Stopline, 4);
         joinCrossroad(inside, crossroad);
 
         const QJsonObject outsideData = dataOf(outside->toJson(flat), flat);
@@ -55,7 +56,7 @@ private slots:
     void dataKeys_data()
     {
         QTest::addColumn<QString>("id");
-        QTest::addColumn<QString>("type");
+        QTest::addColumn<KovraNode::Kind>("kind");
         QTest::addColumn<bool>("tram");
         QTest::addColumn<bool>("inCrossroad");
         QTest::addColumn<bool>("flat");
@@ -65,47 +66,47 @@ private slots:
         const QString withCrossroad = "additionalGreens,avgIntensity,capacity,cycleTime,greenPhases,"
                                       "icon,id,parent,queueLimit,tag,type,weight";
 
-        QTest::newRow("bottleneck") << "esn1" << "bottleneck" << false << false << false << base;
-        QTest::newRow("bottleneck, flat") << "esn1" << "bottleneck" << false << false << true << base;
+        QTest::newRow("bottleneck") << "esn1" << KovraNode::Bottleneck << false << false << false << base;
+        QTest::newRow("bottleneck, flat") << "esn1" << KovraNode::Bottleneck << false << false << true << base;
         QTest::newRow("tram bottleneck")
-                << "esn1" << "bottleneck" << true << false << false
+                << "esn1" << KovraNode::Bottleneck << true << false << false
                 << "avgIntensity,capacity,cycleTime,icon,id,queueLimit,tag,tram,tramRoutes,tramSchedule,type,weight";
         QTest::newRow("tram stop off the track")
-                << "ptstop2" << "tramstop" << false << false << false
+                << "ptstop2" << KovraNode::TramStop << false << false << false
                 << "avgIntensity,capacity,cycleTime,icon,id,queueLimit,tag,timeStop,tramDeviation,type,weight";
         QTest::newRow("tram stop on the track")
-                << "ptstop2" << "tramstop" << true << false << true
+                << "ptstop2" << KovraNode::TramStop << true << false << true
                 << "avgIntensity,capacity,cycleTime,icon,id,queueLimit,tag,timeStop,tram,tramDeviation,"
                    "tramRoutes,tramSchedule,type,weight";
-        QTest::newRow("stop line in crossroad") << "sl3" << "stopline" << false << true << false << withCrossroad;
-        QTest::newRow("stop line in crossroad, flat") << "sl3" << "stopline" << false << true << true << withCrossroad;
-        QTest::newRow("near crosswalk end, flat") << "cw5-1" << "pedestrian" << false << true << true << withCrossroad;
-        QTest::newRow("far crosswalk end") << "cw5-2" << "pedestrian" << false << true << false << withCrossroad;
+        QTest::newRow("stop line in crossroad") << "sl3" << KovraNode::Stopline << false << true << false << withCrossroad;
+        QTest::newRow("stop line in crossroad, flat") << "sl3" << KovraNode::Stopline << false << true << true << withCrossroad;
+        QTest::newRow("near crosswalk end, flat") << "cw5-1" << KovraNode::Pedestrian << false << true << true << withCrossroad;
+        QTest::newRow("far crosswalk end") << "cw5-2" << KovraNode::Pedestrian << false << true << false << withCrossroad;
         QTest::newRow("far crosswalk end, flat")
-                << "cw5-2" << "pedestrian" << false << true << true
+                << "cw5-2" << KovraNode::Pedestrian << false << true << true
                 << "additionalGreens,avgIntensity,capacity,cycleTime,edges,greenPhases,"
                    "icon,id,parent,queueLimit,tag,type,weight";
         QTest::newRow("far crosswalk end outside crossroad, flat")
-                << "cw5-2" << "pedestrian" << false << false << true << base;
+                << "cw5-2" << KovraNode::Pedestrian << false << false << true << base;
         QTest::newRow("other type with id ending -2, flat")
-                << "esn5-2" << "bottleneck" << false << true << true << withCrossroad;
+                << "esn5-2" << KovraNode::Bottleneck << false << true << true << withCrossroad;
         QTest::newRow("near end of crosswalk 2, flat")
-                << "cw2-1" << "pedestrian" << false << true << true << withCrossroad;
+                << "cw2-1" << KovraNode::Pedestrian << false << true << true << withCrossroad;
         QTest::newRow("-2 inside the id, flat")
-                << "cw2-12" << "pedestrian" << false << true << true << withCrossroad;
+                << "cw2-12" << KovraNode::Pedestrian << false << true << true << withCrossroad;
     }
 
     void dataKeys()
     {
         QFETCH(QString, id);
-        QFETCH(QString, type);
+        QFETCH(KovraNode::Kind, kind);
         QFETCH(bool, tram);
         QFETCH(bool, inCrossroad);
         QFETCH(bool, flat);
         QFETCH(QString, keys);
 
         KovraNet net;
-        KovraNode* node = makeNode(&net, id, type, 5);
+        KovraNode* node = makeNode(&net, id, kind, 5);
         KovraNodePrivate::get(node)->tram = tram;
         if (inCrossroad)
             joinCrossroad(node, makeCrossroad(&net, 12, 3));
@@ -116,7 +117,7 @@ private slots:
     void ownValues()
     {
         KovraNet net;
-        KovraNode* node = makeNode(&net, "ptstop9", "tramstop", 9);
+        KovraNode* node = makeNode(&net, "ptstop9", KovraNode::TramStop, 9);
         KovraNodePrivate* d = KovraNodePrivate::get(node);
         d->graphPos = QPoint(15, -30);
         d->cycleTime = 90;
@@ -143,7 +144,7 @@ private slots:
     void emptyTramData()
     {
         KovraNet net;
-        KovraNode* node = makeNode(&net, "esn1", "bottleneck", 1);
+        KovraNode* node = makeNode(&net, "esn1", KovraNode::Bottleneck, 1);
         KovraNodePrivate::get(node)->tram = true;
         const QJsonObject data = node->toJson(false).value("data").toObject();
         QCOMPARE(compact(data.value("tram")), QString("true"));
@@ -154,7 +155,7 @@ private slots:
     void tagAndDefaults()
     {
         KovraNet net;
-        KovraNode* untagged = makeNode(&net, "tr1", "tramstop", 1);
+        KovraNode* untagged = makeNode(&net, "tr1", KovraNode::TramStop, 1);
         const QJsonObject data = untagged->toJson(false).value("data").toObject();
         QVERIFY(data.value("tag").isString());
         QCOMPARE(data.value("tag").toString(), QString(""));
@@ -162,7 +163,7 @@ private slots:
         QCOMPARE(data.value("tramDeviation").toInt(), 10);
         QCOMPARE(data.value("cycleTime").toInt(), 100);
 
-        KovraNode* tagged = makeNode(&net, "sl2", "stopline", 2);
+        KovraNode* tagged = makeNode(&net, "sl2", KovraNode::Stopline, 2);
         KovraNodePrivate::get(tagged)->tag = "sg3,sg12";
         joinCrossroad(tagged, makeCrossroad(&net, 4, 1));
         QCOMPARE(tagged->toJson(true).value("tag").toString(), QString("sg3,sg12"));
@@ -202,17 +203,17 @@ private slots:
 
         KovraNet net;
         KovraNetPrivate::get(&net)->defaultCapacity = netDefault;
-        KovraNode* node = makeNode(&net, "sl1", "stopline", 1);
+        KovraNode* node = makeNode(&net, "sl1", KovraNode::Stopline, 1);
         KovraNodePrivate::get(node)->capacity = capacity;
         QObject holder;
         if (!inNet)
             node->setParent(&holder);
         // A successor must not count.
-        KovraNode* next = makeNode(&net, "esn99", "bottleneck", 99);
+        KovraNode* next = makeNode(&net, "esn99", KovraNode::Bottleneck, 99);
         KovraNodePrivate::get(next)->capacity = 999;
         makeEdge(&net, "c99", node, next);
         for (int i = 0; i < sources.size(); ++i) {
-            KovraNode* source = makeNode(&net, QString("esn%1").arg(i), "bottleneck", i);
+            KovraNode* source = makeNode(&net, QString("esn%1").arg(i), KovraNode::Bottleneck, i);
             KovraNodePrivate::get(source)->capacity = sources.at(i);
             for (int j = 0; j < edgesPerSource; ++j)
                 makeEdge(&net, QString("l%1").arg(i), source, node);
@@ -236,7 +237,7 @@ private slots:
         QFETCH(int, stored);
         QFETCH(int, expected);
         KovraNet net;
-        KovraNode* node = makeNode(&net, "sl1", "bottleneck", 1);
+        KovraNode* node = makeNode(&net, "sl1", KovraNode::Bottleneck, 1);
         KovraNodePrivate::get(node)->avgIntensity = stored;
         QCOMPARE(node->toJson(true).value("avgIntensity").toInt(), expected);
         QCOMPARE(node->avgIntensity(), stored);
@@ -245,37 +246,37 @@ private slots:
     void greenPhases_data()
     {
         QTest::addColumn<QString>("id");
-        QTest::addColumn<QString>("type");
+        QTest::addColumn<KovraNode::Kind>("kind");
         QTest::addColumn<int>("phaseCount");
         QTest::addColumn<bool>("flat");
         QTest::addColumn<QString>("greens");
         QTest::addColumn<QString>("additional");
 
         // Object 5 has green in phases 1 and 3 of the crossroad.
-        QTest::newRow("stop line") << "sl5" << "stopline" << 4 << false
+        QTest::newRow("stop line") << "sl5" << KovraNode::Stopline << 4 << false
                                    << "[[true,false,true,false]]" << "[[0,0,0,0]]";
-        QTest::newRow("stop line, flat") << "sl5" << "stopline" << 4 << true
+        QTest::newRow("stop line, flat") << "sl5" << KovraNode::Stopline << 4 << true
                                          << "[true,false,true,false]" << "[0,0,0,0]";
-        QTest::newRow("near crosswalk end") << "cw5-1" << "pedestrian" << 3 << false
+        QTest::newRow("near crosswalk end") << "cw5-1" << KovraNode::Pedestrian << 3 << false
                                             << "[[true,false,true]]" << "[[0,0,0]]";
-        QTest::newRow("near crosswalk end, flat") << "cw5-1" << "pedestrian" << 3 << true
+        QTest::newRow("near crosswalk end, flat") << "cw5-1" << KovraNode::Pedestrian << 3 << true
                                                   << "[true,false,true]" << "[0,0,0]";
-        QTest::newRow("far crosswalk end") << "cw5-2" << "pedestrian" << 3 << false
+        QTest::newRow("far crosswalk end") << "cw5-2" << KovraNode::Pedestrian << 3 << false
                                            << "[[false,false,false]]" << "[[0,0,0]]";
-        QTest::newRow("far crosswalk end, flat") << "cw5-2" << "pedestrian" << 3 << true
+        QTest::newRow("far crosswalk end, flat") << "cw5-2" << KovraNode::Pedestrian << 3 << true
                                                  << "[[null,null,null]]" << "[[null,null,null]]";
-        QTest::newRow("far crosswalk end, no phases") << "cw5-2" << "pedestrian" << 0 << false
+        QTest::newRow("far crosswalk end, no phases") << "cw5-2" << KovraNode::Pedestrian << 0 << false
                                                       << "[[]]" << "[[]]";
-        QTest::newRow("far crosswalk end, no phases, flat") << "cw5-2" << "pedestrian" << 0 << true
+        QTest::newRow("far crosswalk end, no phases, flat") << "cw5-2" << KovraNode::Pedestrian << 0 << true
                                                             << "[[]]" << "[[]]";
-        QTest::newRow("bottleneck with id ending -2, flat") << "esn5-2" << "bottleneck" << 3 << true
+        QTest::newRow("bottleneck with id ending -2, flat") << "esn5-2" << KovraNode::Bottleneck << 3 << true
                                                             << "[true,false,true]" << "[0,0,0]";
     }
 
     void greenPhases()
     {
         QFETCH(QString, id);
-        QFETCH(QString, type);
+        QFETCH(KovraNode::Kind, kind);
         QFETCH(int, phaseCount);
         QFETCH(bool, flat);
         QFETCH(QString, greens);
@@ -289,7 +290,7 @@ private slots:
         c->greenMap.insert(5, 3);
         // Another object's greens must not leak into the node's arrays.
         c->greenMap.insert(6, 2);
-        KovraNode* node = makeNode(&net, id, type, 5);
+        KovraNode* node = makeNode(&net, id, kind, 5);
         joinCrossroad(node, crossroad);
 
         const QJsonObject data = dataOf(node->toJson(flat), flat);
@@ -302,9 +303,9 @@ private slots:
     {
         KovraNet net;
         KovraCrossroad* crossroad = makeCrossroad(&net, 12, 2);
-        KovraNode* nearEnd = makeNode(&net, "cw5-1", "pedestrian", 5);
-        KovraNode* farEnd = makeNode(&net, "cw5-2", "pedestrian", 5);
-        KovraNode* other = makeNode(&net, "cw8-1", "pedestrian", 8);
+        KovraNode* nearEnd = makeNode(&net, "cw5-1", KovraNode::Pedestrian, 5);
+        KovraNode* farEnd = makeNode(&net, "cw5-2", KovraNode::Pedestrian, 5);
+        KovraNode* other = makeNode(&net, "cw8-1", KovraNode::Pedestrian, 8);
         joinCrossroad(nearEnd, crossroad);
         joinCrossroad(farEnd, crossroad);
         KovraEdge* walk = makeEdge(&net, "cwe5", nearEnd, farEnd);

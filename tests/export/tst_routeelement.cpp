@@ -24,11 +24,11 @@ private:
         {
             KovraCrossroad* cr12 = makeCrossroad(&net, 12, 2);
             KovraCrossroad* cr13 = makeCrossroad(&net, 13, 2);
-            nodes["S1"] = makeNode(&net, "sl1", "stopline", 1);
-            nodes["S2"] = makeNode(&net, "sl2", "stopline", 2);
-            nodes["B"] = makeNode(&net, "esn4", "bottleneck", 4);
-            nodes["T"] = makeNode(&net, "ptstop7", "tramstop", 7);
-            nodes["X"] = makeNode(&net, "sl9", "stopline", 9);
+            nodes["S1"] = makeNode(&net, "sl1", KovraNode::Stopline, 1);
+            nodes["S2"] = makeNode(&net, "sl2", KovraNode::Stopline, 2);
+            nodes["B"] = makeNode(&net, "esn4", KovraNode::Bottleneck, 4);
+            nodes["T"] = makeNode(&net, "ptstop7", KovraNode::TramStop, 7);
+            nodes["X"] = makeNode(&net, "sl9", KovraNode::Stopline, 9);
             joinCrossroad(nodes["S1"], cr12);
             joinCrossroad(nodes["S2"], cr13);
         }
@@ -158,8 +158,8 @@ private slots:
     {
         KovraNet net;
         KovraCrossroad* cr12 = makeCrossroad(&net, 12, 2);
-        KovraNode* first = makeNode(&net, "sl3", "stopline", 3);
-        KovraNode* sl17 = makeNode(&net, "sl17", "stopline", 17);
+        KovraNode* first = makeNode(&net, "sl3", KovraNode::Stopline, 3);
+        KovraNode* sl17 = makeNode(&net, "sl17", KovraNode::Stopline, 17);
         joinCrossroad(first, cr12);
         joinCrossroad(sl17, cr12);
         KovraRoute route(8, 0, &net);

@@ -1,6 +1,5 @@
 #include "kovraedge.h"
 #include "kovranet.h"
-#include "kovranet_p.h"
 #include "kovranode.h"
 #include "../model/kovratestgraph.h"
 

@@ -1,6 +1,6 @@
 #include "kovranet.h"
-#include "kovranet_p.h"
 #include "kovranode.h"
+#include "kovraregistry_p.h"
 #include "../model/kovratestgraph.h"
 
 #include <QtTest>
@@ -49,10 +49,10 @@ void TestKovraIntensity::setIntensity()
     KovraNet net;
     KovraNode* ownerNode = addNode(&net, 5, QStringLiteral("stopline"), 50);
     KovraNode* otherNode = addNode(&net, 0, QStringLiteral("stopline"), 80);
-    KovraNetPrivate* d = KovraNetPrivate::get(&net);
-    d->setStoplineAlias(7, 5);
-    d->setStoplineAlias(9, 5);
-    d->setStoplineAlias(13, 6);
+    KovraRegistry* registry = KovraRegistry::of(&net);
+    registry->setStoplineAlias(7, 5);
+    registry->setStoplineAlias(9, 5);
+    registry->setStoplineAlias(13, 6);
 
     for (const auto& call : qAsConst(calls))
         net.setIntensity(call.first, call.second);

@@ -1,6 +1,6 @@
 #include "kovra.h"
 #include "kovraedge_p.h"
-#include "kovranet_p.h"
+#include "kovraregistry_p.h"
 
 #include "tesmoconnection.h"
 #include "tesmocrosswalk.h"
@@ -48,7 +48,7 @@ KovraNode* addNode(KovraNet* net, int tesmoid, const QString& id)
 {
     auto* node = new KovraNode(net);
     node->setId(id);
-    KovraNetPrivate::get(net)->registerNode(tesmoid, node);
+    KovraRegistry::of(net)->insertNode(tesmoid, node);
     return node;
 }
 
@@ -117,7 +117,7 @@ void tst_EdgeFactories::connectionEdge()
     QCOMPARE(from->edges(), (QList<KovraEdge*>{earlier, edge}));
     QCOMPARE(to->edges(), QList<KovraEdge*>{edge});
     QVERIFY(other->edges().isEmpty());
-    QVERIFY(KovraNetPrivate::get(&net)->edgeRegistry.isEmpty());
+    QCOMPARE(KovraRegistry::of(&net)->edgeCount(), 0);
 }
 
 void tst_EdgeFactories::connectionPortion_data()

@@ -4,9 +4,9 @@
 #include "kovraedge.h"
 #include "kovraedge_p.h"
 #include "kovranet.h"
-#include "kovranet_p.h"
 #include "kovranode.h"
 #include "kovranode_p.h"
+#include "kovraregistry_p.h"
 #include "kovraroute.h"
 #include "kovraroute_p.h"
 
@@ -54,9 +54,17 @@ const QString jsonControllers = dataDir + QStringLiteral("/controllers-json");
 // A directory that does not exist: every junction lacks its controller file.
 const QString noControllers = dataDir + QStringLiteral("/no-controllers");
 
-KovraNetPrivate* recordOf(KovraNet& net)
+KovraRegistry* registryOf(KovraNet& net)
 {
-    return KovraNetPrivate::get(&net);
+    return KovraRegistry::of(&net);
+}
+
+QList<KovraRoute*> routesOf(KovraNet& net)
+{
+    QList<KovraRoute*> routes;
+    for (KovraRoute* route : registryOf(net)->routes())
+        routes << route;
+    return routes;
 }
 
 QString nodeId(KovraNode* node)
@@ -84,9 +92,10 @@ QString traceText(const QList<KovraTraceEntry>& trace)
 // The whole graph, one line per registry entry, in registry order.
 QStringList dump(KovraNet& net)
 {
-    KovraNetPrivate* d = recordOf(net);
+    const KovraRegistry* registry = registryOf(net);
     QStringList lines;
-    for (auto it = d->nodeRegistry.cbegin(); it != d->nodeRegistry.cend(); ++it) {
+    const KovraRegistry::NodeRange nodes = registry->allNodes();
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
         KovraNode* node = it.value();
         KovraNodePrivate* nd = KovraNodePrivate::get(node);
         QStringList routes;
@@ -111,15 +120,18 @@ QStringList dump(KovraNet& net)
             line += QStringLiteral(" schedule=") + schedule.join(QLatin1Char(','));
         lines << line;
     }
-    for (auto it = d->edgeRegistry.cbegin(); it != d->edgeRegistry.cend(); ++it)
+    const KovraRegistry::EdgeRange edges = registry->allEdges();
+    for (auto it = edges.begin(); it != edges.end(); ++it)
         lines << edgeLine(QStringLiteral("edge %1").arg(it.key()), it.value());
-    for (KovraEdge* edge : qAsConst(d->splitEdges))
+    for (KovraEdge* edge : registry->splitEdges())
         lines << edgeLine(QStringLiteral("split"), edge);
-    for (auto it = d->stoplineAliases.cbegin(); it != d->stoplineAliases.cend(); ++it)
+    const KovraRegistry::AliasRange aliases = registry->stoplineAliases();
+    for (auto it = aliases.begin(); it != aliases.end(); ++it)
         lines << QStringLiteral("alias %1>%2").arg(it.key()).arg(it.value());
-    for (auto it = d->crossroads.cbegin(); it != d->crossroads.cend(); ++it)
+    const KovraRegistry::CrossroadRange crossroads = registry->allCrossroads();
+    for (auto it = crossroads.begin(); it != crossroads.end(); ++it)
         lines << QStringLiteral("crossroad %1 %2").arg(it.key()).arg(it.value()->id());
-    for (KovraRoute* route : qAsConst(d->routes)) {
+    for (KovraRoute* route : registry->routes()) {
         KovraRoutePrivate* rd = KovraRoutePrivate::get(route);
         lines << QStringLiteral("route %1 forward=%2 back=%3")
                      .arg(route->number())
@@ -157,7 +169,7 @@ void TestImportDriver::nullNetworkEmptiesTheNet()
     kit.connectTo(kit.addLane(11), QStringLiteral("E"), 100);
     KovraNet net;
     QVERIFY(net.loadTesmo(&kit.network, QString(), nullptr));
-    QVERIFY(!recordOf(net)->nodeRegistry.isEmpty());
+    QVERIFY(registryOf(net)->nodeCount() != 0);
 
     QVERIFY(!net.loadTesmo(nullptr, QString(), nullptr));
     QCOMPARE(net.errorString(), QStringLiteral("Empty tesmo object"));
@@ -191,8 +203,8 @@ void TestImportDriver::oneCrossroadPerJunction()
     for (const QList<QVariant>& arguments : qAsConst(spy))
         emitted << arguments.at(0).toString();
     QCOMPARE(emitted, warnings);
-    QCOMPARE(recordOf(net)->crossroads.size(), made ? 1 : 0);
-    KovraCrossroad* crossroad = recordOf(net)->crossroads.value(12);
+    QCOMPARE(registryOf(net)->crossroadCount(), made ? 1 : 0);
+    KovraCrossroad* crossroad = registryOf(net)->crossroad(12);
     if (made)
         QCOMPARE(crossroad->id(), QStringLiteral("cr12"));
     // All three approaches run into the one crossroad, or, without it, are
@@ -239,22 +251,23 @@ void TestImportDriver::crosswalks()
     QSignalSpy spy(&net, &KovraNet::warning);
     QVERIFY(net.loadTesmo(&kit.network, cnfControllers, nullptr));
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(recordOf(net)->crossroads.keys(), QList<int>{12});
+    QCOMPARE(registryOf(net)->crossroadCount(), 1);
+    QVERIFY(registryOf(net)->crossroad(12));
 
     const QList<KovraNode*> signalised = net.nodes(80);
     QCOMPARE(signalised.size(), 2);
     for (KovraNode* node : signalised)
-        QCOMPARE(node->crossroad(), recordOf(net)->crossroads.value(12));
-    QVERIFY(recordOf(net)->edgeRegistry.value(80));
+        QCOMPARE(node->crossroad(), registryOf(net)->crossroad(12));
+    QVERIFY(registryOf(net)->edge(80));
 
     const QList<KovraNode*> unattempted = net.nodes(81);
     QCOMPARE(unattempted.size(), 2);
     for (KovraNode* node : unattempted)
         QVERIFY(!node->crossroad());
-    QVERIFY(recordOf(net)->edgeRegistry.value(81));
+    QVERIFY(registryOf(net)->edge(81));
 
     QVERIFY(net.nodes(82).isEmpty());
-    QVERIFY(!recordOf(net)->edgeRegistry.contains(82));
+    QVERIFY(!registryOf(net)->edge(82));
 }
 
 void TestImportDriver::inputFlowsArePropagated_data()
@@ -349,7 +362,7 @@ void TestImportDriver::tramRoutes()
         return result;
     };
 
-    const QList<KovraRoute*> routes = recordOf(net)->routes;
+    const QList<KovraRoute*> routes = routesOf(net);
     QCOMPARE(routes.size(), forward.isEmpty() ? 0 : 1);
     if (!forward.isEmpty()) {
         KovraRoutePrivate* route = KovraRoutePrivate::get(routes.first());
@@ -396,9 +409,9 @@ void TestImportDriver::tramLoopEnds()
     KovraNet net;
     QVERIFY(net.loadTesmo(&network, cnfControllers, nullptr));
 
-    QCOMPARE(recordOf(net)->routes.size(), 1);
+    QCOMPARE(registryOf(net)->routeCount(), 1);
     QStringList trace;
-    for (const KovraTraceEntry& entry : KovraRoutePrivate::get(recordOf(net)->routes.first())->traces[0])
+    for (const KovraTraceEntry& entry : KovraRoutePrivate::get(routesOf(net).first())->traces[0])
         trace << entry.node->id();
     const QStringList expected{
         QStringLiteral("sl%1").arg(leadLane->stopline()->id()),
@@ -454,7 +467,7 @@ void TestImportDriver::routePropertiesBeyondTheIntRange()
     KovraNode* start = net.node(in->startline()->id());
     QVERIFY(start);
     QCOMPARE(start->tramRoutesId(), attached ? QList<int>{80} : QList<int>());
-    const QList<KovraRoute*> routes = recordOf(net)->routes;
+    const QList<KovraRoute*> routes = routesOf(net);
     QCOMPARE(routes.size(), speed ? 1 : 0);
     if (speed) {
         QCOMPARE(routes.first()->number(), 3);
@@ -498,7 +511,7 @@ void TestImportDriver::failedLaneGroupStopsTheImport()
     QVERIFY(!net.node(65));
     QVERIFY(net.nodes(80).isEmpty());
     QCOMPARE(net.node(61)->avgIntensity(), 0);
-    QVERIFY(recordOf(net)->routes.isEmpty());
+    QCOMPARE(registryOf(net)->routeCount(), 0);
 }
 
 void TestImportDriver::wholeNetwork_data()

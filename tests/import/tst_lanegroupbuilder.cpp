@@ -8,7 +8,7 @@
 #include "kovraedge.h"
 #include "kovraedge_p.h"
 #include "kovranet.h"
-#include "kovranet_p.h"
+#include "kovraregistry_p.h"
 #include "kovranode.h"
 
 #include "tesmoptstop.h"
@@ -40,9 +40,9 @@ private slots:
 
 namespace {
 
-KovraNetPrivate* recordOf(KovraNet& net)
+KovraRegistry* registryOf(KovraNet& net)
 {
-    return KovraNetPrivate::get(&net);
+    return KovraRegistry::of(&net);
 }
 
 } // namespace
@@ -74,19 +74,19 @@ void TestLaneGroupBuilder::stoplineNodeStandsBetweenTheLanes()
     KovraNet net;
     QVERIFY2(net.loadTesmo(&kit.network, QString(), nullptr), qPrintable(net.errorString()));
 
-    KovraNode* node = recordOf(net)->nodeRegistry.value(built.first()->stopline()->id());
+    KovraNode* node = registryOf(net)->node(built.first()->stopline()->id());
     QVERIFY(node);
     QCOMPARE(node->modelPos(), position);
     // Only the first lane's connection and the first lane give edges; both
     // stand for every lane of the group.
-    KovraEdge* connection = recordOf(net)->edgeRegistry.value(100);
-    KovraEdge* lane = recordOf(net)->edgeRegistry.value(11);
+    KovraEdge* connection = registryOf(net)->edge(100);
+    KovraEdge* lane = registryOf(net)->edge(11);
     QVERIFY(connection && lane);
     QCOMPARE(connection->lanesCount(), lanes);
     QCOMPARE(lane->lanesCount(), lanes);
     for (int i = 1; i < lanes; ++i) {
-        QVERIFY(!recordOf(net)->edgeRegistry.contains(100 + i));
-        QVERIFY(!recordOf(net)->edgeRegistry.contains(11 + i));
+        QVERIFY(!registryOf(net)->edge(100 + i));
+        QVERIFY(!registryOf(net)->edge(11 + i));
     }
     QCOMPARE(connection->source(), node);
     QCOMPARE(lane->target(), node);
@@ -115,8 +115,12 @@ void TestLaneGroupBuilder::otherLanesAliasTheStoplineNode()
     const int bLine = b->stopline()->id();
     const int cLine = c->stopline()->id();
     const QMap<int, int> aliases{{bLine, aLine}, {cLine, aLine}};
-    QCOMPARE(recordOf(net)->stoplineAliases, aliases);
-    QVERIFY(!recordOf(net)->nodeRegistry.contains(bLine));
+    QMap<int, int> found;
+    const KovraRegistry::AliasRange registered = registryOf(net)->stoplineAliases();
+    for (auto it = registered.begin(); it != registered.end(); ++it)
+        found.insert(it.key(), it.value());
+    QCOMPARE(found, aliases);
+    QVERIFY(!registryOf(net)->containsNode(bLine));
     QCOMPARE(net.node(bLine), net.node(aLine));
     QVERIFY(net.node(cLine));
     QCOMPARE(net.node(cLine)->id(), QStringLiteral("sl%1").arg(cLine));
@@ -131,7 +135,7 @@ void TestLaneGroupBuilder::existingStoplineNodeIsLeftAsItIs()
     auto* crossroad = new KovraCrossroad(&net);
     auto* existing = new KovraNode(&net);
     existing->setPos(QPointF(5, 5));
-    recordOf(net)->registerNode(lane->stopline()->id(), existing);
+    registryOf(net)->insertNode(lane->stopline()->id(), existing);
 
     auto groups = LaneGrouping::formGroups(kit.approach);
     QCOMPARE(int(groups.size()), 1);
@@ -139,10 +143,10 @@ void TestLaneGroupBuilder::existingStoplineNodeIsLeftAsItIs()
     QVERIFY(builder.build(groups.front().get(), crossroad));
 
     QCOMPARE(groups.front()->stoplineNode, existing);
-    QCOMPARE(recordOf(net)->nodeRegistry.values(lane->stopline()->id()), QList<KovraNode*>{existing});
+    QCOMPARE(registryOf(net)->nodes(lane->stopline()->id()), QList<KovraNode*>{existing});
     QCOMPARE(existing->modelPos(), QPointF(5, 5));
     QVERIFY(!existing->crossroad());
-    QCOMPARE(recordOf(net)->edgeRegistry.value(100)->source(), existing);
+    QCOMPARE(registryOf(net)->edge(100)->source(), existing);
 }
 
 void TestLaneGroupBuilder::startNodeInsideTheJunction_data()
@@ -179,12 +183,12 @@ void TestLaneGroupBuilder::startNodeInsideTheJunction()
     LaneGroupBuilder builder(&net, nullptr, nullptr);
     QVERIFY(builder.build(groups.front().get(), crossroad));
 
-    KovraNode* startNode = recordOf(net)->nodeRegistry.value(edge->id());
+    KovraNode* startNode = registryOf(net)->node(edge->id());
     QVERIFY(startNode);
     QCOMPARE(startNode->crossroad(), inCrossroad ? crossroad : nullptr);
     // The stop line and the start of the exit belong to the crossroad either way.
     QCOMPARE(groups.front()->stoplineNode->crossroad(), crossroad);
-    QCOMPARE(recordOf(net)->nodeRegistry.value(kit.toEast->id())->crossroad(), crossroad);
+    QCOMPARE(registryOf(net)->node(kit.toEast->id())->crossroad(), crossroad);
 }
 
 void TestLaneGroupBuilder::tramLaneIsSplitAtItsStops_data()
@@ -233,10 +237,11 @@ void TestLaneGroupBuilder::tramLaneIsSplitAtItsStops()
 
     // The lane edge keeps its id and runs to the first stop; each piece
     // split off runs on from there and is listed in order.
-    KovraEdge* laneEdge = recordOf(net)->edgeRegistry.value(11);
+    KovraEdge* laneEdge = registryOf(net)->edge(11);
     QVERIFY(laneEdge);
     QList<KovraEdge*> pieces{laneEdge};
-    pieces += recordOf(net)->splitEdges;
+    for (KovraEdge* piece : registryOf(net)->splitEdges())
+        pieces << piece;
     QStringList found{label(laneEdge->source())};
     QList<int> foundLengths;
     for (int i = 0; i < pieces.size(); ++i) {
@@ -254,7 +259,7 @@ void TestLaneGroupBuilder::tramLaneIsSplitAtItsStops()
         QCOMPARE(piece->source()->tramRoutesId(), QList<int>{70});
     QCOMPARE(stop->tramRoutesId(), QList<int>{70});
     if (distances.size() == 2 && distances.at(0) == distances.at(1))
-        QVERIFY(!recordOf(net)->nodeRegistry.contains(60));
+        QVERIFY(!registryOf(net)->containsNode(60));
 }
 
 void TestLaneGroupBuilder::tramMovementEndsAtTheNextStartLine()
@@ -272,19 +277,19 @@ void TestLaneGroupBuilder::tramMovementEndsAtTheNextStartLine()
     KovraNet net;
     QVERIFY2(net.loadTesmo(&kit.network, QString(), nullptr), qPrintable(net.errorString()));
 
-    KovraNode* next = recordOf(net)->nodeRegistry.value(tramExit->startline()->id());
+    KovraNode* next = registryOf(net)->node(tramExit->startline()->id());
     QVERIFY(next);
     QVERIFY(next->isTram());
     QCOMPARE(next->tramRoutesId(), QList<int>{70});
-    QCOMPARE(recordOf(net)->edgeRegistry.value(100)->target(), next);
+    QCOMPARE(registryOf(net)->edge(100)->target(), next);
     // The tram group's second movement is a tram movement too: its start
     // stop line's lane admits trams, so it ends at the north lane's start line.
-    KovraNode* northStart = recordOf(net)->nodeRegistry.value(kit.northLane->startline()->id());
+    KovraNode* northStart = registryOf(net)->node(kit.northLane->startline()->id());
     QVERIFY(northStart);
-    QCOMPARE(recordOf(net)->edgeRegistry.value(101)->target(), northStart);
+    QCOMPARE(registryOf(net)->edge(101)->target(), northStart);
     // A tram approach starts at its start line: no edge-start node.
-    QVERIFY(!recordOf(net)->nodeRegistry.contains(kit.approach->id()));
-    QCOMPARE(recordOf(net)->edgeRegistry.value(11)->source(), net.node(lane->startline()->id()));
+    QVERIFY(!registryOf(net)->containsNode(kit.approach->id()));
+    QCOMPARE(registryOf(net)->edge(11)->source(), net.node(lane->startline()->id()));
 }
 
 void TestLaneGroupBuilder::failures_data()
@@ -363,12 +368,13 @@ void TestLaneGroupBuilder::failures()
     KovraNet net;
     if (handMade.isEmpty()) {
         QVERIFY(!net.loadTesmo(&kit.network, QString(), nullptr));
+        QCOMPARE(net.errorString(), message);
     } else {
         LaneGroup group(kit.approach, lane, handMade);
         LaneGroupBuilder builder(&net, nullptr, nullptr);
         QVERIFY(!builder.build(&group, nullptr));
+        QCOMPARE(builder.errorString(), message);
     }
-    QCOMPARE(net.errorString(), message);
 }
 
 QTEST_GUILESS_MAIN(TestLaneGroupBuilder)

@@ -2,8 +2,8 @@
 
 #include "kovraedge.h"
 #include "kovranet.h"
-#include "kovranet_p.h"
 #include "kovranode.h"
+#include "kovraregistry_p.h"
 
 #include "tesmotrafficstate.h"
 
@@ -36,12 +36,12 @@ namespace {
 
 KovraEdge* edgeOf(KovraNet& net, int id)
 {
-    return KovraNetPrivate::get(&net)->edgeRegistry.value(id);
+    return KovraRegistry::of(&net)->edge(id);
 }
 
 KovraNode* nodeOf(KovraNet& net, int id)
 {
-    return KovraNetPrivate::get(&net)->nodeRegistry.value(id);
+    return KovraRegistry::of(&net)->node(id);
 }
 
 int exitEdgeId(QChar exit)

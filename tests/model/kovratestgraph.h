@@ -10,9 +10,9 @@
 #include "kovraedge.h"
 #include "kovraedge_p.h"
 #include "kovranet.h"
-#include "kovranet_p.h"
 #include "kovranode.h"
 #include "kovranode_p.h"
+#include "kovraregistry_p.h"
 #include "kovraphase.h"
 
 #include <QPointF>
@@ -31,7 +31,7 @@ inline KovraNode* addNode(KovraNet* net, int tesmoid, const QString& type = QStr
     d->id = QStringLiteral("n%1").arg(tesmoid);
     d->type = type;
     d->avgIntensity = intensity;
-    KovraNetPrivate::get(net)->registerNode(tesmoid, node);
+    KovraRegistry::of(net)->insertNode(tesmoid, node);
     return node;
 }
 

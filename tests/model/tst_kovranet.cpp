@@ -1,7 +1,7 @@
 #include "kovracrossroad.h"
 #include "kovranet.h"
-#include "kovranet_p.h"
 #include "kovranode.h"
+#include "kovraregistry_p.h"
 #include "kovraroute.h"
 #include "kovratestgraph.h"
 
@@ -94,10 +94,10 @@ void TestKovraNet::nodeLookup()
     KovraNet net;
     addNode(&net, 5);
     addNode(&net, 0);
-    KovraNetPrivate* d = KovraNetPrivate::get(&net);
-    d->setStoplineAlias(12, 5);
-    d->setStoplineAlias(13, 99);
-    d->setStoplineAlias(5, 0);
+    KovraRegistry* registry = KovraRegistry::of(&net);
+    registry->setStoplineAlias(12, 5);
+    registry->setStoplineAlias(13, 99);
+    registry->setStoplineAlias(5, 0);
 
     KovraNode* found = net.node(lookup);
     QCOMPARE(found ? found->id() : QString(), expected);
@@ -118,12 +118,12 @@ void TestKovraNet::aliasIsFollowedByNodeOnly()
 {
     KovraNet net;
     KovraNode* c = addNode(&net, 5);
-    KovraNetPrivate::get(&net)->setStoplineAlias(12, 5);
+    KovraRegistry::of(&net)->setStoplineAlias(12, 5);
     QCOMPARE(net.node(12), c);
     QVERIFY(net.nodes(12).isEmpty());
 
     // A null entry falls through to the alias like a missing one.
-    KovraNetPrivate::get(&net)->registerNode(12, nullptr);
+    KovraRegistry::of(&net)->insertNode(12, nullptr);
     QCOMPARE(net.node(12), c);
 }
 
@@ -132,30 +132,26 @@ void TestKovraNet::clearDeletesEveryRegisteredObject()
     KovraNet net;
     net.clear(); // an empty net stays empty
 
-    KovraNetPrivate* d = KovraNetPrivate::get(&net);
+    KovraRegistry* registry = KovraRegistry::of(&net);
     QPointer<KovraNode> a = addNode(&net, 1);
     QPointer<KovraNode> b = addNode(&net, 2);
-    d->registerNode(3, nullptr);
+    registry->insertNode(3, nullptr);
     QPointer<KovraEdge> edge = addEdge(&net, a, b, 100);
-    d->registerEdge(10, edge);
+    registry->insertEdge(10, edge);
     QPointer<KovraEdge> split = addEdge(&net, b, a, 100);
-    d->addSplitEdge(split);
+    registry->appendSplitEdge(split);
     QPointer<KovraCrossroad> crossroad = new KovraCrossroad(&net);
-    d->registerCrossroad(4, crossroad);
-    d->registerCrossroad(5, nullptr);
+    registry->insertCrossroad(4, crossroad);
+    registry->insertCrossroad(5, nullptr);
     QPointer<KovraRoute> route = new KovraRoute(3, 40, &net);
-    d->addRoute(route);
-    d->setStoplineAlias(20, 1);
+    registry->appendRoute(route);
+    registry->setStoplineAlias(20, 1);
 
     net.clear();
 
     QVERIFY(!a && !b && !edge && !split && !crossroad && !route);
-    QVERIFY(d->nodeRegistry.isEmpty());
-    QVERIFY(d->stoplineAliases.isEmpty());
-    QVERIFY(d->edgeRegistry.isEmpty());
-    QVERIFY(d->splitEdges.isEmpty());
-    QVERIFY(d->routes.isEmpty());
-    QVERIFY(d->crossroads.isEmpty());
+    QCOMPARE(registry->objectCount(), 0);
+    QCOMPARE(registry->stoplineAlias(20), 0);
     QVERIFY(!net.node(1));
     QVERIFY(!net.node(20));
     QVERIFY(net.children().isEmpty());
@@ -166,7 +162,7 @@ void TestKovraNet::clearDeletesSharedPointerOnce()
     // The same node under two ids must not be deleted twice.
     KovraNet net;
     QPointer<KovraNode> node = addNode(&net, 1);
-    KovraNetPrivate::get(&net)->registerNode(2, node);
+    KovraRegistry::of(&net)->insertNode(2, node);
     net.clear();
     QVERIFY(!node);
 }
