@@ -1,8 +1,25 @@
 #include "sumoadditionalparser_p.h"
 
+#include "sumonetparser_p.h"
 #include "sumoxmlreader_p.h"
 
 namespace Tesmo {
+
+namespace {
+
+// The roots SUMO's own files use for additional and route files, and the
+// one netconvert gives its public-transport line output.
+bool isAdditionalRoot(const QStringRef& name)
+{
+    static const char* const names[] = {"additional", "add", "a", "routes", "tlLogics", "ptLines", "additionals"};
+    for (const char* root : names) {
+        if (name == QLatin1String(root))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 SumoAdditionalParser::SumoAdditionalParser(SumoXmlReader* reader, SumoAdditionalData* data)
     : m_reader(reader)
@@ -37,9 +54,9 @@ bool SumoAdditionalParser::readDocument()
         return m_reader->fail(QStringLiteral("not a SUMO additional file: the file holds no XML element"));
     }
     const QStringRef root = m_reader->name();
-    if (root != QLatin1String("additional") && root != QLatin1String("routes")) {
+    if (!isAdditionalRoot(root)) {
         return m_reader->fail(QStringLiteral("not a SUMO additional or route file: the root element is <%1>, "
-                                             "not <additional> or <routes>")
+                                             "not <additional>, <add>, <routes>, <tlLogics> or <ptLines>")
                                   .arg(root));
     }
     while (m_reader->readNextChild()) {
@@ -54,6 +71,14 @@ bool SumoAdditionalParser::readDocument()
             ok = readRoute(&route);
             if (ok)
                 m_data->addRoute(route);
+        } else if (name == QLatin1String("routeDistribution")) {
+            const QString id = m_reader->text("id");
+            QVector<SumoRouteChoice> choices;
+            ok = readRouteDistribution(&choices);
+            if (ok && !id.isEmpty() && !m_data->routeDistributions.contains(id))
+                m_data->routeDistributions.insert(id, choices);
+        } else if (name == QLatin1String("tlLogic")) {
+            ok = SumoNetParser::readTlLogic(m_reader, &m_data->tlLogics);
         } else if (name == QLatin1String("vType")) {
             ok = readVehicleType();
         } else if (name == QLatin1String("flow")) {
@@ -134,6 +159,34 @@ bool SumoAdditionalParser::readRoute(SumoRouteRecord* route)
         } else {
             m_reader->skipCurrent();
         }
+    }
+    return !m_reader->hasError();
+}
+
+bool SumoAdditionalParser::readRouteDistribution(QVector<SumoRouteChoice>* choices)
+{
+    while (m_reader->readNextChild()) {
+        if (m_reader->name() != QLatin1String("route")) {
+            m_reader->skipCurrent();
+            continue;
+        }
+        SumoRouteChoice choice;
+        if (!m_reader->number("probability", &choice.probability))
+            return false;
+        if (m_reader->hasAttribute("edges")) {
+            SumoRouteRecord route;
+            if (!readRoute(&route))
+                return false;
+            choice.routeId = route.id;
+            choice.edges = route.edges;
+            // Its routes are routes of their own too.
+            m_data->addRoute(route);
+        } else {
+            if (!m_reader->requiredText("refId", &choice.routeId))
+                return false;
+            m_reader->skipCurrent();
+        }
+        choices->append(choice);
     }
     return !m_reader->hasError();
 }
@@ -234,8 +287,9 @@ bool SumoAdditionalParser::readFlow()
     const QString type = m_reader->text("type");
     const QString from = m_reader->text("from");
     QStringList edges;
+    QVector<SumoRouteChoice> choices;
     QVector<SumoStopCall> stops;
-    if (!readVehicleChildren(&edges, &stops))
+    if (!readVehicleChildren(&edges, &choices, &stops))
         return false;
 
     if (!lineName.isEmpty()) {
@@ -247,6 +301,7 @@ bool SumoAdditionalParser::readFlow()
         line.period = rate > 0.0 ? 3600.0 / rate : -1.0;
         line.routeId = routeId;
         line.edges = edges;
+        line.routeChoices = choices;
         line.stops = stops;
         line.source = where;
         m_data->lines.append(line);
@@ -258,6 +313,7 @@ bool SumoAdditionalParser::readFlow()
     flow.rate = rate;
     flow.routeId = routeId;
     flow.edges = edges;
+    flow.routeChoices = choices;
     flow.from = from;
     flow.source = where;
     m_data->flows.append(flow);
@@ -275,7 +331,7 @@ bool SumoAdditionalParser::readVehicle()
     line.type = m_reader->text("type");
     line.routeId = m_reader->text("route");
     line.source = where;
-    if (!readVehicleChildren(&line.edges, &line.stops))
+    if (!readVehicleChildren(&line.edges, &line.routeChoices, &line.stops))
         return false;
     if (line.line.isEmpty()) {
         // A single vehicle gives no rate; only the durations of its stops count.
@@ -287,11 +343,15 @@ bool SumoAdditionalParser::readVehicle()
     return true;
 }
 
-bool SumoAdditionalParser::readVehicleChildren(QStringList* edges, QVector<SumoStopCall>* stops)
+bool SumoAdditionalParser::readVehicleChildren(QStringList* edges, QVector<SumoRouteChoice>* choices,
+                                               QVector<SumoStopCall>* stops)
 {
     while (m_reader->readNextChild()) {
         const QStringRef name = m_reader->name();
-        if (name == QLatin1String("route")) {
+        if (name == QLatin1String("routeDistribution")) {
+            if (!readRouteDistribution(choices))
+                return false;
+        } else if (name == QLatin1String("route")) {
             SumoRouteRecord route;
             if (!readRoute(&route))
                 return false;

@@ -11,7 +11,8 @@ namespace Tesmo {
 
 class SumoXmlReader;
 
-// Reads one SUMO additional or route file (<additional> or <routes> root)
+// Reads one SUMO additional or route file (<additional>, <add>, <routes>,
+// <tlLogics> or <ptLines> root)
 // into the records of SumoAdditionalData, appending to what earlier files
 // gave. References to the network are resolved by the builder.
 class SumoAdditionalParser
@@ -30,7 +31,9 @@ private:
     bool readFlow();
     bool readVehicle();
     // Children of a flow or a vehicle: its own <route> and its <stop>s.
-    bool readVehicleChildren(QStringList* edges, QVector<SumoStopCall>* stops);
+    bool readVehicleChildren(QStringList* edges, QVector<SumoRouteChoice>* choices, QVector<SumoStopCall>* stops);
+    // The routes of the current <routeDistribution>.
+    bool readRouteDistribution(QVector<SumoRouteChoice>* choices);
     bool readStopCall(QVector<SumoStopCall>* stops);
     // The rate of the current <flow> in vehicles per hour; -1 when it gives
     // none.

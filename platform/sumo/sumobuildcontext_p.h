@@ -63,6 +63,9 @@ public:
     // Road edge id -> the road edges its lane connections lead to, in the
     // order first met.
     QHash<QString, QStringList> movements;
+    // SUMO lane id -> the SUMO ids of the lanes whose lane connections lead
+    // into it.
+    QHash<QString, QStringList> incomingLanes;
     // SUMO traffic-light id -> its signals in file order.
     QHash<QString, QVector<SumoLink>> links;
     // Traffic-light ids in the order their first link was met.

@@ -68,27 +68,31 @@ TrafficState* SumoFlowBuilder::build(QString* error)
             c.report->skip(QStringLiteral("flows"), QStringLiteral("they give no rate"));
             continue;
         }
-        QStringList edges = flow.edges;
-        if (edges.isEmpty() && !flow.routeId.isEmpty()) {
-            const SumoRouteRecord* route = m_data.route(flow.routeId);
-            if (!route) {
+        // A flow on a route distribution splits its rate over the routes
+        // by their probabilities.
+        QVector<QPair<QStringList, double>> routes;
+        if (!flow.edges.isEmpty() || !flow.routeId.isEmpty() || !flow.routeChoices.isEmpty()) {
+            QString missing;
+            routes = m_data.routeShares(flow.routeId, flow.edges, flow.routeChoices, &missing);
+            if (routes.isEmpty() && !missing.isEmpty()) {
                 *error = c.errorAt(flow.source, QStringLiteral("<flow id=\"%1\">: unknown route '%2'")
-                                                    .arg(flow.id, flow.routeId));
+                                                    .arg(flow.id, missing));
                 return nullptr;
             }
-            edges = route->edges;
         }
-        if (edges.isEmpty() && !flow.from.isEmpty())
-            edges.append(flow.from);
-        if (edges.isEmpty()) {
+        if (routes.isEmpty() && !flow.from.isEmpty())
+            routes.append(qMakePair(QStringList{flow.from}, 1.0));
+        if (routes.isEmpty()) {
             c.report->skip(QStringLiteral("flows"), QStringLiteral("they have no route"));
             continue;
         }
-        for (const QString& edge : qAsConst(edges)) {
-            if (!c.edges.contains(edge)) {
-                *error = c.errorAt(flow.source, QStringLiteral("<flow id=\"%1\">: unknown road edge '%2'")
-                                                    .arg(flow.id, edge));
-                return nullptr;
+        for (const auto& route : qAsConst(routes)) {
+            for (const QString& edge : route.first) {
+                if (!c.edges.contains(edge)) {
+                    *error = c.errorAt(flow.source, QStringLiteral("<flow id=\"%1\">: unknown road edge '%2'")
+                                                        .arg(flow.id, edge));
+                    return nullptr;
+                }
             }
         }
         const auto meet = [&edgeOrder, &input](const QString& edge) {
@@ -97,17 +101,23 @@ TrafficState* SumoFlowBuilder::build(QString* error)
                 edgeOrder.append(edge);
             }
         };
-        meet(edges.first());
-        input[edges.first()] += flow.rate;
-        for (int i = 1; i < edges.size(); ++i) {
-            const QString& from = edges.at(i - 1);
-            const QString& to = edges.at(i);
-            if (!c.movements.value(from).contains(to)) {
-                c.report->skip(QStringLiteral("route steps"), QStringLiteral("no lane connection leads that way"));
+        for (const auto& route : qAsConst(routes)) {
+            const QStringList& edges = route.first;
+            const double rate = flow.rate * route.second;
+            if (edges.isEmpty())
                 continue;
+            meet(edges.first());
+            input[edges.first()] += rate;
+            for (int i = 1; i < edges.size(); ++i) {
+                const QString& from = edges.at(i - 1);
+                const QString& to = edges.at(i);
+                if (!c.movements.value(from).contains(to)) {
+                    c.report->skip(QStringLiteral("route steps"), QStringLiteral("no lane connection leads that way"));
+                    continue;
+                }
+                meet(from);
+                turns[from][to] += rate;
             }
-            meet(from);
-            turns[from][to] += flow.rate;
         }
         c.report->add(SumoReport::Flows);
         ++used;

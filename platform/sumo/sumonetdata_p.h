@@ -81,6 +81,7 @@ struct SumoTlLogicRecord
     QString programId;
     double offset = 0.0;
     QVector<SumoPhaseRecord> phases;
+    QString file; // the network or additional file it came from
     int line = 0;
 };
 

@@ -60,7 +60,7 @@ bool SumoNetParser::readNet()
         else if (name == QLatin1String("connection"))
             ok = readConnection();
         else if (name == QLatin1String("tlLogic"))
-            ok = readTlLogic();
+            ok = readTlLogic(m_reader, &m_data->tlLogics);
         else
             skipUnknown();
         if (!ok)
@@ -183,46 +183,46 @@ bool SumoNetParser::readConnection()
     connection.via = m_reader->text("via");
     connection.tl = m_reader->text("tl");
     connection.dir = m_reader->text("dir");
-    if (!connection.tl.isEmpty() && connection.linkIndex < 0) {
-        return m_reader->fail(QStringLiteral("<connection from=\"%1\" to=\"%2\">: traffic light '%3' without "
-                                             "a link index of 0 or more")
-                                  .arg(connection.from, connection.to, connection.tl));
-    }
+    // A connection with "tl" but a negative link index (netconvert writes
+    // them at rail crossings) is a movement that the light does not control.
+    if (connection.linkIndex < 0)
+        connection.tl.clear();
     m_reader->skipCurrent();
     m_data->connections.append(connection);
     return true;
 }
 
-bool SumoNetParser::readTlLogic()
+bool SumoNetParser::readTlLogic(SumoXmlReader* reader, QVector<SumoTlLogicRecord>* logics)
 {
     SumoTlLogicRecord logic;
-    logic.line = m_reader->lineNumber();
-    if (!m_reader->requiredText("id", &logic.id) || !m_reader->number("offset", &logic.offset))
+    logic.line = reader->lineNumber();
+    logic.file = reader->fileName();
+    if (!reader->requiredText("id", &logic.id) || !reader->number("offset", &logic.offset))
         return false;
-    logic.type = m_reader->text("type");
-    logic.programId = m_reader->text("programID");
-    while (m_reader->readNextChild()) {
-        if (m_reader->name() != QLatin1String("phase")) {
-            m_reader->skipCurrent();
+    logic.type = reader->text("type");
+    logic.programId = reader->text("programID");
+    while (reader->readNextChild()) {
+        if (reader->name() != QLatin1String("phase")) {
+            reader->skipCurrent();
             continue;
         }
         SumoPhaseRecord phase;
-        phase.line = m_reader->lineNumber();
-        if (!m_reader->requiredNumber("duration", &phase.duration) || !m_reader->requiredText("state", &phase.state)
-            || !m_reader->number("minDur", &phase.minDur)) {
+        phase.line = reader->lineNumber();
+        if (!reader->requiredNumber("duration", &phase.duration) || !reader->requiredText("state", &phase.state)
+            || !reader->number("minDur", &phase.minDur)) {
             return false;
         }
         if (phase.duration < 0.0) {
-            return m_reader->fail(QStringLiteral("<tlLogic id=\"%1\">: a phase with the negative duration %2")
-                                      .arg(logic.id, QString::number(phase.duration)));
+            return reader->fail(QStringLiteral("<tlLogic id=\"%1\">: a phase with the negative duration %2")
+                                    .arg(logic.id, QString::number(phase.duration)));
         }
-        phase.name = m_reader->text("name");
-        m_reader->skipCurrent();
+        phase.name = reader->text("name");
+        reader->skipCurrent();
         logic.phases.append(phase);
     }
-    if (m_reader->hasError())
+    if (reader->hasError())
         return false;
-    m_data->tlLogics.append(logic);
+    logics->append(logic);
     return true;
 }
 

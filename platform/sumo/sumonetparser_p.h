@@ -22,6 +22,10 @@ public:
     // not convert.
     static bool parse(QIODevice* device, const QString& fileName, SumoNetData* data, QString* error);
 
+    // Reads the current <tlLogic> element with its phases and appends it to
+    // `logics`; network and additional files hold the same element.
+    static bool readTlLogic(SumoXmlReader* reader, QVector<SumoTlLogicRecord>* logics);
+
 private:
     SumoNetParser(SumoXmlReader* reader, SumoNetData* data);
     bool readNet();
@@ -29,7 +33,6 @@ private:
     bool readLane(QVector<SumoLaneRecord>* lanes);
     bool readJunction();
     bool readConnection();
-    bool readTlLogic();
     void skipUnknown();
 
     SumoXmlReader* m_reader;

@@ -51,6 +51,12 @@ bool isSidewalk(const SumoLaneRecord& lane)
     return lane.allowed == Lane::VehicleClasses(Lane::Pedestrian);
 }
 
+// Track that trams use and road vehicles do not.
+bool isTramTrack(const Lane& lane)
+{
+    return (lane.allowed() & Lane::Tram) && !(lane.allowed() & Lane::RoadVehicles);
+}
+
 bool direction(const QString& dir, int* value)
 {
     if (dir == QLatin1String("s") || dir.isEmpty() || dir == QLatin1String("invalid"))
@@ -294,6 +300,16 @@ bool SumoRoadBuilder::buildConnection(const SumoConnectionRecord& record, QStrin
         return false;
     }
 
+    // A U-turn from tram track onto tram track is where a tram line
+    // reverses at its end; each direction is a SUMO line of its own, and the
+    // turn would join the two into a ring in which no tram line begins.
+    if (dir == Connection::UTurn && isTramTrack(*startLane) && isTramTrack(*endLane)) {
+        c.report->skip(QStringLiteral("tram turnarounds"),
+                       QStringLiteral("a tram reverses there at the end of its line; each direction is a line of "
+                                      "its own"));
+        return true;
+    }
+
     Node* junction = startLane->edge()->end();
     Connection* connection = new Connection(c.newId(), startLane->stopline(), endLane->startline(), junction);
     connection->setObjectName(QStringLiteral("%1->%2").arg(fromLane->id, toLane->id));
@@ -318,6 +334,7 @@ bool SumoRoadBuilder::buildConnection(const SumoConnectionRecord& record, QStrin
     connection->setMaxSpeed(kmh(speed));
     connection->setTurnRadius(SumoGeometry::turnRadius(fromLane->shape, toLane->shape, pathLength));
 
+    c.incomingLanes[toLane->id].append(fromLane->id);
     QStringList& targets = c.movements[record.from];
     if (!targets.contains(record.to))
         targets.append(record.to);

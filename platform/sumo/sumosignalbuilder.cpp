@@ -1,10 +1,15 @@
 #include "sumosignalbuilder_p.h"
 
+#include "sumoadditionaldata_p.h"
 #include "sumobuildcontext_p.h"
 #include "sumosignalplan_p.h"
+#include "tesmoconnection.h"
+#include "tesmoedge.h"
 #include "tesmogranule.h"
+#include "tesmolane.h"
 #include "tesmonode.h"
 #include "tesmosignalgroup.h"
+#include "tesmostopline.h"
 
 #include <QHash>
 #include <QMap>
@@ -13,121 +18,202 @@
 
 namespace Tesmo {
 
-SumoSignalBuilder::SumoSignalBuilder(SumoBuildContext* context)
+namespace {
+
+// SUMO lists a program under the file it came from.
+QString programFile(const SumoBuildContext& c, const SumoTlLogicRecord& logic)
+{
+    return logic.file.isEmpty() ? c.net.fileName : logic.file;
+}
+
+// A link's states over all programs with "g" read as "G", so that links
+// that always show green together fall into one group.
+QString groupKey(const QString& column)
+{
+    QString key = column;
+    key.replace(QLatin1Char('g'), QLatin1Char('G'));
+    return key;
+}
+
+} // namespace
+
+SumoSignalBuilder::SumoSignalBuilder(SumoBuildContext* context, const QVector<SumoTlLogicRecord>& additionalPrograms)
     : m_context(context)
+    , m_additionalPrograms(additionalPrograms)
 {
 }
 
 bool SumoSignalBuilder::build(QList<SumoController>* controllers, QString* error)
 {
     SumoBuildContext& c = *m_context;
-    // The first program of every traffic light, numbered in file order.
+    // The programs of every traffic light in load order, numbered in the
+    // order the lights first appear.
     QStringList order;
-    QHash<QString, const SumoTlLogicRecord*> programs;
-    for (const SumoTlLogicRecord& logic : c.net.tlLogics) {
-        if (programs.contains(logic.id)) {
-            c.report->skip(QStringLiteral("further traffic-light programs"),
-                           QStringLiteral("only the first program of each traffic light is converted"));
-            continue;
+    QHash<QString, QList<const SumoTlLogicRecord*>> programs;
+    const auto load = [&order, &programs](const SumoTlLogicRecord& logic) {
+        QList<const SumoTlLogicRecord*>& list = programs[logic.id];
+        if (list.isEmpty())
+            order.append(logic.id);
+        for (int i = 0; i < list.size(); ++i) {
+            if (list.at(i)->programId == logic.programId) {
+                list.removeAt(i);
+                break;
+            }
         }
-        programs.insert(logic.id, &logic);
-        order.append(logic.id);
-    }
+        list.append(&logic);
+    };
+    for (const SumoTlLogicRecord& logic : c.net.tlLogics)
+        load(logic);
+    for (const SumoTlLogicRecord& logic : m_additionalPrograms)
+        load(logic);
+
+    // Rail signals and rail crossings name lights that SUMO builds itself;
+    // their connections are movements that no program here controls.
     for (const QString& tl : qAsConst(c.linkedTrafficLights)) {
-        if (!programs.contains(tl)) {
-            *error = c.errorAt(c.links.value(tl).first().line,
-                               QStringLiteral("<connection>: unknown traffic light '%1'").arg(tl));
-            return false;
-        }
+        if (programs.contains(tl))
+            continue;
+        c.report->skip(QStringLiteral("traffic lights without program"),
+                       QStringLiteral("no <tlLogic> gives their states (rail signals, rail crossings), so the "
+                                      "connections they name are not signalised"));
+        c.report->addNote(QStringLiteral("traffic light '%1' has no <tlLogic>: its %2 connections are not signalised")
+                              .arg(tl, QString::number(c.links.value(tl).size())));
     }
 
     c.report->add(SumoReport::TrafficLights, order.size());
     for (int i = 0; i < order.size(); ++i) {
         const int tlId = i + 1;
         c.report->addTrafficLight(tlId, order.at(i));
-        if (!buildTrafficLight(tlId, *programs.value(order.at(i)), controllers, error))
+        if (!buildTrafficLight(tlId, programs.value(order.at(i)), controllers, error))
             return false;
     }
+    unmarkUncontrolledStopLines();
+    countJunctionsWithoutGranule();
     return true;
 }
 
-bool SumoSignalBuilder::buildTrafficLight(int tlId, const SumoTlLogicRecord& logic,
-                                          QList<SumoController>* controllers, QString* error)
+bool SumoSignalBuilder::phaseStates(const SumoTlLogicRecord& logic, QVector<QString>* states, QString* error) const
 {
-    SumoBuildContext& c = *m_context;
-    const QVector<SumoLink> links = c.links.value(logic.id);
-    if (links.isEmpty()) {
-        c.report->skip(QStringLiteral("traffic lights"), QStringLiteral("they control no connection between road edges"));
-        return true;
-    }
+    const SumoBuildContext& c = *m_context;
+    const QString file = programFile(c, logic);
     // Only a dark traffic light may do without phases.
     if (logic.phases.isEmpty() && logic.type != QLatin1String("off")) {
-        *error = c.errorAt(logic.line, QStringLiteral("<tlLogic id=\"%1\"> has no phases").arg(logic.id));
+        *error = c.errorAt(SumoSource{file, logic.line},
+                           QStringLiteral("<tlLogic id=\"%1\"> has no phases").arg(logic.id));
         return false;
     }
-
-    // The normalised states of every phase.
     const int signalCount = logic.phases.isEmpty() ? 0 : logic.phases.first().state.size();
-    QVector<QString> states;
     for (const SumoPhaseRecord& phase : logic.phases) {
         if (phase.state.size() != signalCount) {
-            *error = c.errorAt(phase.line, QStringLiteral("<tlLogic id=\"%1\">: the phases have states of different "
-                                                          "lengths (%2 and %3)")
-                                               .arg(logic.id, QString::number(signalCount),
-                                                    QString::number(phase.state.size())));
+            *error = c.errorAt(SumoSource{file, phase.line},
+                               QStringLiteral("<tlLogic id=\"%1\">: the phases have states of different "
+                                              "lengths (%2 and %3)")
+                                   .arg(logic.id, QString::number(signalCount), QString::number(phase.state.size())));
             return false;
         }
         QString normalised(signalCount, QChar());
         for (int i = 0; i < signalCount; ++i) {
             normalised[i] = SumoSignalPlan::normalised(phase.state.at(i));
             if (normalised.at(i).isNull()) {
-                *error = c.errorAt(phase.line, QStringLiteral("<tlLogic id=\"%1\">: unknown signal state '%2'")
-                                                   .arg(logic.id, phase.state.at(i)));
+                *error = c.errorAt(SumoSource{file, phase.line},
+                                   QStringLiteral("<tlLogic id=\"%1\">: unknown signal state '%2'")
+                                       .arg(logic.id, phase.state.at(i)));
                 return false;
             }
         }
-        states.append(normalised);
+        states->append(normalised);
+    }
+    return true;
+}
+
+bool SumoSignalBuilder::buildTrafficLight(int tlId, const QList<const SumoTlLogicRecord*>& loaded,
+                                          QList<SumoController>* controllers, QString* error)
+{
+    SumoBuildContext& c = *m_context;
+    const QString id = loaded.first()->id;
+    const QVector<SumoLink> links = c.links.value(id);
+    if (links.isEmpty()) {
+        c.report->skip(QStringLiteral("traffic lights"), QStringLiteral("they control no connection between road edges"));
+        return true;
+    }
+    // The running program first, then the others in load order.
+    QList<const SumoTlLogicRecord*> programs = loaded;
+    programs.move(programs.size() - 1, 0);
+    QVector<QVector<QString>> states(programs.size());
+    for (int p = 0; p < programs.size(); ++p) {
+        if (!phaseStates(*programs.at(p), &states[p], error))
+            return false;
     }
 
-    // Link indexes in ascending order, each with its state over the cycle.
+    // Link indexes in ascending order, each with its states over the
+    // phases of all programs.
     QMap<int, QString> columns;
     for (const SumoLink& link : links) {
-        if (link.linkIndex >= signalCount && !logic.phases.isEmpty()) {
-            *error = c.errorAt(link.line, QStringLiteral("<connection>: link index %1 of traffic light '%2' is beyond "
-                                                         "its %3 signals")
-                                              .arg(QString::number(link.linkIndex), logic.id,
-                                                   QString::number(signalCount)));
-            return false;
+        for (int p = 0; p < programs.size(); ++p) {
+            const int signalCount = states.at(p).isEmpty() ? 0 : states.at(p).first().size();
+            if (link.linkIndex >= signalCount && !states.at(p).isEmpty()) {
+                *error = c.errorAt(link.line, QStringLiteral("<connection>: link index %1 of traffic light '%2' is "
+                                                             "beyond the %3 signals of its program '%4'")
+                                                  .arg(QString::number(link.linkIndex), id,
+                                                       QString::number(signalCount), programs.at(p)->programId));
+                return false;
+            }
         }
         if (columns.contains(link.linkIndex))
             continue;
-        // Without phases nothing shows which signals go together.
-        QString column = states.isEmpty() ? QString::number(link.linkIndex) : QString();
-        for (const QString& state : qAsConst(states))
-            column.append(state.at(link.linkIndex));
+        QString column;
+        for (const QVector<QString>& program : qAsConst(states)) {
+            for (const QString& state : program)
+                column.append(state.at(link.linkIndex));
+        }
         columns.insert(link.linkIndex, column);
     }
-    QHash<QString, int> groupOfColumn;
-    QVector<QString> groupStates;
+
+    // A link that is green in no phase is not controlled; the others with
+    // the same states form one group.
+    QHash<QString, int> groupOfKey;
     QVector<QStringList> groupLinks;
+    QVector<QString> groupColumns; // with "G" where any of its links has it
     QHash<int, int> groupOfLink;
+    int uncontrolled = 0;
     for (auto it = columns.constBegin(); it != columns.constEnd(); ++it) {
-        int group = groupOfColumn.value(it.value());
+        const QString key = groupKey(it.value());
+        if (!key.contains(QLatin1Char('G'))) {
+            ++uncontrolled;
+            continue;
+        }
+        int group = groupOfKey.value(key);
         if (group == 0) {
-            groupStates.append(it.value());
+            groupColumns.append(it.value());
             groupLinks.append(QStringList());
-            group = groupStates.size();
-            groupOfColumn.insert(it.value(), group);
+            group = groupColumns.size();
+            groupOfKey.insert(key, group);
+        }
+        QString& merged = groupColumns[group - 1];
+        for (int i = 0; i < merged.size(); ++i) {
+            if (it.value().at(i) == QLatin1Char('G'))
+                merged[i] = QLatin1Char('G');
         }
         groupLinks[group - 1].append(QString::number(it.key()));
         groupOfLink.insert(it.key(), group);
     }
+    if (uncontrolled > 0) {
+        c.report->skip(QStringLiteral("signal links without green"),
+                       QStringLiteral("no phase gives them green, so their movements have no signal group"),
+                       uncontrolled);
+    }
+    if (groupColumns.isEmpty()) {
+        c.report->addNote(QStringLiteral("traffic light %1 (%2): no program gives any link green, so no junction "
+                                         "gets a granule")
+                              .arg(QString::number(tlId), id));
+        return true;
+    }
 
-    // A granule on every junction the traffic light controls. Kovra makes the
-    // crossroad from one of them, so each granule holds every signal group.
+    // A granule on every junction where the light controls a link. Kovra
+    // makes the crossroad from one of them, so each granule holds every
+    // signal group.
     QStringList junctions;
     for (const SumoLink& link : links) {
-        if (!junctions.contains(link.junction))
+        if (groupOfLink.contains(link.linkIndex) && !junctions.contains(link.junction))
             junctions.append(link.junction);
     }
     for (const QString& junction : qAsConst(junctions)) {
@@ -136,38 +222,98 @@ bool SumoSignalBuilder::buildTrafficLight(int tlId, const SumoTlLogicRecord& log
             continue;
         node->setType(Node::TrafficLight);
         Granule* granule = new Granule(c.newId(), tlId, node);
-        granule->setObjectName(logic.id);
+        granule->setObjectName(id);
         granule->setPosition(node->position());
-        granule->setProperty("sumoId", QVariant(logic.id));
+        granule->setProperty("sumoId", QVariant(id));
         QVector<SignalGroup*> groups;
-        for (int g = 0; g < groupStates.size(); ++g) {
+        for (int g = 0; g < groupColumns.size(); ++g) {
             SignalGroup* group = new SignalGroup(c.newId(), g + 1, granule);
-            group->setObjectName(QStringLiteral("%1 links %2").arg(logic.id, groupLinks.at(g).join(QLatin1Char(' '))));
+            group->setObjectName(QStringLiteral("%1 links %2").arg(id, groupLinks.at(g).join(QLatin1Char(' '))));
             groups.append(group);
         }
         for (const SumoLink& link : links) {
-            SignalGroup* group = groups.at(groupOfLink.value(link.linkIndex) - 1);
-            if (link.connection)
-                group->addConnection(link.connection);
+            const int group = groupOfLink.value(link.linkIndex);
+            if (group == 0)
+                continue;
+            if (link.connection) {
+                groups.at(group - 1)->addConnection(link.connection);
+                m_signalledMovements.insert(link.connection);
+            }
             if (link.crossWalk)
-                group->addCrossWalk(link.crossWalk);
+                groups.at(group - 1)->addCrossWalk(link.crossWalk);
         }
+        m_granuleJunctions.insert(junction);
         c.report->add(SumoReport::SignalisedJunctions);
     }
     if (junctions.size() > 1) {
         c.report->addNote(QStringLiteral("traffic light %1 (%2) controls %3 junctions; each gets a granule with all "
                                          "its signal groups")
-                              .arg(QString::number(tlId), logic.id, QString::number(junctions.size())));
+                              .arg(QString::number(tlId), id, QString::number(junctions.size())));
     }
 
-    SumoController controller = SumoSignalPlan::convert(logic, groupStates);
-    controller.setTlId(tlId);
-    if (controller.stages().isEmpty()) {
-        c.report->addNote(QStringLiteral("traffic light %1 (%2): its program shows no green, so it has no stage")
-                              .arg(QString::number(tlId), logic.id));
+    // Each program's states of the groups, phase by phase.
+    QList<SumoController> converted;
+    int offset = 0;
+    for (int p = 0; p < programs.size(); ++p) {
+        const int phaseCount = states.at(p).size();
+        QVector<QString> groupStates;
+        for (const QString& column : qAsConst(groupColumns))
+            groupStates.append(column.mid(offset, phaseCount));
+        offset += phaseCount;
+        SumoController controller = SumoSignalPlan::convert(*programs.at(p), groupStates);
+        controller.setTlId(tlId);
+        if (controller.stages().isEmpty()) {
+            c.report->addNote(QStringLiteral("traffic light %1 (%2): its program '%3' shows no green, so it has no "
+                                             "stage")
+                                  .arg(QString::number(tlId), id, programs.at(p)->programId));
+        }
+        converted.append(controller);
     }
-    controllers->append(controller);
+    SumoController running = converted.takeFirst();
+    running.setFurtherPrograms(converted);
+    if (!converted.isEmpty()) {
+        c.report->addNote(QStringLiteral("traffic light %1 (%2) runs program '%3'; its controller file holds %4 "
+                                         "further programs")
+                              .arg(QString::number(tlId), id, running.programId(),
+                                   QString::number(converted.size())));
+    }
+    controllers->append(running);
     return true;
+}
+
+void SumoSignalBuilder::unmarkUncontrolledStopLines() const
+{
+    const SumoBuildContext& c = *m_context;
+    for (const SumoEdgeRecord& record : c.net.edges) {
+        if (record.function != SumoEdgeRecord::Normal)
+            continue;
+        Node* end = c.nodes.value(record.to);
+        if (!end || (end->type() != Node::TrafficLight && !m_granuleJunctions.contains(record.to)))
+            continue;
+        for (const SumoLaneRecord& laneRecord : record.lanes) {
+            Lane* lane = c.lanes.value(laneRecord.id);
+            Stopline* line = lane ? lane->stopline() : nullptr;
+            if (!line)
+                continue;
+            bool signalled = false;
+            for (const Connection* connection : line->connections())
+                signalled = signalled || m_signalledMovements.contains(connection);
+            if (!signalled)
+                line->setMarked(false);
+        }
+    }
+}
+
+void SumoSignalBuilder::countJunctionsWithoutGranule() const
+{
+    const SumoBuildContext& c = *m_context;
+    for (const SumoJunctionRecord& record : c.net.junctions) {
+        if (!record.type.startsWith(QLatin1String("traffic_light")) || m_granuleJunctions.contains(record.id))
+            continue;
+        c.report->add(SumoReport::SignalisedJunctions);
+        c.report->skip(QStringLiteral("granules of traffic-light junctions"),
+                       QStringLiteral("no program controls a link there (the junction counts as signalised)"));
+    }
 }
 
 } // namespace Tesmo

@@ -27,8 +27,9 @@ QChar SumoSignalPlan::normalised(QChar state)
 {
     switch (state.unicode()) {
     case 'G':
-    case 'g':
         return QLatin1Char('G');
+    case 'g':
+        return QLatin1Char('g');
     case 'y':
     case 'Y':
         return QLatin1Char('y');
@@ -76,15 +77,18 @@ SumoController SumoSignalPlan::convert(const SumoTlLogicRecord& logic, const QVe
     }
     controller.setCycle(previousEnd);
 
-    // Which signal groups are green in each phase, and which phases are
-    // transitions (a yellow or red-yellow, or nothing green).
+    // Which signal groups are green in each phase ("G" protected or "g"
+    // permissive), and which phases are transitions (a yellow or
+    // red-yellow, or nothing green).
     QVector<QVector<bool>> green(phaseCount, QVector<bool>(groupStates.size(), false));
+    QVector<QVector<bool>> protectedGreen(phaseCount, QVector<bool>(groupStates.size(), false));
     QVector<bool> transition(phaseCount, false);
     for (int p = 0; p < phaseCount; ++p) {
         bool anyGreen = false;
         for (int g = 0; g < groupStates.size(); ++g) {
             const QChar state = p < groupStates.at(g).size() ? groupStates.at(g).at(p) : QChar();
-            green[p][g] = state == QLatin1Char('G');
+            protectedGreen[p][g] = state == QLatin1Char('G');
+            green[p][g] = protectedGreen[p][g] || state == QLatin1Char('g');
             anyGreen = anyGreen || green[p][g];
             if (state == QLatin1Char('y') || state == QLatin1Char('u'))
                 transition[p] = true;
@@ -93,12 +97,17 @@ SumoController SumoSignalPlan::convert(const SumoTlLogicRecord& logic, const QVe
             transition[p] = true;
     }
 
-    // A stage starts where a signal group turns green.
+    // A phase without yellow starts a stage where some signal group gets a
+    // green that it did not have as a protected green in the phase before:
+    // it turns green, or its permissive green becomes protected (a
+    // protected left turn after the through movement's yellow).
     QVector<int> starts;
-    for (int p = 0; p < phaseCount; ++p) {
+    for (int p = 0; p < phaseCount && phaseCount > 1; ++p) {
+        if (transition[p])
+            continue;
         const int previous = (p + phaseCount - 1) % phaseCount;
         for (int g = 0; g < groupStates.size(); ++g) {
-            if (green[p][g] && (phaseCount == 1 || !green[previous][g])) {
+            if ((green[p][g] && !green[previous][g]) || (protectedGreen[p][g] && !protectedGreen[previous][g])) {
                 starts.append(p);
                 break;
             }

@@ -11,16 +11,18 @@ namespace Tesmo {
 struct SumoTlLogicRecord;
 
 // Turns the phases of a SUMO <tlLogic> program into green stages. A phase
-// starts a stage when some signal group turns green in it; the phases after
-// it that keep only some of its signal groups green (and show no yellow)
-// add to its green time; the rest, up to the next stage, is the interstage
-// that leads into that next stage. Durations are rounded to whole seconds
+// without yellow starts a stage when some signal group gets a green in it
+// that it did not have as a protected green before (it turns green, or its
+// permissive green becomes protected); the phases after it that keep only
+// some of its signal groups green (and show no yellow) add to its green
+// time; the rest, from the first yellow or all-red phase up to the next
+// stage, is the interstage that leads into that next stage. Durations are rounded to whole seconds
 // on the cycle's time line, so that the stages add up to the rounded cycle.
 class SumoSignalPlan
 {
 public:
-    // A signal state of SUMO reduced to what the stages need: 'G' green
-    // ("G" and "g"), 'y' yellow ("y", "Y"), 'u' red-yellow, 'r' red ("r",
+    // A signal state of SUMO reduced to what the stages need: 'G' protected
+    // green, 'g' permissive green, 'y' yellow ("y", "Y"), 'u' red-yellow, 'r' red ("r",
     // "s") or 'o' dark ("o", "O"); a null character for any other letter.
     static QChar normalised(QChar state);
 

@@ -7,10 +7,12 @@
 #include "tesmoedge.h"
 #include "tesmolane.h"
 #include "tesmonetwork.h"
+#include "tesmonode.h"
 #include "tesmoptstop.h"
 #include "tesmoroute.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -122,15 +124,29 @@ bool SumoTransitBuilder::isTram(const SumoLineRecord& line) const
 
 bool SumoTransitBuilder::lineEdges(const SumoLineRecord& line, QStringList* edges, QString* error) const
 {
-    *edges = line.edges;
-    if (edges->isEmpty() && !line.routeId.isEmpty()) {
-        const SumoRouteRecord* route = m_data.route(line.routeId);
-        if (!route) {
+    edges->clear();
+    if (!line.edges.isEmpty() || !line.routeId.isEmpty() || !line.routeChoices.isEmpty()) {
+        QString missing;
+        const QVector<QPair<QStringList, double>> routes =
+            m_data.routeShares(line.routeId, line.edges, line.routeChoices, &missing);
+        if (routes.isEmpty() && !missing.isEmpty()) {
             *error = m_context->errorAt(line.source,
-                                        QStringLiteral("%1: unknown route '%2'").arg(lineText(line), line.routeId));
+                                        QStringLiteral("%1: unknown route '%2'").arg(lineText(line), missing));
             return false;
         }
-        *edges = route->edges;
+        // A line on a route distribution runs on its most probable route.
+        double best = -1.0;
+        for (const auto& route : routes) {
+            if (route.second > best) {
+                best = route.second;
+                *edges = route.first;
+            }
+        }
+        if (routes.size() > 1) {
+            m_context->report->addNote(QStringLiteral("tram line %1 takes the most probable of the %2 routes of "
+                                                      "its route distribution")
+                                           .arg(line.id, QString::number(routes.size())));
+        }
     }
     for (const QString& edge : qAsConst(*edges)) {
         if (!m_context->edges.contains(edge)) {
@@ -140,6 +156,36 @@ bool SumoTransitBuilder::lineEdges(const SumoLineRecord& line, QStringList* edge
         }
     }
     return true;
+}
+
+QString SumoTransitBuilder::whyNoRoute(const QStringList& edges) const
+{
+    const SumoBuildContext& c = *m_context;
+    bool signalised = false;
+    for (int i = 0; i + 1 < edges.size() && !signalised; ++i) {
+        const Node* end = c.edges.value(edges.at(i))->end();
+        signalised = end && end->granule();
+    }
+    if (!signalised)
+        return QStringLiteral("it passes no signalised junction");
+
+    const Edge* first = c.edges.value(edges.first());
+    const QSet<QString> ownEdges(edges.constBegin(), edges.constEnd());
+    for (const Lane* lane : first->lanes()) {
+        if (!(lane->allowed() & Lane::Tram))
+            continue;
+        for (const QString& feeder : c.incomingLanes.value(lane->objectName())) {
+            const Lane* from = c.lanes.value(feeder);
+            if (!from || !(from->allowed() & Lane::Tram))
+                continue;
+            if (ownEdges.contains(from->edge()->objectName()))
+                return QStringLiteral("its route is a loop, so it has no first stop line to begin at");
+            return QStringLiteral("it begins on lane %1, which other lanes with trams lead into (%2), so it has "
+                                  "no first stop line to begin at")
+                .arg(lane->objectName(), feeder);
+        }
+    }
+    return QString();
 }
 
 bool SumoTransitBuilder::buildLine(const SumoLineRecord& line, QString* error)
@@ -152,15 +198,24 @@ bool SumoTransitBuilder::buildLine(const SumoLineRecord& line, QString* error)
     QStringList edges;
     if (!lineEdges(line, &edges, error))
         return false;
-    if (edges.isEmpty()) {
-        c.report->skip(QStringLiteral("tram lines"), QStringLiteral("they have no route"));
-        return true;
-    }
     const int number = lineNumber(line.line);
-    if (number <= 0) {
-        c.report->skip(QStringLiteral("tram lines"), QStringLiteral("their line has no number"));
+    const auto lost = [&c, &line](const QString& reason) {
+        c.report->skip(QStringLiteral("tram lines"), QStringLiteral("the graph has no route for them (see the notes)"));
+        c.report->addNote(QStringLiteral("tram line %1 (%2) is no route of the graph: %3")
+                              .arg(line.line, line.id, reason));
+    };
+    if (edges.isEmpty()) {
+        lost(QStringLiteral("it has no route"));
         return true;
     }
+    if (number <= 0) {
+        lost(QStringLiteral("its line has no number"));
+        return true;
+    }
+
+    const QString reason = whyNoRoute(edges);
+    if (!reason.isEmpty())
+        lost(reason);
 
     Route* route = new Route(c.newId(), c.network);
     route->setObjectName(line.id);
@@ -168,9 +223,8 @@ bool SumoTransitBuilder::buildLine(const SumoLineRecord& line, QString* error)
     route->setProperty("number", number);
     if (line.period > 0.0) {
         route->setProperty("tramSchedule", SumoSignalPlan::wholeSeconds(line.period));
-    } else {
-        c.report->addNote(QStringLiteral("tram line %1 (%2) has no period, so it gets no schedule")
-                              .arg(QString::number(number), line.id));
+    } else if (reason.isEmpty()) {
+        lost(QStringLiteral("it has no period, so it gets no schedule"));
     }
     for (const SumoVehicleTypeRecord& type : m_data.vehicleTypes) {
         if (type.id == line.type && type.maxSpeed > 0.0) {

@@ -28,6 +28,10 @@ private:
     bool isTram(const SumoLineRecord& line) const;
     // The road edges of a line's route; false for an unknown route or edge.
     bool lineEdges(const SumoLineRecord& line, QStringList* edges, QString* error) const;
+    // Why the graph can have no route for a converted line, or empty: the
+    // graph's tram routes begin on tram track that no other tram track
+    // leads into, and start at a signalised stop line.
+    QString whyNoRoute(const QStringList& edges) const;
 
     SumoBuildContext* m_context;
     const SumoAdditionalData& m_data;

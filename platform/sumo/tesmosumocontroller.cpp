@@ -13,6 +13,7 @@ public:
     int cycle = 0;
     int offset = 0;
     QList<SumoStage> stages;
+    QList<SumoController> furtherPrograms;
 };
 
 SumoController::SumoController()
@@ -104,11 +105,22 @@ void SumoController::setStages(const QList<SumoStage>& stages)
     d->stages = stages;
 }
 
+QList<SumoController> SumoController::furtherPrograms() const
+{
+    return d->furtherPrograms;
+}
+
+void SumoController::setFurtherPrograms(const QList<SumoController>& programs)
+{
+    d->furtherPrograms = programs;
+}
+
 bool SumoController::operator==(const SumoController& other) const
 {
     return d->tlId == other.d->tlId && d->sumoId == other.d->sumoId && d->programId == other.d->programId
         && d->kind == other.d->kind && d->sumoType == other.d->sumoType && d->cycle == other.d->cycle
-        && d->offset == other.d->offset && d->stages == other.d->stages;
+        && d->offset == other.d->offset && d->stages == other.d->stages
+        && d->furtherPrograms == other.d->furtherPrograms;
 }
 
 } // namespace Tesmo

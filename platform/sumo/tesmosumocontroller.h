@@ -12,9 +12,10 @@ namespace Tesmo {
 
 class SumoControllerPrivate;
 
-// The controller of one SUMO traffic light, converted from the first
-// <tlLogic> program that the network gives for it: what a controller file
-// for the traffic light holds (SumoOutput writes it).
+// The controller of one SUMO traffic light, converted from the <tlLogic>
+// program that SUMO runs for it (the one loaded last), with its other
+// programs: what a controller file for the traffic light holds (SumoOutput
+// writes it).
 class TESMOSUMO_EXPORT SumoController
 {
 public:
@@ -53,6 +54,12 @@ public:
     // The green stages in program order.
     QList<SumoStage> stages() const;
     void setStages(const QList<SumoStage>& stages);
+
+    // The traffic light's other programs (those SUMO loaded but does not
+    // run), in the order they were loaded; each with its own stages. Empty
+    // for a further program itself.
+    QList<SumoController> furtherPrograms() const;
+    void setFurtherPrograms(const QList<SumoController>& programs);
 
     bool operator==(const SumoController& other) const;
     bool operator!=(const SumoController& other) const { return !(*this == other); }

@@ -83,47 +83,53 @@ QString SumoOutput::controllerFileName(int tlId)
 
 QByteArray SumoOutput::controllerJson(const SumoController& controller)
 {
+    // The running program first, so that the import takes it; the phase
+    // bodies of all programs are numbered on from one program to the next.
     QJsonArray phases;
-    QJsonArray entries;
-    const QList<SumoStage> stages = controller.stages();
-    for (int i = 0; i < stages.size(); ++i) {
-        const SumoStage& stage = stages.at(i);
-        const QString id = QString::number(i + 1);
-        QJsonObject phase;
-        phase.insert(QStringLiteral("id"), id);
-        if (!stage.name().isEmpty())
-            phase.insert(QStringLiteral("name"), stage.name());
-        phase.insert(QStringLiteral("min"), qMax(0, stage.minLength()));
-        QJsonArray green;
-        for (int group : stage.greenSignalGroups())
-            green.append(group);
-        phase.insert(QStringLiteral("green"), green);
-        phases.append(phase);
+    QJsonArray programs;
+    QList<SumoController> all = controller.furtherPrograms();
+    all.prepend(controller);
+    for (const SumoController& program : qAsConst(all)) {
+        QJsonArray entries;
+        const QList<SumoStage> stages = program.stages();
+        for (const SumoStage& stage : stages) {
+            const QString id = QString::number(phases.size() + 1);
+            QJsonObject phase;
+            phase.insert(QStringLiteral("id"), id);
+            if (!stage.name().isEmpty())
+                phase.insert(QStringLiteral("name"), stage.name());
+            phase.insert(QStringLiteral("min"), qMax(0, stage.minLength()));
+            QJsonArray green;
+            for (int group : stage.greenSignalGroups())
+                green.append(group);
+            phase.insert(QStringLiteral("green"), green);
+            phases.append(phase);
 
-        QJsonObject entry;
-        entry.insert(QStringLiteral("phase"), id);
-        entry.insert(QStringLiteral("interstage"), qMax(0, stage.interstage()));
-        entry.insert(QStringLiteral("length"), qMax(0, stage.fullLength()));
-        // An actuated program may shorten a stage down to SUMO's minDur.
-        if (controller.kind() == SumoController::Actuated && stage.hasMinDuration())
-            entry.insert(QStringLiteral("minGreen"), qMax(0, stage.minLength()));
-        entries.append(entry);
+            QJsonObject entry;
+            entry.insert(QStringLiteral("phase"), id);
+            entry.insert(QStringLiteral("interstage"), qMax(0, stage.interstage()));
+            entry.insert(QStringLiteral("length"), qMax(0, stage.fullLength()));
+            // An actuated program may shorten a stage down to SUMO's minDur.
+            if (program.kind() == SumoController::Actuated && stage.hasMinDuration())
+                entry.insert(QStringLiteral("minGreen"), qMax(0, stage.minLength()));
+            entries.append(entry);
+        }
+
+        QJsonObject object;
+        const QString programId = program.programId().isEmpty() ? QStringLiteral("0") : program.programId();
+        object.insert(QStringLiteral("id"), programId);
+        object.insert(QStringLiteral("type"), typeKeyword(program.kind()));
+        object.insert(QStringLiteral("cycle"), qMax(0, program.cycle()));
+        object.insert(QStringLiteral("offset"), program.offset());
+        object.insert(QStringLiteral("name"), QStringLiteral("%1 program %2").arg(program.sumoId(), programId));
+        object.insert(QStringLiteral("phases"), entries);
+        programs.append(object);
     }
-
-    QJsonObject program;
-    const QString programId = controller.programId().isEmpty() ? QStringLiteral("0") : controller.programId();
-    program.insert(QStringLiteral("id"), programId);
-    program.insert(QStringLiteral("type"), typeKeyword(controller.kind()));
-    program.insert(QStringLiteral("cycle"), qMax(0, controller.cycle()));
-    program.insert(QStringLiteral("offset"), controller.offset());
-    program.insert(QStringLiteral("name"),
-                   QStringLiteral("%1 program %2").arg(controller.sumoId(), programId));
-    program.insert(QStringLiteral("phases"), entries);
 
     QJsonObject root;
     root.insert(QStringLiteral("controller"), controller.tlId());
     root.insert(QStringLiteral("phases"), phases);
-    root.insert(QStringLiteral("programs"), QJsonArray{program});
+    root.insert(QStringLiteral("programs"), programs);
     return QJsonDocument(root).toJson();
 }
 

@@ -57,8 +57,6 @@ void SumoNetworkReaderPrivate::reportUnread(const SumoNetData& net, const SumoAd
         QString reason = QStringLiteral("not used by the conversion");
         if (name == QLatin1String("vehicle"))
             reason = QStringLiteral("a single vehicle without a line gives no flow");
-        else if (name == QLatin1String("tlLogic"))
-            reason = QStringLiteral("only the programs of the network file are converted");
         report.skip(QStringLiteral("<%1> elements").arg(name), reason, additional.skippedElements.count(name));
     }
 }
@@ -98,7 +96,7 @@ Network* SumoNetworkReader::read(const QString& netFile, const QStringList& addi
     report.setFileName(netFile);
     SumoBuildContext context(net, network.data(), &report);
     QList<SumoController> controllers;
-    if (!SumoRoadBuilder(&context).build(reason) || !SumoSignalBuilder(&context).build(&controllers, reason)
+    if (!SumoRoadBuilder(&context).build(reason) || !SumoSignalBuilder(&context, additional.tlLogics).build(&controllers, reason)
         || !SumoTransitBuilder(&context, additional).build(reason)) {
         return nullptr;
     }

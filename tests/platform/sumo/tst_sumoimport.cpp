@@ -10,6 +10,8 @@
 #include "tesmonetwork.h"
 #include "tesmonetworkfile.h"
 #include "tesmonode.h"
+#include "tesmostopline.h"
+#include "tesmolane.h"
 #include "tesmosumooutput.h"
 #include "tesmosumoreader.h"
 #include "tesmotrafficstate.h"
@@ -35,6 +37,10 @@ namespace {
 using SumoFixtures::crossroadNet;
 using SumoFixtures::tramAdditional;
 using SumoFixtures::tramNet;
+using SumoFixtures::tramThroughTrack;
+using SumoFixtures::tramTurnaroundNet;
+using SumoFixtures::uncontrolledNet;
+using SumoFixtures::uncontrolledPrograms;
 
 // The outcome of converting and importing one SUMO network.
 struct Imported
@@ -141,6 +147,9 @@ class tst_SumoImport : public QObject
 private slots:
     void signalisedCrossroad();
     void tramLine();
+    void tramLineWithTurnarounds();
+    void tramLinesWithoutRouteAreNamed();
+    void uncontrolledMovementsAreBottlenecks();
     void netgenerateGrid_data();
     void netgenerateGrid();
 };
@@ -247,6 +256,66 @@ void tst_SumoImport::tramLine()
     }
     std::sort(split.begin(), split.end());
     QVERIFY2(split.contains(75) && split.contains(25), qPrintable(QString::number(split.size())));
+}
+
+void tst_SumoImport::tramLineWithTurnarounds()
+{
+    // With the turnarounds the tram track would be a ring without a first
+    // node; each direction still gives its trace.
+    QTemporaryDir temp;
+    Imported imported;
+    QString error;
+    QVERIFY2(import(tramTurnaroundNet, {tramAdditional}, temp.path(), &imported, &error), qPrintable(error));
+    const QJsonArray routes = imported.graph.value(QStringLiteral("routes")).toArray();
+    QCOMPARE(routes.size(), 1);
+    const QJsonObject trace = routes.first().toObject().value(QStringLiteral("trace")).toObject();
+    QVERIFY(trace.value(QStringLiteral("forward")).toArray().size() >= 2);
+    QVERIFY(trace.value(QStringLiteral("back")).toArray().size() >= 2);
+    QVERIFY(imported.report.toText().contains(QStringLiteral("skipped tram turnarounds: 2 (")));
+    // The cars keep their turnarounds.
+    QCOMPARE(imported.report.count(SumoReport::Connections), 14);
+}
+
+void tst_SumoImport::tramLinesWithoutRouteAreNamed()
+{
+    QTemporaryDir temp;
+    Imported imported;
+    QString error;
+    QVERIFY2(import(tramNet, {tramThroughTrack}, temp.path(), &imported, &error), qPrintable(error));
+    QVERIFY(!imported.graph.contains(QStringLiteral("routes"))
+            || imported.graph.value(QStringLiteral("routes")).toArray().isEmpty());
+    const QString text = imported.report.toText();
+    QVERIFY2(text.contains(QStringLiteral("tram line 5 (tram5) is no route of the graph: it begins on lane BC_1, "
+                                          "which other lanes with trams lead into (AB_1)")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("tram line 6 (tram6) is no route of the graph: it passes no signalised "
+                                         "junction")));
+    QVERIFY(text.contains(QStringLiteral("skipped tram lines: 2 (")));
+}
+
+void tst_SumoImport::uncontrolledMovementsAreBottlenecks()
+{
+    QTemporaryDir temp;
+    Imported imported;
+    QString error;
+    QVERIFY2(import(uncontrolledNet, {uncontrolledPrograms}, temp.path(), &imported, &error), qPrintable(error));
+    QCOMPARE(imported.warnings, QStringList());
+    const auto nodeType = [&imported](const char* lane) {
+        const QList<Lane*> lanes = imported.network->findChildren<Lane*>();
+        for (const Lane* candidate : lanes) {
+            if (candidate->objectName() == QLatin1String(lane)) {
+                return imported.nodes.value(QStringLiteral("sl%1").arg(candidate->stopline()->id()))
+                    .value(QStringLiteral("type"))
+                    .toString();
+            }
+        }
+        return QString();
+    };
+    QCOMPARE(nodeType("WC_1"), QStringLiteral("stopline"));
+    QCOMPARE(nodeType("EC_0"), QStringLiteral("stopline"));
+    QCOMPARE(nodeType("WC_0"), QStringLiteral("bottleneck"));
+    QCOMPARE(nodeType("NC_0"), QStringLiteral("bottleneck"));
+    QCOMPARE(nodeType("QC_0"), QStringLiteral("bottleneck"));
 }
 
 void tst_SumoImport::netgenerateGrid_data()

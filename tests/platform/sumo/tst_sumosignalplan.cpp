@@ -104,6 +104,19 @@ void tst_SumoSignalPlan::stages_data()
         << QStringList{"30.4:Gr", "3.4:yr", "30.4:rG", "3.4:ry"} << 68
         << QStringList{"1/30/4/30", "2/30/4/30"};
     QTest::newRow("no phases") << QStringList() << 0 << QStringList();
+    // The left turn keeps its permissive green through the yellow of the
+    // through movement and then gets a protected green: that phase starts a
+    // stage of its own, and only the yellows are interstage.
+    QTest::newRow("protected left after permissive green")
+        << QStringList{"31:Gg", "4:yg", "6:rG", "4:ry"} << 45
+        << QStringList{"1 2/31/4/31", "2/6/4/6"};
+    QTest::newRow("protected lefts on both roads")
+        << QStringList{"33:Ggrr", "3:ygrr", "6:rGrr", "3:ryrr", "33:rrGg", "3:rryg", "6:rrrG", "3:rrry"} << 90
+        << QStringList{"1 2/33/3/33", "2/6/3/6", "3 4/33/3/33", "4/6/3/6"};
+    // A protected green that turns permissive is no new stage.
+    QTest::newRow("protected green turning permissive")
+        << QStringList{"20:Gr", "10:gr", "3:yr", "30:rG", "3:ry"} << 66
+        << QStringList{"1/30/3/30", "2/30/3/30"};
 }
 
 void tst_SumoSignalPlan::stages()
@@ -120,6 +133,21 @@ void tst_SumoSignalPlan::stages()
         total += stage.fullLength();
     if (!controller.stages().isEmpty())
         QCOMPARE(total, cycle);
+
+    // The interstages are exactly the yellow and all-red time of the
+    // program (checked where the durations are whole seconds).
+    double transitions = 0.0;
+    bool whole = true;
+    for (const SumoPhaseRecord& phase : logic.phases) {
+        whole = whole && phase.duration == std::floor(phase.duration);
+        if (phase.state.contains(QLatin1Char('y')) || !phase.state.contains(QRegularExpression(QStringLiteral("[Gg]"))))
+            transitions += phase.duration;
+    }
+    int interstages = 0;
+    for (const SumoStage& stage : controller.stages())
+        interstages += stage.interstage();
+    if (whole && controller.stages().size() > 1)
+        QCOMPARE(interstages, int(transitions));
 }
 
 void tst_SumoSignalPlan::kinds_data()
@@ -162,7 +190,8 @@ void tst_SumoSignalPlan::minimumDuration()
 
 void tst_SumoSignalPlan::normalisedStates()
 {
-    QCOMPARE(SumoSignalPlan::normalised(QLatin1Char('g')), QChar(QLatin1Char('G')));
+    QCOMPARE(SumoSignalPlan::normalised(QLatin1Char('g')), QChar(QLatin1Char('g')));
+    QCOMPARE(SumoSignalPlan::normalised(QLatin1Char('G')), QChar(QLatin1Char('G')));
     QCOMPARE(SumoSignalPlan::normalised(QLatin1Char('Y')), QChar(QLatin1Char('y')));
     QCOMPARE(SumoSignalPlan::normalised(QLatin1Char('s')), QChar(QLatin1Char('r')));
     QCOMPARE(SumoSignalPlan::normalised(QLatin1Char('O')), QChar(QLatin1Char('o')));

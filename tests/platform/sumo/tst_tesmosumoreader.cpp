@@ -29,6 +29,8 @@ using SumoFixtures::fixture;
 using SumoFixtures::crossroadNet;
 using SumoFixtures::tramNet;
 using SumoFixtures::tramAdditional;
+using SumoFixtures::uncontrolledNet;
+using SumoFixtures::uncontrolledPrograms;
 
 template<typename T>
 T* childNamed(QObject* root, const QString& name)
@@ -81,6 +83,8 @@ private slots:
     void crossroadReport();
     void directions_data();
     void directions();
+    void uncontrolledMovements();
+    void programsFromAdditionalFiles();
     void tramStopsAndLines();
     void trafficStateFromFlows();
     void withoutFlowsThereIsNoState();
@@ -247,6 +251,9 @@ void tst_TesmoSumoReader::crossroadSignals()
     QCOMPARE(stages.at(1).greenSignalGroups(), QList<int>({2, 4}));
     QCOMPARE(stages.at(1).greenTime(), 25);
     QCOMPARE(stages.at(1).fullLength(), 30);
+    QCOMPARE(controller.furtherPrograms().size(), 1);
+    QCOMPARE(controller.furtherPrograms().first().programId(), QStringLiteral("night"));
+    QCOMPARE(controller.furtherPrograms().first().kind(), SumoController::Off);
 }
 
 void tst_TesmoSumoReader::crossroadReport()
@@ -270,8 +277,10 @@ void tst_TesmoSumoReader::crossroadReport()
     QVERIFY(text.contains(QStringLiteral("\ntraffic light 1: C\n")));
     QVERIFY(text.contains(QStringLiteral("skipped walking areas: 2 (")));
     QVERIFY(text.contains(QStringLiteral("skipped sidewalk lanes: 1 (")));
-    // The second program of C ("night") is not converted.
-    QVERIFY(text.contains(QStringLiteral("skipped further traffic-light programs: 1 (")));
+    // SUMO runs the program loaded last; the earlier "night" program stays
+    // in the controller file.
+    QVERIFY(text.contains(QStringLiteral("traffic light 1 (C) runs program '0'; its controller file holds 1 further "
+                                         "programs")));
 }
 
 void tst_TesmoSumoReader::directions_data()
@@ -307,6 +316,81 @@ void tst_TesmoSumoReader::directions()
     Connection* c = connection(network.data(), QStringLiteral("e_0"), QStringLiteral("f_0"));
     QVERIFY(c);
     QCOMPARE(c->direction(), direction);
+}
+
+void tst_TesmoSumoReader::uncontrolledMovements()
+{
+    SumoNetworkReader reader;
+    QString error;
+    QScopedPointer<Network> network(reader.read(uncontrolledNet, {}, &error));
+    QVERIFY2(network, qPrintable(error));
+
+    // Only the two links that the program gives green form a signal group.
+    const QList<Granule*> granules = network->findChildren<Granule*>();
+    QCOMPARE(granules.size(), 1);
+    const QList<SignalGroup*> groups = granules.first()->findChildren<SignalGroup*>();
+    QCOMPARE(groups.size(), 1);
+    QCOMPARE(groups.first()->objectName(), QStringLiteral("C links 0 1"));
+    QCOMPARE(groups.first()->connections(),
+             (QList<Connection*>{connection(network.data(), "WC_1", "CE_0"), connection(network.data(), "EC_0", "CW_0")}));
+
+    // The free right turn, the rail crossing and the rail signal's track are
+    // still movements, but their stop lines hold no signalised traffic; EC_0
+    // keeps its line for its signalised through movement.
+    for (const char* lane : {"WC_0", "NC_0", "QC_0"})
+        QVERIFY2(!childNamed<Lane>(network.data(), QLatin1String(lane))->stopline()->isStopline(), lane);
+    for (const char* lane : {"WC_1", "EC_0"})
+        QVERIFY2(childNamed<Lane>(network.data(), QLatin1String(lane))->stopline()->isStopline(), lane);
+    QVERIFY(connection(network.data(), "WC_0", "CS_0"));
+    QVERIFY(connection(network.data(), "NC_0", "CT_0"));
+    QVERIFY(connection(network.data(), "QC_0", "CT_0"));
+
+    // X has neither program nor link, and still counts as signalised.
+    const SumoReport report = reader.report();
+    QCOMPARE(report.count(SumoReport::SignalisedJunctions), 2);
+    QCOMPARE(report.count(SumoReport::TrafficLights), 1);
+    const QString text = report.toText();
+    QVERIFY2(text.contains(QStringLiteral("traffic light 'RS1' has no <tlLogic>: its 1 connections are not "
+                                          "signalised")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("skipped signal links without green: 1 (")));
+    QVERIFY(text.contains(QStringLiteral("skipped granules of traffic-light junctions: 1 (")));
+}
+
+void tst_TesmoSumoReader::programsFromAdditionalFiles()
+{
+    SumoNetworkReader reader;
+    QString error;
+    QScopedPointer<Network> network(reader.read(uncontrolledNet, {uncontrolledPrograms}, &error));
+    QVERIFY2(network, qPrintable(error));
+
+    // Program "0" of the additional file replaces the network's and, loaded
+    // last, is the one that runs; "weekend" stays as a further program.
+    const QList<SumoController> controllers = reader.controllers();
+    QCOMPARE(controllers.size(), 1);
+    const SumoController& running = controllers.first();
+    QCOMPARE(running.programId(), QStringLiteral("0"));
+    QCOMPARE(running.cycle(), 60);
+    QCOMPARE(running.offset(), 5);
+    QCOMPARE(running.stages().size(), 1);
+    QCOMPARE(running.stages().first().name(), QStringLiteral("main"));
+    QCOMPARE(running.stages().first().greenTime(), 40);
+    QCOMPARE(running.stages().first().interstage(), 20);
+    QCOMPARE(running.furtherPrograms().size(), 1);
+    QCOMPARE(running.furtherPrograms().first().programId(), QStringLiteral("weekend"));
+    QCOMPARE(running.furtherPrograms().first().cycle(), 60);
+    QCOMPARE(running.furtherPrograms().first().tlId(), 1);
+    QCOMPARE(reader.report().count(SumoReport::TrafficLights), 1);
+
+    // The flow over the route distribution: 400 veh/h, three quarters
+    // straight on.
+    QScopedPointer<TrafficState> state(reader.takeTrafficState());
+    QVERIFY(state);
+    Edge* west = childNamed<Edge>(network.data(), QStringLiteral("WC"));
+    QCOMPARE(state->inputFlow(west), 400);
+    QMap<QString, int> shares;
+    for (const TrafficState::TurnEntry& entry : state->turnPercentages())
+        shares.insert(network->findObject(entry.toEdgeId)->objectName(), entry.percent);
+    QCOMPARE(shares, (QMap<QString, int>{{"CE", 75}, {"CS", 25}}));
 }
 
 void tst_TesmoSumoReader::tramStopsAndLines()
@@ -498,17 +582,11 @@ void tst_TesmoSumoReader::brokenNetwork_data()
     QTest::newRow("unknown direction")
         << smallNet(goodLane, "<connection from=\"e\" to=\"f\" fromLane=\"0\" toLane=\"0\" dir=\"x\"/>\n")
         << "10: <connection from=\"e\" to=\"f\">: unknown direction 'x'";
-    QTest::newRow("traffic light without link index")
-        << smallNet(goodLane, "<connection from=\"e\" to=\"f\" fromLane=\"0\" toLane=\"0\" tl=\"b\"/>\n")
-        << "10: <connection from=\"e\" to=\"f\">: traffic light 'b' without a link index of 0 or more";
-    QTest::newRow("unknown traffic light")
-        << smallNet(goodLane, "<connection from=\"e\" to=\"f\" fromLane=\"0\" toLane=\"0\" tl=\"b\" linkIndex=\"0\"/>\n")
-        << "10: <connection>: unknown traffic light 'b'";
     QTest::newRow("link index beyond the states")
         << smallNet(goodLane, "<tlLogic id=\"b\" type=\"static\" programID=\"0\" offset=\"0\">\n"
                               "<phase duration=\"30\" state=\"G\"/>\n</tlLogic>\n"
                               "<connection from=\"e\" to=\"f\" fromLane=\"0\" toLane=\"0\" tl=\"b\" linkIndex=\"1\"/>\n")
-        << "13: <connection>: link index 1 of traffic light 'b' is beyond its 1 signals";
+        << "13: <connection>: link index 1 of traffic light 'b' is beyond the 1 signals of its program '0'";
     QTest::newRow("unknown signal state")
         << smallNet(goodLane, "<tlLogic id=\"b\" type=\"static\" programID=\"0\" offset=\"0\">\n"
                               "<phase duration=\"30\" state=\"q\"/>\n</tlLogic>\n"
@@ -558,7 +636,7 @@ void tst_TesmoSumoReader::brokenAdditional_data()
 
     QTest::newRow("wrong root") << QByteArray("<net/>\n")
                                 << "1: not a SUMO additional or route file: the root element is <net>, not "
-                                   "<additional> or <routes>";
+                                   "<additional>, <add>, <routes>, <tlLogics> or <ptLines>";
     QTest::newRow("stop on an unknown lane")
         << QByteArray("<additional>\n<busStop id=\"s\" lane=\"AB_7\" startPos=\"0\" endPos=\"10\"/>\n</additional>\n")
         << "2: <busStop id=\"s\">: unknown lane 'AB_7'";
