@@ -25,23 +25,30 @@ ChildProcess::Result ChildProcess::run(const QString& program, const QStringList
         argv.append(text.data());
     argv.append(nullptr);
     const QByteArray output = outputFile.isEmpty() ? QByteArray("/dev/null") : outputFile.toLocal8Bit();
+    // Opened here rather than in the child, so that a file that cannot be
+    // written is reported as such instead of the output going astray.
+    const int fd = open(output.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        result.error = QStringLiteral("cannot write %1: %2")
+                               .arg(QString::fromLocal8Bit(output), QString::fromLocal8Bit(strerror(errno)));
+        return result;
+    }
 
     QElapsedTimer timer;
     timer.start();
     const pid_t pid = fork();
     if (pid < 0) {
         result.error = QStringLiteral("cannot start %1: %2").arg(program, QString::fromLocal8Bit(strerror(errno)));
+        close(fd);
         return result;
     }
     if (pid == 0) {
-        const int fd = open(output.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, STDOUT_FILENO);
-            close(fd);
-        }
+        if (dup2(fd, STDOUT_FILENO) < 0)
+            _exit(126);
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    close(fd);
 
     int status = 0;
     struct rusage usage;

@@ -1,16 +1,21 @@
 // kovra-citybench: converts generated cities of 10x10 to 80x80 junctions
-// and prints where the time and memory go, with the three ratios that say
-// whether whole cities convert fast and lean enough:
+// and prints where the time and memory go, with the ratios that say whether
+// whole cities convert fast and lean enough:
 //
+//   F   time of `kovra graph` / time of the floor, at 40x40 and 80x80: the
+//       floor is a process that reads the network file, parses it with
+//       simdjson and writes as many bytes as the graph document, the least
+//       any conversion has to do
 //   R1  time of `kovra graph` on 40x40 / (QJsonDocument::fromJson of its
 //       network file + QJsonDocument::toJson of the graph it writes)
 //   R2  time per junction at 80x80 / time per junction at 20x20, over the
 //       five phases measured in-process
-//   M   peak memory of `kovra graph` on 80x80 / bytes of its graph document
+//   M   peak memory of `kovra graph` / bytes of its graph document, at
+//       80x80 and at every city of --large
 //
 // Run by hand from a Release build, on an otherwise idle machine:
 //
-//   kovra-citybench [--work-dir DIR] [--repeat N] [--sizes 10,20,40,80]
+//   kovra-citybench [--work-dir DIR] [--repeat N] [--sizes 10,20,40,80] [--large 200,400]
 //
 // Every conversion runs in a process of its own, so that the peak memory
 // reported is that conversion's, and so does the JSON library's work for
@@ -35,6 +40,10 @@
 #include <QVector>
 
 #include <cstdio>
+
+#ifdef KOVRA_WITH_SIMDJSON
+#include <simdjson.h>
+#endif
 
 namespace {
 
@@ -107,6 +116,93 @@ int jsonWorkMode(const QString& networkFile, const QString& graphFile)
     out() << "parse=" << QString::number(parse, 'g', 9) << " write=" << QString::number(write, 'g', 9)
           << " bytes=" << written.size() << '\n';
     return 0;
+}
+
+#ifdef KOVRA_WITH_SIMDJSON
+// Touches every value, so that On-Demand parses and checks the whole text.
+simdjson::error_code walk(simdjson::ondemand::value value, quint64* count)
+{
+    ++*count;
+    simdjson::ondemand::json_type type;
+    if (const simdjson::error_code error = value.type().get(type))
+        return error;
+    switch (type) {
+    case simdjson::ondemand::json_type::object: {
+        simdjson::ondemand::object object;
+        if (const simdjson::error_code error = value.get_object().get(object))
+            return error;
+        for (auto field : object) {
+            std::string_view key;
+            if (const simdjson::error_code error = field.unescaped_key().get(key))
+                return error;
+            simdjson::ondemand::value member;
+            if (const simdjson::error_code error = field.value().get(member))
+                return error;
+            if (const simdjson::error_code error = walk(member, count))
+                return error;
+        }
+        return simdjson::SUCCESS;
+    }
+    case simdjson::ondemand::json_type::array: {
+        simdjson::ondemand::array array;
+        if (const simdjson::error_code error = value.get_array().get(array))
+            return error;
+        for (auto item : array) {
+            simdjson::ondemand::value element;
+            if (const simdjson::error_code error = item.get(element))
+                return error;
+            if (const simdjson::error_code error = walk(element, count))
+                return error;
+        }
+        return simdjson::SUCCESS;
+    }
+    case simdjson::ondemand::json_type::number:
+        return value.get_double().error();
+    case simdjson::ondemand::json_type::string:
+        return value.get_string().error();
+    case simdjson::ondemand::json_type::boolean:
+        return value.get_bool().error();
+    case simdjson::ondemand::json_type::null:
+        return value.is_null().error();
+    }
+    return simdjson::SUCCESS;
+}
+#endif
+
+// The floor of a conversion, in a fresh process as `kovra graph` runs: reads
+// the network file, parses all of it with simdjson and writes `bytes` bytes
+// to standard output in chunks of 4 MB.
+int floorMode(const QString& networkFile, qint64 bytes)
+{
+#ifdef KOVRA_WITH_SIMDJSON
+    simdjson::padded_string text;
+    if (simdjson::padded_string::load(networkFile.toStdString()).get(text)) {
+        std::fprintf(stderr, "kovra-citybench: cannot read %s\n", qPrintable(networkFile));
+        return 1;
+    }
+    simdjson::ondemand::parser parser;
+    simdjson::ondemand::document document;
+    simdjson::ondemand::value root;
+    quint64 values = 0;
+    if (parser.iterate(text).get(document) || document.get_value().get(root) || walk(root, &values)) {
+        std::fprintf(stderr, "kovra-citybench: simdjson cannot parse %s\n", qPrintable(networkFile));
+        return 1;
+    }
+    const QByteArray chunk(4 * 1024 * 1024, ' ');
+    QFile output;
+    if (!output.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return 1;
+    for (qint64 left = bytes; left > 0; left -= chunk.size()) {
+        if (output.write(chunk.constData(), qMin<qint64>(left, chunk.size())) < 0)
+            return 1;
+    }
+    return values > 0 ? 0 : 1;
+#else
+    Q_UNUSED(networkFile)
+    Q_UNUSED(bytes)
+    std::fprintf(stderr, "kovra-citybench: built without simdjson, there is no floor to measure\n");
+    return 1;
+#endif
 }
 
 int phaseMode(const QString& directory)
@@ -226,31 +322,45 @@ int main(int argc, char* argv[])
             QStringLiteral("Internal: time the JSON library on a network file and the graph document "
                            "given as the argument."),
             QStringLiteral("network"));
-    parser.addOptions({ workDirOption, repeatOption, sizesOption, kovraOption, phasesOption, jsonWorkOption });
+    const QCommandLineOption floorOption(QStringLiteral("floor"),
+            QStringLiteral("Internal: read and parse a network file with simdjson and write as many bytes "
+                           "as the argument says."),
+            QStringLiteral("network"));
+    const QCommandLineOption largeOption(QStringLiteral("large"),
+            QStringLiteral("Grid sides of large cities, converted once by kovra graph for time and peak "
+                           "memory (default none; up to %1).").arg(CityGenerator::MaxSide),
+            QStringLiteral("list"));
+    parser.addOptions({ workDirOption, repeatOption, sizesOption, largeOption, kovraOption, phasesOption,
+                        jsonWorkOption, floorOption });
     parser.process(app);
 
     if (parser.isSet(phasesOption))
         return phaseMode(parser.value(phasesOption));
     if (parser.isSet(jsonWorkOption))
         return jsonWorkMode(parser.value(jsonWorkOption), parser.positionalArguments().value(0));
+    if (parser.isSet(floorOption))
+        return floorMode(parser.value(floorOption), parser.positionalArguments().value(0).toLongLong());
 
     const QString self = QCoreApplication::applicationFilePath();
     const QString workDir = QDir(parser.value(workDirOption)).absolutePath();
     const QString kovra = parser.value(kovraOption);
     const int repeat = qMax(1, parser.value(repeatOption).toInt());
     QVector<int> sides;
-    const QStringList sizeTexts = parser.value(sizesOption).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& text : sizeTexts) {
-        const int side = text.toInt();
-        if (side < 1 || side > CityGenerator::MaxSide) {
-            std::fprintf(stderr, "kovra-citybench: bad size %s\n", qPrintable(text));
-            return 2;
+    QVector<int> largeSides;
+    for (const auto& list : { std::make_pair(sizesOption, &sides), std::make_pair(largeOption, &largeSides) }) {
+        const QStringList texts = parser.value(list.first).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& text : texts) {
+            const int side = text.toInt();
+            if (side < 1 || side > CityGenerator::MaxSide) {
+                std::fprintf(stderr, "kovra-citybench: bad size %s\n", qPrintable(text));
+                return 2;
+            }
+            list.second->append(side);
         }
-        sides.append(side);
     }
 
     QString error;
-    for (int side : qAsConst(sides)) {
+    for (int side : sides + largeSides) {
         if (!ensureCity(workDir, side, &error)) {
             std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(error));
             return 1;
@@ -272,6 +382,28 @@ int main(int argc, char* argv[])
         if (*best < 0 || value < *best)
             *best = value;
     };
+#ifdef KOVRA_WITH_SIMDJSON
+    const bool haveFloor = true;
+#else
+    const bool haveFloor = false;
+#endif
+    // The floor for a city whose graph document `graphFile` holds; a
+    // negative time when there is none.
+    auto runFloor = [&](int side, const QString& graphFile) {
+        if (!haveFloor)
+            return -1.0;
+        const QString directory = cityDirectory(workDir, side);
+        const ChildProcess::Result run = ChildProcess::run(
+                self, { QStringLiteral("--floor"), directory + QLatin1String("/network.json"),
+                        QString::number(QFileInfo(graphFile).size()) },
+                directory + QLatin1String("/floor.out"));
+        QFile::remove(directory + QLatin1String("/floor.out"));
+        if (!run.ok) {
+            std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(run.error));
+            return -1.0;
+        }
+        return run.seconds;
+    };
 
     // Rounds of every measurement in turn, so that a busy moment of the
     // machine spoils one round of each rather than all runs of one.
@@ -283,6 +415,8 @@ int main(int argc, char* argv[])
     double writeSeconds = -1;
     double largeGraphSeconds = -1;
     double largePeak = -1;
+    double floorSeconds = -1;
+    double largeFloorSeconds = -1;
     QString largeGraphFile;
     for (int round = 0; round < repeat; ++round) {
         for (int i = 0; i < sides.size(); ++i) {
@@ -305,6 +439,7 @@ int main(int argc, char* argv[])
                 return 1;
             }
             keepLeast(&graphSeconds, run.seconds);
+            keepLeast(&floorSeconds, runFloor(r1Side, graphFile));
             const ChildProcess::Result work = ChildProcess::run(
                     self, { QStringLiteral("--json-work"),
                             cityDirectory(workDir, r1Side) + QLatin1String("/network.json"), graphFile },
@@ -325,6 +460,7 @@ int main(int argc, char* argv[])
             }
             keepLeast(&largeGraphSeconds, run.seconds);
             keepLeast(&largePeak, double(run.peakBytes));
+            keepLeast(&largeFloorSeconds, runFloor(mSide, largeGraphFile));
         }
         out() << "round " << round + 1 << " of " << repeat << " done\n";
         out().flush();
@@ -335,6 +471,21 @@ int main(int argc, char* argv[])
           << "process that ran the five phases.\n\n";
     printTable(sides, results);
     out() << '\n';
+
+    if (!haveFloor) {
+        out() << "F  not measured: kovra-citybench was built without simdjson (libsimdjson-dev)\n";
+    } else {
+        auto printFloor = [](int side, double graph, double floor) {
+            if (graph > 0 && floor > 0) {
+                out() << QStringLiteral("F  = %1   (%2x%2: kovra graph %3 ms, floor %4 ms; goal <= 3)\n")
+                                 .arg(graph / floor, 0, 'f', 2)
+                                 .arg(side)
+                                 .arg(milliseconds(graph), milliseconds(floor));
+            }
+        };
+        printFloor(r1Side, graphSeconds, floorSeconds);
+        printFloor(mSide, largeGraphSeconds, largeFloorSeconds);
+    }
 
     if (graphSeconds > 0) {
         out() << QStringLiteral("R1 = %1   (kovra graph 40x40: %2 ms; fromJson of the network file: %3 ms; "
@@ -348,7 +499,7 @@ int main(int argc, char* argv[])
     if (small >= 0 && large >= 0) {
         const double perSmall = results.at(small).totalSeconds() / (20 * 20);
         const double perLarge = results.at(large).totalSeconds() / (80 * 80);
-        out() << QStringLiteral("R2 = %1   (per junction: %2 ms at 80x80, %3 ms at 20x20; goal <= 1.15)\n")
+        out() << QStringLiteral("R2 = %1   (per junction: %2 ms at 80x80, %3 ms at 20x20; goal <= 1.10)\n")
                          .arg(perLarge / perSmall, 0, 'f', 2)
                          .arg(perLarge * 1000, 0, 'f', 3)
                          .arg(perSmall * 1000, 0, 'f', 3);
@@ -357,10 +508,32 @@ int main(int argc, char* argv[])
     if (largeGraphSeconds > 0) {
         const qint64 documentBytes = QFileInfo(largeGraphFile).size();
         out() << QStringLiteral("M  = %1   (kovra graph 80x80: peak %2 MB, graph document %3 MB, "
-                                "%4 ms; goal <= 2.5)\n")
+                                "%4 ms; goal <= 1.3)\n")
                          .arg(largePeak / documentBytes, 0, 'f', 2)
                          .arg(megabytes(qint64(largePeak)), megabytes(documentBytes),
                               milliseconds(largeGraphSeconds));
+    }
+
+    // Large cities once each: they take long, and their peak memory, not
+    // the best of several times, is the figure.
+    for (int side : qAsConst(largeSides)) {
+        QString graphFile;
+        const ChildProcess::Result run = runGraph(side, &graphFile);
+        if (!run.ok) {
+            std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(run.error));
+            return 1;
+        }
+        const qint64 documentBytes = QFileInfo(graphFile).size();
+        const double floor = runFloor(side, graphFile);
+        QFile::remove(graphFile);
+        out() << QStringLiteral("M  = %1   (kovra graph %2x%2: peak %3 MB, graph document %4 MB, %5 ms")
+                         .arg(double(run.peakBytes) / documentBytes, 0, 'f', 2)
+                         .arg(side)
+                         .arg(megabytes(run.peakBytes), megabytes(documentBytes), milliseconds(run.seconds));
+        if (floor > 0)
+            out() << QStringLiteral("; floor %1 ms, F = %2").arg(milliseconds(floor)).arg(run.seconds / floor, 0, 'f', 2);
+        out() << "; goal <= 1.3)\n";
+        out().flush();
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "citygenerator.h"
 
 #include "citybuilder.h"
+#include "cityids.h"
 #include "citylayout.h"
 #include "controllerfiles.h"
 
@@ -12,6 +13,9 @@
 #include <QSaveFile>
 
 #include <memory>
+
+static_assert(CityGenerator::MaxSide * CityGenerator::MaxSide <= CityIds::MaxJunctions,
+              "every junction of the largest city needs ids of its own");
 
 CityGenerator::CityGenerator(int width, int height)
     : m_width(width)

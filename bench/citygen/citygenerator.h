@@ -19,7 +19,7 @@ public:
     bool write(const QString& directory, QString* error) const;
 
     // The largest grid side the ids leave room for.
-    static constexpr int MaxSide = 200;
+    static constexpr int MaxSide = 400;
 
 private:
     int m_width;
