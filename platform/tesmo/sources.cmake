@@ -48,6 +48,8 @@ set(TESMO_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsonvalue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsonvalue_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkidscan.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkidscan_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworknames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworknames_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkreader.cpp

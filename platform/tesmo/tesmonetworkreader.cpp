@@ -5,6 +5,7 @@
 #include "tesmoedge.h"
 #include "tesmogranule.h"
 #include "tesmonetwork.h"
+#include "tesmonetworkidscan_p.h"
 #include "tesmonetworknames_p.h"
 #include "tesmonode.h"
 #include "tesmoptstop.h"
@@ -65,6 +66,7 @@ Network* NetworkReader::read(const QByteArray& json, TrafficState** state)
     JsonObject root;
     if (!parseDocument(m_cursor, json, &document, &root))
         return nullptr;
+    m_root = root;
 
     std::unique_ptr<Network> network(new Network);
     m_network = network.get();
@@ -231,22 +233,25 @@ bool NetworkReader::readCommon(const JsonObject& o, QObject* object,
     return true;
 }
 
-bool NetworkReader::lookUp(const JsonValue& value, NetObject** out)
+bool NetworkReader::lookUp(const JsonValue& value, const char* kind, NetObject** out)
 {
     int id = 0;
     if (!m_cursor.toInt(value, &id))
         return false;
     *out = m_network->findObject(id);
-    if (!*out)
-        return m_cursor.fail(tr("no object has the id %1").arg(id));
-    return true;
+    if (*out)
+        return true;
+    const QString holder = NetworkIdScan::holder(m_root, id);
+    if (!holder.isEmpty())
+        return m_cursor.fail(tr("refers to %1, not to %2").arg(holder, tr(kind)));
+    return m_cursor.fail(tr("no object has the id %1").arg(id));
 }
 
 template<typename T>
 bool NetworkReader::resolve(const JsonValue& value, const char* kind, T** out)
 {
     NetObject* object = nullptr;
-    if (!lookUp(value, &object))
+    if (!lookUp(value, kind, &object))
         return false;
     *out = qobject_cast<T*>(object);
     if (!*out)
@@ -581,7 +586,7 @@ bool NetworkReader::readConnection(const JsonObject& o, QObject* parent)
         if (!o.contains(QLatin1String(keys[i])))
             return m_cursor.failAt(keys[i], tr("is missing"));
         Scope scope(m_cursor, keys[i]);
-        if (!lookUp(o.value(QLatin1String(keys[i])), &object))
+        if (!lookUp(o.value(QLatin1String(keys[i])), "a line or a lane", &object))
             return false;
         if (Lane* lane = qobject_cast<Lane*>(object)) {
             ends[i] = i == 0 ? lane->stopline() : lane->startline();

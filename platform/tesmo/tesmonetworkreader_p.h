@@ -83,7 +83,9 @@ private:
     bool readProperties(const JsonObject& o, QList<QPair<QByteArray, QVariant>>* out,
                         std::initializer_list<const char*> directProperties);
     bool readVehicles(const JsonObject& o, Lane::VehicleClasses* out);
-    bool lookUp(const JsonValue& value, NetObject** out);
+    // The object whose id `value` holds; `kind` names what is wanted in the
+    // complaint about an id that only an object further on carries.
+    bool lookUp(const JsonValue& value, const char* kind, NetObject** out);
     // The object whose id `value` holds, which must be a T (`kind` names
     // a T in the complaint).
     template<typename T>
@@ -97,6 +99,7 @@ private:
     bool eachReference(const JsonArray& items, const char* key, const char* kind, Add add);
 
     JsonCursor m_cursor;
+    JsonObject m_root;
     Network* m_network = nullptr;
     QVector<Node*> m_nodes;
     QVector<SignalGroup*> m_groups;

@@ -300,6 +300,19 @@ void TestNetworkFile::brokenFiles_data()
         << "test.json: edges[0].start: no object has the id 9";
     QTest::newRow("reference to the wrong kind") << withLane(R"({ "id": 11, "endNode": 10 })")
         << "test.json: edges[0].lanes[0].endNode: refers to edge 10, not to a node";
+    // The objects an edge names come before it; one that the file only
+    // defines further on is still named for what it is.
+    QTest::newRow("reference to a lane further on")
+        << QByteArray("{" + nodes + R"(, "edges": [ { "id": 10, "start": 1011, "end": 2 },
+                                                  { "id": 20, "start": 1, "end": 2,
+                                                    "lanes": [ { "id": 1011 } ] } ] })")
+        << "test.json: edges[0].start: refers to lane 1011, not to a node";
+    QTest::newRow("reference to the edge itself")
+        << QByteArray("{" + nodes + R"(, "edges": [ { "id": 10, "start": 1, "end": 10 } ] })")
+        << "test.json: edges[0].end: refers to edge 10, not to a node";
+    QTest::newRow("reference to a stop further on")
+        << withLane(R"({ "id": 11, "endNode": 12, "stops": [ { "id": 12 } ] })")
+        << "test.json: edges[0].lanes[0].endNode: refers to stop 12, not to a node";
     QTest::newRow("unknown member") << withLane(R"({ "id": 11, "widht": 3 })")
         << "test.json: edges[0].lanes[0]: unknown member \"widht\"";
     QTest::newRow("width as text") << withLane(R"({ "id": 11, "width": "wide" })")
