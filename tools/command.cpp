@@ -71,6 +71,12 @@ bool Command::readOutputFile(const QCommandLineParser& parser, QString* fileName
     return readValue(parser, QStringLiteral("o"), fileName) || reject(error, QStringLiteral("the -o value is empty"));
 }
 
+int Command::failure(const QString& reason)
+{
+    Console::error(reason);
+    return ExitFailure;
+}
+
 QString Command::helpText(const QCommandLineParser& parser) const
 {
     // The parser's own usage line knows nothing of commands: it is replaced.

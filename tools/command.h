@@ -68,6 +68,9 @@ protected:
     // with the reason in `*error` when it is given empty.
     static bool readOutputFile(const QCommandLineParser& parser, QString* fileName, QString* error);
 
+    // Prints "error: <reason>" and gives ExitFailure, for run().
+    static int failure(const QString& reason);
+
 private:
     QString helpText(const QCommandLineParser& parser) const;
     int usageError(const QString& text) const;

@@ -38,8 +38,3 @@ void Console::print(const QString& text)
 {
     writeAll(stdout, text.toUtf8());
 }
-
-bool Console::writeOutput(const QByteArray& data)
-{
-    return writeAll(stdout, data);
-}

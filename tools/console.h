@@ -17,9 +17,6 @@ public:
     static void printError(const QString& text);
     // Text as it is, to standard output (help, version).
     static void print(const QString& text);
-    // Bytes as they are, to standard output; false when they could not all
-    // be written (a closed pipe, a full disk).
-    static bool writeOutput(const QByteArray& data);
 };
 
 #endif // KOVRA_TOOL_CONSOLE_H

@@ -3,7 +3,9 @@
 #include "console.h"
 #include "exitstatus.h"
 #include "networkimport.h"
-#include "outputfile.h"
+#include "progress.h"
+#include "inputfiles.h"
+#include "stagedfile.h"
 
 #include "kovra.h"
 
@@ -83,35 +85,33 @@ bool ExecCommand::readOptions(const QCommandLineParser& parser, QString* error)
 
 int ExecCommand::run()
 {
-    NetworkImport import;
     QString error;
-    if (!import.load(m_import, &error)) {
-        Console::error(error);
-        return ExitFailure;
-    }
+    InputFiles inputs;
+    inputs.addImport(m_import);
+    if (!inputs.checkOutput(m_outputFile, &error))
+        return failure(error);
+
+    NetworkImport import;
+    if (!import.load(m_import, &error))
+        return failure(error);
 
     KovraNet* net = import.net();
-    const int tlId = m_tlId;
-    const QByteArray document = net->toExecJson(tlId);
+    Progress::begin(QStringLiteral("making the execution document"));
+    const QByteArray document = net->toExecJson(m_tlId);
     if (document.isEmpty()) {
         // Only a traffic-light id without crossroad gives no document; tell
         // the user which ones would have worked.
         const QStringList ids = crossroadTrafficLightIds(net->toExecJson(0));
-        if (ids.isEmpty()) {
-            Console::error(QStringLiteral("traffic-light id %1 has no crossroad: the network has "
-                                          "no crossroads").arg(tlId));
-        } else {
-            Console::error(QStringLiteral("traffic-light id %1 has no crossroad; crossroads exist "
-                                          "for the traffic-light ids %2")
-                               .arg(tlId).arg(ids.join(QStringLiteral(", "))));
-        }
-        return ExitFailure;
+        if (ids.isEmpty())
+            return failure(QStringLiteral("traffic-light id %1 has no crossroad: the network has no crossroads")
+                               .arg(m_tlId));
+        return failure(QStringLiteral("traffic-light id %1 has no crossroad; crossroads exist for the "
+                                      "traffic-light ids %2")
+                           .arg(m_tlId).arg(ids.join(QStringLiteral(", "))));
     }
 
-    if (!OutputFile(m_outputFile).write(document, &error)) {
-        Console::error(error);
-        return ExitFailure;
-    }
+    if (!StagedFile(m_outputFile).write(document, &error))
+        return failure(error);
     import.leaveToSystem();
     return ExitSuccess;
 }

@@ -2,6 +2,9 @@
 
 #include "console.h"
 #include "exitstatus.h"
+#include "inputfiles.h"
+#include "progress.h"
+#include "stageddirectory.h"
 
 #include "tesmonetwork.h"
 #include "tesmosumooutput.h"
@@ -90,20 +93,30 @@ bool FromSumoCommand::readOptions(const QCommandLineParser& parser, QString* err
 
 int FromSumoCommand::run()
 {
-    Tesmo::SumoNetworkReader reader;
     QString error;
+    InputFiles inputs;
+    inputs.add(m_netFile, QStringLiteral("the SUMO network"));
+    for (const QString& file : qAsConst(m_additionalFiles))
+        inputs.add(file, QStringLiteral("the additional file"));
+    if (!inputs.checkOutputDirectory(m_outDir, &error))
+        return failure(error);
+    StagedDirectory output(m_outDir);
+    if (!output.create(&error))
+        return failure(error);
+
+    Progress::begin(QStringLiteral("converting %1").arg(m_netFile));
+    Tesmo::SumoNetworkReader reader;
     QScopedPointer<Tesmo::Network> network(reader.read(m_netFile, m_additionalFiles, &error));
-    if (!network) {
-        Console::error(error);
-        return ExitFailure;
-    }
+    if (!network)
+        return failure(error);
     QScopedPointer<Tesmo::TrafficState> state(reader.takeTrafficState());
     Console::printError(reader.report().toText());
 
-    if (!Tesmo::SumoOutput::writeDirectory(m_outDir, network.data(), state.data(), reader.controllers(), &error,
-                                           m_compact)) {
-        Console::error(error);
-        return ExitFailure;
+    Progress::begin(QStringLiteral("writing %1").arg(m_outDir));
+    if (!Tesmo::SumoOutput::writeDirectory(output.path(), network.data(), state.data(), reader.controllers(),
+                                           &error, m_compact)
+        || !output.commit(&error)) {
+        return failure(output.userText(error));
     }
     const QDir dir(m_outDir);
     const QString networkFile = QDir::toNativeSeparators(dir.filePath(QStringLiteral("network.json")));

@@ -3,7 +3,9 @@
 #include "console.h"
 #include "exitstatus.h"
 #include "networkimport.h"
-#include "outputfile.h"
+#include "progress.h"
+#include "inputfiles.h"
+#include "stagedfile.h"
 #include "viewerpage.h"
 
 #include "kovra.h"
@@ -88,19 +90,21 @@ bool GraphCommand::readOptions(const QCommandLineParser& parser, QString* error)
 int GraphCommand::run()
 {
     // Known before the import, which can take a while on a large network.
-    if (!m_htmlFile.isEmpty() && !ViewerPage::isAvailable()) {
-        Console::error(ViewerPage::unavailableText());
-        return ExitFailure;
-    }
+    if (!m_htmlFile.isEmpty() && !ViewerPage::isAvailable())
+        return failure(ViewerPage::unavailableText());
+
+    QString error;
+    InputFiles inputs;
+    inputs.addImport(m_import);
+    if (!inputs.checkOutput(m_outputFile, &error) || !inputs.checkOutput(m_htmlFile, &error))
+        return failure(error);
 
     NetworkImport import;
-    QString error;
-    if (!import.load(m_import, &error)) {
-        Console::error(error);
-        return ExitFailure;
-    }
+    if (!import.load(m_import, &error))
+        return failure(error);
 
     KovraNet* net = import.net();
+    Progress::begin(QStringLiteral("setting the intensities"));
     for (const QPair<int, int>& setting : qAsConst(m_intensities))
         net->setIntensity(setting.first, setting.second);
     if (m_fixIntensities)
@@ -108,27 +112,27 @@ int GraphCommand::run()
     if (m_hasName)
         net->setName(m_name);
 
+    Progress::begin(QStringLiteral("making the graph document"));
     const QByteArray document = net->toJson();
     QByteArray page;
     if (!m_htmlFile.isEmpty()) {
         page = ViewerPage::render(QJsonDocument::fromJson(document).object(), &error);
-        if (page.isEmpty()) {
-            Console::error(error);
-            return ExitFailure;
-        }
+        if (page.isEmpty())
+            return failure(error);
     }
 
     // With --html alone the page is what the user asked for: the document
-    // goes to standard output only when nothing else was asked for.
+    // goes to standard output only when nothing else was asked for. Both
+    // files are complete before either replaces an earlier one.
     const bool writeDocument = m_htmlFile.isEmpty() || !m_outputFile.isEmpty();
-    if (writeDocument && !OutputFile(m_outputFile).write(document, &error)) {
-        Console::error(error);
-        return ExitFailure;
-    }
-    if (!m_htmlFile.isEmpty() && !OutputFile(m_htmlFile).write(page, &error)) {
-        Console::error(error);
-        return ExitFailure;
-    }
+    StagedFile documentFile(m_outputFile);
+    StagedFile pageFile(m_htmlFile);
+    if (writeDocument && !documentFile.prepare(document, &error))
+        return failure(error);
+    if (!m_htmlFile.isEmpty() && !pageFile.prepare(page, &error))
+        return failure(error);
+    if ((writeDocument && !documentFile.commit(&error)) || (!m_htmlFile.isEmpty() && !pageFile.commit(&error)))
+        return failure(error);
     import.leaveToSystem();
     return ExitSuccess;
 }

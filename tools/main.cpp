@@ -1,11 +1,31 @@
+#include "console.h"
 #include "dispatcher.h"
+#include "exitstatus.h"
+#include "progress.h"
+#include "signalcleanup.h"
 
 #include <QCoreApplication>
 
+#include <csignal>
+#include <cstdio>
+#include <new>
+
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kovra"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(KOVRA_VERSION_STRING));
-    return Dispatcher().run(QCoreApplication::arguments());
+    SignalCleanup::install();
+    // Beyond the file-size limit (ulimit -f) a write then fails with EFBIG
+    // and the tool says so, instead of being killed without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("kovra"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(KOVRA_VERSION_STRING));
+        return Dispatcher().run(QCoreApplication::arguments());
+    } catch (const std::bad_alloc&) {
+        // Whatever was allocated for the work is freed by now; the text is
+        // kept ready by Progress so that saying it needs no memory.
+        Progress::clearLine();
+        std::fprintf(stderr, "error: out of memory while %s\n", Progress::activity());
+        return ExitFailure;
+    }
 }

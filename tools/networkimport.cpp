@@ -3,6 +3,8 @@
 #include "importoptions.h"
 #include "console.h"
 #include "fromsumocommand.h"
+#include "progress.h"
+#include "signalcleanup.h"
 
 #include "kovra.h"
 #include "tesmonetwork.h"
@@ -25,7 +27,10 @@ Tesmo::Network* volatile leftNetwork = nullptr;
 
 NetworkImport::NetworkImport() = default;
 
-NetworkImport::~NetworkImport() = default;
+NetworkImport::~NetworkImport()
+{
+    SignalCleanup::release(m_cleanupSlot);
+}
 
 bool NetworkImport::load(const ImportOptions& options, QString* error)
 {
@@ -40,6 +45,7 @@ bool NetworkImport::load(const ImportOptions& options, QString* error)
     // the network.
     const QString stateFile = options.stateFile();
     if (!stateFile.isEmpty()) {
+        Progress::begin(QStringLiteral("reading %1").arg(stateFile));
         QString readError;
         m_state.reset(Tesmo::NetworkFile::readState(stateFile, m_network.data(), &readError));
         if (!m_state) {
@@ -49,12 +55,18 @@ bool NetworkImport::load(const ImportOptions& options, QString* error)
         }
     }
 
+    const QString source = options.sumoFile().isEmpty() ? options.networkFile() : options.sumoFile();
+    Progress::begin(QStringLiteral("importing %1").arg(source));
     m_net.reset(new KovraNet);
     QObject::connect(m_net.data(), &KovraNet::warning, [](const QString& message) {
         Console::warning(message);
     });
     if (!m_net->loadTesmo(m_network.data(), configDir, m_state.data())) {
+        // The import's errors are about the objects of the network; the
+        // user gets to know in which file they are.
         *error = m_net->errorString();
+        if (!error->contains(source))
+            *error = QStringLiteral("%1: %2").arg(source, *error);
         return false;
     }
     return true;
@@ -73,6 +85,7 @@ bool NetworkImport::readNetworkFile(const QString& networkFile, const QString& c
         return false;
     }
 
+    Progress::begin(QStringLiteral("reading %1").arg(networkFile));
     Tesmo::TrafficState* fileState = nullptr;
     QString readError;
     m_network.reset(Tesmo::NetworkFile::read(networkFile, &fileState, &readError));
@@ -98,7 +111,9 @@ bool NetworkImport::readSumoNetwork(const ImportOptions& options, QString* confi
             return false;
         }
         *configDir = m_controllerDir->path();
+        m_cleanupSlot = SignalCleanup::watch(*configDir);
     }
+    Progress::begin(QStringLiteral("converting %1").arg(options.sumoFile()));
     return loadSumoNetwork(options.sumoFile(), options.additionalFiles(), *configDir,
                            &m_network, &m_state, error);
 }

@@ -48,6 +48,7 @@ private:
     // Holds the controller files of a SUMO network converted without
     // --config-dir, for as long as the import reads them.
     QScopedPointer<QTemporaryDir> m_controllerDir;
+    int m_cleanupSlot = -1;
     QScopedPointer<Tesmo::Network> m_network;
     QScopedPointer<Tesmo::TrafficState> m_state;
     QScopedPointer<KovraNet> m_net;

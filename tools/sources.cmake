@@ -4,6 +4,8 @@ set(KOVRA_TOOL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/command.h
     ${CMAKE_CURRENT_LIST_DIR}/console.cpp
     ${CMAKE_CURRENT_LIST_DIR}/console.h
+    ${CMAKE_CURRENT_LIST_DIR}/descriptordevice.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/descriptordevice.h
     ${CMAKE_CURRENT_LIST_DIR}/dispatcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dispatcher.h
     ${CMAKE_CURRENT_LIST_DIR}/exitstatus.h
@@ -15,10 +17,18 @@ set(KOVRA_TOOL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/graphcommand.h
     ${CMAKE_CURRENT_LIST_DIR}/importoptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/importoptions.h
+    ${CMAKE_CURRENT_LIST_DIR}/inputfiles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/inputfiles.h
     ${CMAKE_CURRENT_LIST_DIR}/networkimport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/networkimport.h
-    ${CMAKE_CURRENT_LIST_DIR}/outputfile.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/outputfile.h
+    ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/progress.h
+    ${CMAKE_CURRENT_LIST_DIR}/signalcleanup.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/signalcleanup.h
+    ${CMAKE_CURRENT_LIST_DIR}/stageddirectory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stageddirectory.h
+    ${CMAKE_CURRENT_LIST_DIR}/stagedfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stagedfile.h
     ${CMAKE_CURRENT_LIST_DIR}/viewcommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/viewcommand.h
     ${CMAKE_CURRENT_LIST_DIR}/viewerpage.cpp

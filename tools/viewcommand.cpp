@@ -2,7 +2,9 @@
 
 #include "console.h"
 #include "exitstatus.h"
-#include "outputfile.h"
+#include "inputfiles.h"
+#include "progress.h"
+#include "stagedfile.h"
 #include "viewerpage.h"
 
 #include <QCommandLineParser>
@@ -18,6 +20,7 @@ namespace {
 // can of a document that another program wrote or changed.
 QJsonObject readGraphDocument(const QString& fileName, QString* error)
 {
+    Progress::begin(QStringLiteral("reading %1").arg(fileName));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString());
@@ -85,21 +88,19 @@ bool ViewCommand::readOptions(const QCommandLineParser& parser, QString* error)
 
 int ViewCommand::run()
 {
-    if (!ViewerPage::isAvailable()) {
-        Console::error(ViewerPage::unavailableText());
-        return ExitFailure;
-    }
+    if (!ViewerPage::isAvailable())
+        return failure(ViewerPage::unavailableText());
 
     QString error;
+    InputFiles inputs;
+    inputs.add(m_graphFile, QStringLiteral("the graph document"));
+    if (!inputs.checkOutput(m_outputFile, &error))
+        return failure(error);
     const QJsonObject document = readGraphDocument(m_graphFile, &error);
-    if (document.isEmpty()) {
-        Console::error(error);
-        return ExitFailure;
-    }
+    if (document.isEmpty())
+        return failure(error);
     const QByteArray page = ViewerPage::render(document, &error);
-    if (page.isEmpty() || !OutputFile(m_outputFile).write(page, &error)) {
-        Console::error(error);
-        return ExitFailure;
-    }
+    if (page.isEmpty() || !StagedFile(m_outputFile).write(page, &error))
+        return failure(error);
     return ExitSuccess;
 }

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <sys/resource.h>
+
 namespace {
 
 const QRegularExpression& timeStampPattern()
@@ -13,11 +15,44 @@ const QRegularExpression& timeStampPattern()
     return pattern;
 }
 
+// A process with resource limits, set in the child before the tool starts.
+class LimitedProcess : public QProcess
+{
+public:
+    explicit LimitedProcess(const ToolRun::Limits& limits)
+        : m_limits(limits)
+    {
+    }
+
+protected:
+    void setupChildProcess() override
+    {
+        setLimit(RLIMIT_FSIZE, m_limits.fileSize);
+        setLimit(RLIMIT_AS, m_limits.addressSpace);
+    }
+
+private:
+    static void setLimit(int resource, qint64 value)
+    {
+        if (value <= 0)
+            return;
+        const struct rlimit limit = {rlim_t(value), rlim_t(value)};
+        setrlimit(resource, &limit);
+    }
+
+    ToolRun::Limits m_limits;
+};
+
 } // namespace
 
 ToolRun::ToolRun(const QStringList& arguments)
+    : ToolRun(arguments, Limits())
 {
-    QProcess process;
+}
+
+ToolRun::ToolRun(const QStringList& arguments, const Limits& limits)
+{
+    LimitedProcess process(limits);
     process.setProgram(QStringLiteral(KOVRA_TOOL));
     process.setArguments(arguments);
     process.start();

@@ -10,9 +10,17 @@
 class ToolRun
 {
 public:
+    // What the run may use: 0 for no limit.
+    struct Limits
+    {
+        qint64 fileSize = 0;     // bytes per file written (ulimit -f)
+        qint64 addressSpace = 0; // bytes of virtual memory (ulimit -v)
+    };
+
     // Runs the tool with `arguments` and waits for it to end; started() and
     // finished() tell whether that worked at all.
     explicit ToolRun(const QStringList& arguments);
+    ToolRun(const QStringList& arguments, const Limits& limits);
 
     bool started() const { return m_started; }
     bool finished() const { return m_finished; }

@@ -328,12 +328,14 @@ void tst_GraphCommand::failure_data()
     QTest::newRow("missing configuration directory")
         << QStringList{graph, network, cfg, noDirectory}
         << QStringLiteral("configuration directory %1 does not exist").arg(noDirectory);
+    // The import's own message names the object; the tool adds the file.
+    const QString noSkeleton = data(QStringLiteral("lane-without-skeleton.json"));
     QTest::newRow("failing import")
-        << QStringList{graph, data(QStringLiteral("lane-without-skeleton.json")), cfg, config}
-        << QStringLiteral("Lane lane 11 skeleton is empty");
+        << QStringList{graph, noSkeleton, cfg, config}
+        << QStringLiteral("%1: Lane lane 11 skeleton is empty").arg(noSkeleton);
     QTest::newRow("failing import, exec")
-        << QStringList{exec, data(QStringLiteral("lane-without-skeleton.json")), cfg, config}
-        << QStringLiteral("Lane lane 11 skeleton is empty");
+        << QStringList{exec, noSkeleton, cfg, config}
+        << QStringLiteral("%1: Lane lane 11 skeleton is empty").arg(noSkeleton);
 }
 
 void tst_GraphCommand::failure()

@@ -1,0 +1,394 @@
+#include "toolpaths.h"
+#include "toolrun.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <csignal>
+
+#include <signal.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KOVRA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KOVRA_TEST_ASAN 1
+#endif
+#endif
+
+// What the tool does to the user's files when things go wrong: an input is
+// never replaced by an output, a failed write says why and leaves the
+// earlier file as it was, the directory of a conversion is replaced as a
+// whole or not at all, and a run stopped by a signal leaves no temporaries.
+class tst_FileSafety : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void inputIsNeverOutput_data();
+    void inputIsNeverOutput();
+    void documentAndPageTogether();
+    void writeFailure_data();
+    void writeFailure();
+    void conversionReplacesTheDirectory();
+    void conversionKeepsOtherFiles_data();
+    void conversionKeepsOtherFiles();
+    void stoppedRun_data();
+    void stoppedRun();
+    void outOfMemory();
+
+private:
+    // A SUMO grid big enough that converting it takes a good part of a
+    // second; empty without netgenerate.
+    QString m_grid;
+    QTemporaryDir m_gridDir;
+};
+
+namespace {
+
+using ToolPaths::data;
+
+const bool viewerBuilt = KOVRA_HAVE_VIEWER;
+
+const QString crossroadNet = QStringLiteral(KOVRA_TEST_DATA "/sumo/signalised-crossroad-with-crossings.net.xml");
+const QString tramNet = QStringLiteral(KOVRA_TEST_DATA "/sumo/tram-line-two-stops.net.xml");
+const QString tramAdditional = QStringLiteral(KOVRA_TEST_DATA "/sumo/tram-line-two-stops.add.xml");
+
+// Every entry below `path` with its bytes, to see that nothing changed.
+QMap<QString, QByteArray> snapshot(const QString& path)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        entries.insert(QDir(path).relativeFilePath(file), it.fileInfo().isDir() ? QByteArray("<dir>")
+                                                                               : ToolRun::readFile(file));
+    }
+    return entries;
+}
+
+// A document of an earlier run, which a failed run must leave as it is.
+bool writePrevious(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write("{ \"the\": \"previous document\" }\n") > 0;
+}
+
+// The T-junction fixture copied into `dir`: network.json, state.json,
+// config/dat00007.cnf and graph.json (a graph document).
+bool copyJunction(const QString& dir)
+{
+    const QDir target(dir);
+    return target.mkpath(QStringLiteral("config"))
+        && QFile::copy(data(QStringLiteral("t-junction/network.json")), target.filePath(QStringLiteral("network.json")))
+        && QFile::copy(data(QStringLiteral("t-junction/rush-hour-state.json")), target.filePath(QStringLiteral("state.json")))
+        && QFile::copy(data(QStringLiteral("t-junction/config/dat00007.cnf")),
+                    target.filePath(QStringLiteral("config/dat00007.cnf")))
+        && QFile::copy(data(QStringLiteral("expected/t-junction-graph.json")), target.filePath(QStringLiteral("graph.json")));
+}
+
+// A conversion into `out`, for a directory that holds an earlier one.
+bool convert(const QStringList& arguments)
+{
+    const ToolRun run(QStringList{QStringLiteral("from-sumo")} + arguments);
+    return run.finished() && run.exitCode() == 0;
+}
+
+} // namespace
+
+void tst_FileSafety::initTestCase()
+{
+    const QString netgenerate = QStandardPaths::findExecutable(QStringLiteral("netgenerate"));
+    if (netgenerate.isEmpty() || !m_gridDir.isValid())
+        return;
+    const QString grid = m_gridDir.filePath(QStringLiteral("grid.net.xml"));
+    QProcess process;
+    process.start(netgenerate, {QStringLiteral("--grid"), QStringLiteral("--grid.number"), QStringLiteral("40"),
+                                QStringLiteral("--tls.guess"), QStringLiteral("true"), QStringLiteral("-o"), grid});
+    if (process.waitForFinished(120000) && process.exitCode() == 0 && QFileInfo::exists(grid))
+        m_grid = grid;
+}
+
+void tst_FileSafety::inputIsNeverOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // relative to the copied fixture
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("input");         // what the message says the output is
+    QTest::addColumn<bool>("needsViewer");
+
+    const QStringList graph{QStringLiteral("graph"), QStringLiteral("network.json"), QStringLiteral("--config-dir"),
+                            QStringLiteral("config")};
+    const QStringList exec{QStringLiteral("exec"), QStringLiteral("network.json"), QStringLiteral("--config-dir"),
+                           QStringLiteral("config")};
+    const QStringList withState{QStringLiteral("--state"), QStringLiteral("state.json")};
+    const QString o = QStringLiteral("-o");
+
+    QTest::newRow("-o is the network file") << graph + QStringList{o, QStringLiteral("network.json")}
+                                            << "network.json" << "the network file network.json" << false;
+    QTest::newRow("-o is a hard link to the network file")
+        << exec + QStringList{o, QStringLiteral("hard-link.json")} << "hard-link.json"
+        << "the network file network.json" << false;
+    QTest::newRow("-o is a symbolic link to the state file")
+        << graph + withState + QStringList{o, QStringLiteral("symbolic-link.json")} << "symbolic-link.json"
+        << "the traffic state file state.json" << false;
+    QTest::newRow("-o is a controller file, written another way")
+        << exec + QStringList{o, QStringLiteral("./config/../config/dat00007.cnf")}
+        << "./config/../config/dat00007.cnf" << "the controller file config/dat00007.cnf" << false;
+    QTest::newRow("--html is the network file")
+        << graph + QStringList{o, QStringLiteral("new.json"), QStringLiteral("--html"), QStringLiteral("network.json")}
+        << "network.json" << "the network file network.json" << true;
+    QTest::newRow("view -o is the graph document")
+        << QStringList{QStringLiteral("view"), QStringLiteral("graph.json"), o, QStringLiteral("graph.json")}
+        << "graph.json" << "the graph document graph.json" << true;
+}
+
+void tst_FileSafety::inputIsNeverOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    QFETCH(QString, input);
+    QFETCH(bool, needsViewer);
+    if (needsViewer && !viewerBuilt)
+        QSKIP("this kovra is built without the viewer");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(copyJunction(dir.path()));
+    const QDir root(dir.path());
+    QVERIFY(QFile::link(root.filePath(QStringLiteral("state.json")), root.filePath(QStringLiteral("symbolic-link.json"))));
+    QVERIFY(::link(QFile::encodeName(root.filePath(QStringLiteral("network.json"))).constData(),
+                   QFile::encodeName(root.filePath(QStringLiteral("hard-link.json"))).constData()) == 0);
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+    // Relative names, as the user typed them, so that the message can be
+    // compared whole.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const ToolRun run(arguments);
+    QDir::setCurrent(previous);
+
+    QVERIFY(run.finished());
+    QCOMPARE(run.exitCode(), 1);
+    QCOMPARE(run.errorLines(),
+             QStringList{QStringLiteral("error: cannot write %1: it is %2, which this command reads").arg(output, input)});
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void tst_FileSafety::documentAndPageTogether()
+{
+    if (!viewerBuilt)
+        QSKIP("this kovra is built without the viewer");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString document = dir.filePath(QStringLiteral("graph.json"));
+    QVERIFY(writePrevious(document));
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+    // The page cannot be written: the document, ready first, must not
+    // replace the earlier one either.
+    const QString page = dir.filePath(QStringLiteral("no-such-directory/page.html"));
+    const ToolRun run({QStringLiteral("graph"), data(QStringLiteral("t-junction/network.json")),
+                       QStringLiteral("--config-dir"), data(QStringLiteral("t-junction/config")),
+                       QStringLiteral("-o"), document, QStringLiteral("--html"), page});
+    QVERIFY(run.finished());
+    QCOMPARE(run.exitCode(), 1);
+    QCOMPARE(run.errorLines(),
+             QStringList{QStringLiteral("error: cannot write %1: No such file or directory").arg(page)});
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void tst_FileSafety::writeFailure_data()
+{
+    QTest::addColumn<QString>("output"); // FILE: a file in the test's directory
+    QTest::addColumn<qint64>("fileSizeLimit");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("full device") << "/dev/full" << qint64(0) << "No space left on device";
+    QTest::newRow("file-size limit") << "FILE" << qint64(16384) << "File too large";
+}
+
+void tst_FileSafety::writeFailure()
+{
+    QFETCH(QString, output);
+    QFETCH(qint64, fileSizeLimit);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString existing = dir.filePath(QStringLiteral("graph.json"));
+    QVERIFY(writePrevious(existing));
+    if (output == QLatin1String("FILE"))
+        output = existing;
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+    ToolRun::Limits limits;
+    limits.fileSize = fileSizeLimit;
+    const ToolRun run({QStringLiteral("graph"), ToolPaths::district(QStringLiteral("network.json")),
+                       QStringLiteral("--config-dir"), ToolPaths::district(QStringLiteral("config")),
+                       QStringLiteral("-o"), output}, limits);
+    QVERIFY(run.finished());
+    QCOMPARE(run.exitCode(), 1);
+    const QStringList lines = run.errorLines();
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.last(), QStringLiteral("error: cannot write %1: %2").arg(output, reason));
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void tst_FileSafety::conversionReplacesTheDirectory()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("city"));
+    const QString fresh = dir.filePath(QStringLiteral("fresh"));
+    QVERIFY(convert({tramNet, QStringLiteral("--additional"), tramAdditional, QStringLiteral("--out"), out}));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/state.json")));
+
+    // The second network has no flows: the state of the first must not
+    // survive into its directory, which is then just what a conversion
+    // into a new directory gives.
+    QVERIFY(convert({crossroadNet, QStringLiteral("--out"), out}));
+    QVERIFY(convert({crossroadNet, QStringLiteral("--out"), fresh}));
+    QCOMPARE(snapshot(out), snapshot(fresh));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QStringLiteral("city"), QStringLiteral("fresh")}));
+}
+
+void tst_FileSafety::conversionKeepsOtherFiles_data()
+{
+    QTest::addColumn<QString>("extra"); // a file put into the earlier directory
+    QTest::addColumn<bool>("isInput");  // the extra file is the network converted
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a file of the user")
+        << "notes.txt" << false
+        << "error: cannot replace OUT: it holds notes.txt, which a conversion does not write; "
+           "give a new or empty directory";
+    QTest::newRow("the network converted")
+        << "crossroad.net.xml" << true
+        << "error: cannot replace OUT: it holds the SUMO network OUT/crossroad.net.xml, which this command reads";
+}
+
+void tst_FileSafety::conversionKeepsOtherFiles()
+{
+    QFETCH(QString, extra);
+    QFETCH(bool, isInput);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("city"));
+    QVERIFY(convert({crossroadNet, QStringLiteral("--out"), out}));
+    const QString extraFile = QDir(out).filePath(extra);
+    QVERIFY(QFile::copy(crossroadNet, extraFile));
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+    const ToolRun run({QStringLiteral("from-sumo"), isInput ? extraFile : crossroadNet, QStringLiteral("--out"), out});
+    QVERIFY(run.finished());
+    QCOMPARE(run.exitCode(), 1);
+    QCOMPARE(run.errorLines(), QStringList{QString(message).replace(QStringLiteral("OUT"), out)});
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void tst_FileSafety::stoppedRun_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("signalNumber");
+
+    QTest::newRow("graph --sumo, SIGTERM") << "graph" << int(SIGTERM);
+    QTest::newRow("graph --sumo, SIGINT") << "graph" << int(SIGINT);
+    QTest::newRow("from-sumo, SIGTERM") << "from-sumo" << int(SIGTERM);
+    QTest::newRow("from-sumo, SIGINT") << "from-sumo" << int(SIGINT);
+}
+
+void tst_FileSafety::stoppedRun()
+{
+    QFETCH(QString, command);
+    QFETCH(int, signalNumber);
+    if (m_grid.isEmpty())
+        QSKIP("needs SUMO's netgenerate");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString temp = dir.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(temp));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QStringList arguments;
+    QString temporaryName;
+    if (command == QLatin1String("graph")) {
+        arguments = QStringList{QStringLiteral("graph"), QStringLiteral("--sumo"), m_grid, QStringLiteral("-o"), out};
+        temporaryName = QStringLiteral("kovra-");
+    } else {
+        // An earlier conversion, which must survive whole.
+        QVERIFY(convert({tramNet, QStringLiteral("--additional"), tramAdditional, QStringLiteral("--out"), out}));
+        arguments = QStringList{QStringLiteral("from-sumo"), m_grid, QStringLiteral("--out"), out};
+        temporaryName = QStringLiteral("out.kovra-");
+    }
+    const QString watched = command == QLatin1String("graph") ? temp : dir.path();
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temp);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KOVRA_TOOL), arguments);
+    QVERIFY(process.waitForStarted());
+    // Stopped as soon as its temporary directory is there.
+    QElapsedTimer timer;
+    timer.start();
+    bool seen = false;
+    while (!seen && timer.elapsed() < 30000 && process.state() == QProcess::Running) {
+        const QStringList entries = QDir(watched).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        seen = std::any_of(entries.begin(), entries.end(),
+                           [&](const QString& entry) { return entry.startsWith(temporaryName); });
+        if (!seen)
+            QTest::qSleep(2);
+    }
+    QVERIFY2(seen, "the temporary directory never appeared");
+    ::kill(pid_t(process.processId()), signalNumber);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(process.exitCode(), signalNumber);
+
+    QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(snapshot(dir.path()), before);
+}
+
+void tst_FileSafety::outOfMemory()
+{
+#ifdef KOVRA_TEST_ASAN
+    QSKIP("AddressSanitizer reserves more address space than the limit allows");
+#endif
+    if (!viewerBuilt)
+        QSKIP("this kovra is built without the viewer");
+    // A sparse file of 1 GiB, read whole by a tool that may use 512 MiB.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString document = dir.filePath(QStringLiteral("huge.json"));
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(1) << 30));
+    file.close();
+
+    ToolRun::Limits limits;
+    limits.addressSpace = qint64(512) << 20;
+    const ToolRun run({QStringLiteral("view"), document, QStringLiteral("-o"), dir.filePath(QStringLiteral("page.html"))},
+                      limits);
+    QVERIFY(run.finished());
+    QCOMPARE(run.exitCode(), 1);
+    QCOMPARE(run.errorLines(), QStringList{QStringLiteral("error: out of memory while reading %1").arg(document)});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("huge.json")});
+}
+
+QTEST_GUILESS_MAIN(tst_FileSafety)
+#include "tst_filesafety.moc"

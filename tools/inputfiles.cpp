@@ -1,0 +1,95 @@
+#include "inputfiles.h"
+
+#include "importoptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The device and inode of `fileName` (following links); false when it does
+// not exist.
+bool identify(const QString& fileName, quint64* device, quint64* inode)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return false;
+    *device = quint64(info.st_dev);
+    *inode = quint64(info.st_ino);
+    return true;
+}
+
+} // namespace
+
+InputFiles::InputFiles() = default;
+
+void InputFiles::add(const QString& fileName, const QString& role)
+{
+    Input input;
+    if (fileName.isEmpty() || !identify(fileName, &input.device, &input.inode))
+        return;
+    input.fileName = fileName;
+    input.role = role;
+    input.canonicalPath = QFileInfo(fileName).canonicalFilePath();
+    m_inputs.append(input);
+}
+
+void InputFiles::addControllerFiles(const QString& configDir)
+{
+    if (configDir.isEmpty())
+        return;
+    const QDir dir(configDir);
+    const QStringList names = dir.entryList({QStringLiteral("dat*.cnf"), QStringLiteral("dat*.json")},
+                                            QDir::Files | QDir::Readable);
+    for (const QString& name : names)
+        add(dir.filePath(name), QStringLiteral("the controller file"));
+}
+
+void InputFiles::addImport(const ImportOptions& options)
+{
+    add(options.networkFile(), QStringLiteral("the network file"));
+    add(options.sumoFile(), QStringLiteral("the SUMO network"));
+    const QStringList additionalFiles = options.additionalFiles();
+    for (const QString& file : additionalFiles)
+        add(file, QStringLiteral("the additional file"));
+    add(options.stateFile(), QStringLiteral("the traffic state file"));
+    addControllerFiles(options.configDir());
+}
+
+bool InputFiles::checkOutput(const QString& output, QString* error) const
+{
+    if (output.isEmpty())
+        return true;
+    quint64 device = 0;
+    quint64 inode = 0;
+    if (!identify(output, &device, &inode))
+        return true;
+    const QString canonicalPath = QFileInfo(output).canonicalFilePath();
+    for (const Input& input : m_inputs) {
+        if ((input.device == device && input.inode == inode) || input.canonicalPath == canonicalPath) {
+            *error = QStringLiteral("cannot write %1: it is %2 %3, which this command reads")
+                         .arg(output, input.role, input.fileName);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool InputFiles::checkOutputDirectory(const QString& directory, QString* error) const
+{
+    const QString root = QFileInfo(directory).canonicalFilePath();
+    if (root.isEmpty())
+        return true;
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    for (const Input& input : m_inputs) {
+        if (input.canonicalPath == root || input.canonicalPath.startsWith(prefix)) {
+            *error = QStringLiteral("cannot replace %1: it holds %2 %3, which this command reads")
+                         .arg(directory, input.role, input.fileName);
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,45 @@
+#ifndef KOVRA_TOOL_INPUTFILES_H
+#define KOVRA_TOOL_INPUTFILES_H
+
+#include <QList>
+#include <QString>
+
+class ImportOptions;
+
+// The files a command reads, so that none of them is replaced by what the
+// command writes: an output is refused when it is the same file as an input
+// by its canonical path or by device and inode (a hard link, a symbolic
+// link, /dev/stdout redirected to the input). Files that do not exist yet
+// are not inputs: reading them fails anyway.
+class InputFiles
+{
+public:
+    InputFiles();
+
+    // `role` says what the file is to the user: "the network file".
+    void add(const QString& fileName, const QString& role);
+    // Every controller file in `configDir` (datNNNNN.cnf or .json).
+    void addControllerFiles(const QString& configDir);
+    // The network, the state, the SUMO files and the controller files that
+    // `options` name.
+    void addImport(const ImportOptions& options);
+
+    // False with the reason when `output` is one of the inputs.
+    bool checkOutput(const QString& output, QString* error) const;
+    // False with the reason when an input lies inside `directory`, which
+    // is about to be replaced as a whole.
+    bool checkOutputDirectory(const QString& directory, QString* error) const;
+
+private:
+    struct Input
+    {
+        QString fileName;
+        QString role;
+        QString canonicalPath;
+        quint64 device = 0;
+        quint64 inode = 0;
+    };
+    QList<Input> m_inputs;
+};
+
+#endif // KOVRA_TOOL_INPUTFILES_H
