@@ -3,10 +3,8 @@
 
 #include <QtGlobal>
 
-#if defined(TESMOSUMO_LIBRARY)
-#define TESMOSUMO_EXPORT Q_DECL_EXPORT
-#else
-#define TESMOSUMO_EXPORT Q_DECL_IMPORT
-#endif
+// TESMOSUMO_EXPORT marks the public API of the SUMO reader; everything else
+// stays inside the shared library.
+#include "tesmosumo_export.h"
 
 #endif // TESMOSUMO_GLOBAL_H

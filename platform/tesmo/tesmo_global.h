@@ -3,10 +3,8 @@
 
 #include <QtGlobal>
 
-#if defined(TESMO_LIBRARY)
-#define TESMO_EXPORT Q_DECL_EXPORT
-#else
-#define TESMO_EXPORT Q_DECL_IMPORT
-#endif
+// TESMO_EXPORT marks the public API of the road-network layer; everything
+// else stays inside the shared library.
+#include "tesmo_export.h"
 
 #endif // TESMO_GLOBAL_H
