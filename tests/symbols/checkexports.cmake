@@ -5,10 +5,15 @@
 #
 # PUBLIC_API names the public classes and free functions; a symbol belongs to
 # the API when it is one of them or a member of one (methods, static data,
-# vtables, type information, thunks). Instantiations of the C++ library's
-# templates are left alone: its headers give them default visibility, so
-# every C++ shared library that uses them exports them, and no host links
-# against them as ours.
+# vtables, type information, thunks).
+#
+# Two kinds of symbol are left alone. Weak and unique definitions (nm types
+# W, V and u) are copies of inline functions, templates and type information
+# from headers: with hidden visibility only the headers that give their
+# declarations default visibility themselves, the C++ library's and Qt's, can
+# put one in the table, and a host has the same code from the same headers.
+# The AddressSanitizer's "__odr_asan." indicators stand beside exported
+# globals, which are checked themselves.
 cmake_minimum_required(VERSION 3.16)
 
 foreach(var NM LIBRARY PUBLIC_API)
@@ -77,10 +82,11 @@ set(outside)
 set(used)
 set(symbols 0)
 foreach(line IN LISTS lines)
-    if(NOT line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.+)$")
+    if(NOT line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) (.+)$")
         continue()
     endif()
-    set(symbol "${CMAKE_MATCH_1}")
+    set(type "${CMAKE_MATCH_1}")
+    set(symbol "${CMAKE_MATCH_2}")
     math(EXPR symbols "${symbols} + 1")
     defined_name("${symbol}" name)
     set(owner)
@@ -96,9 +102,8 @@ foreach(line IN LISTS lines)
         list(APPEND used "${owner}")
         continue()
     endif()
-    starts_with("${name}" "std::" in_std)
-    starts_with("${name}" "__gnu_cxx::" in_gnu_cxx)
-    if(NOT in_std AND NOT in_gnu_cxx)
+    starts_with("${symbol}" "__odr_asan." odr_indicator)
+    if(NOT type MATCHES "^[WVu]$" AND NOT odr_indicator)
         list(APPEND outside "${symbol}")
     endif()
 endforeach()
