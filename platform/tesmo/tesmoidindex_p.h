@@ -6,9 +6,9 @@
 // found with about one memory access each, and entering or deleting one
 // allocates or frees nothing.
 
-#include <QtGlobal>
+#include "supporthashtable.h"
 
-#include <vector>
+#include <QtGlobal>
 
 namespace Tesmo {
 
@@ -17,8 +17,8 @@ class NetObject;
 class IdIndex
 {
 public:
-    int count() const { return m_count; }
-    bool isEmpty() const { return m_count == 0; }
+    int count() const { return m_table.count(); }
+    bool isEmpty() const { return m_table.isEmpty(); }
 
     // The object with `id`, or null.
     NetObject* value(int id) const;
@@ -27,33 +27,22 @@ public:
     NetObject* insert(int id, NetObject* object);
     // Removes the entry of `id` when it is `object`; false when it is not.
     bool remove(int id, const NetObject* object);
-    void clear();
+    void clear() { m_table.clear(); }
     // Room for `count` entries without growing.
-    void reserve(int count);
+    void reserve(int count) { m_table.reserve(count); }
 
     // The largest id entered; the index must not be empty.
     int largestId() const;
 
 private:
-    struct Slot
+    struct Traits
     {
-        int id;
-        NetObject* object; // null: the slot is free
+        static quint64 hash(int id) { return quint32(id); }
+        // A slot without an object is free, whatever id it held.
+        static bool isFree(int, NetObject* object) { return !object; }
     };
 
-    quint32 home(int id) const
-    {
-        // Fibonacci hashing spreads ids that count up over the whole table.
-        return (quint32(id) * 2654435769u) >> m_shift;
-    }
-    // The slot that holds `id`, or the free slot that ends its probe; the
-    // table must not be empty.
-    quint32 slotOf(int id) const;
-    void rehash(int capacity);
-
-    std::vector<Slot> m_slots; // a power of two in size, or empty
-    int m_count = 0;
-    int m_shift = 32;
+    Support::HashTable<int, NetObject*, Traits> m_table;
 };
 
 } // namespace Tesmo

@@ -1,5 +1,6 @@
 #include "tesmojsondocument_p.h"
 
+#include "supportlargepages.h"
 #include "tesmojsonlog_p.h"
 
 #include <QJsonArray>
@@ -13,9 +14,6 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace Tesmo {
 
@@ -25,23 +23,6 @@ namespace {
 constexpr int MaxDepth = 256;
 // So are documents of more values than a block of records can hold.
 constexpr int MaxRecords = 100000000;
-
-// The values of a whole city fill tens of megabytes front to back: in pages
-// of two megabytes the system sets them up with a few dozen faults instead
-// of thousands.
-void adviseLargePages(const void* begin, size_t length)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr quintptr Large = 2 * 1024 * 1024;
-    const quintptr first = (quintptr(begin) + Large - 1) & ~(Large - 1);
-    const quintptr last = (quintptr(begin) + length) & ~(Large - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), size_t(last - first), MADV_HUGEPAGE);
-#else
-    Q_UNUSED(begin)
-    Q_UNUSED(length)
-#endif
-}
 
 bool keyLess(const JsonDocument* document, const JsonRecord& a, const JsonRecord& b)
 {
@@ -533,7 +514,8 @@ bool JsonDocument::parse(const QByteArray& text, QJsonParseError* error, const Q
     // About one value per five bytes of a compact file; only what is used
     // of the reservation takes memory.
     m_records.reserve(int(qMin<qint64>(text.size() / 4 + 16, std::numeric_limits<int>::max() / 32)));
-    adviseLargePages(m_records.constData(), size_t(m_records.capacity()) * sizeof(JsonRecord));
+    // The values of a whole city fill tens of megabytes front to back.
+    Support::adviseLargePages(m_records.constData(), size_t(m_records.capacity()) * sizeof(JsonRecord));
 
     Parser parser(this);
     if (parser.run(&m_root)) {

@@ -1,6 +1,7 @@
 #include "jsontextwriter.h"
 
 #include "exportlog.h"
+#include "supportlargepages.h"
 
 #include <QIODevice>
 #include <QJsonArray>
@@ -13,9 +14,6 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace {
 
@@ -41,23 +39,6 @@ QByteArray libraryText(const QJsonValue& value)
 {
     const QByteArray text = QJsonDocument(QJsonArray{ value }).toJson(QJsonDocument::Compact);
     return text.mid(1, text.size() - 2);
-}
-
-// A whole city's document is hundreds of megabytes written once from start
-// to end: in pages of two megabytes the system sets it up with a few
-// hundred faults instead of tens of thousands.
-void adviseLargePages(char* begin, char* end)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr quintptr Large = 2 * 1024 * 1024;
-    const quintptr first = (quintptr(begin) + Large - 1) & ~(Large - 1);
-    const quintptr last = quintptr(end) & ~(Large - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), size_t(last - first), MADV_HUGEPAGE);
-#else
-    Q_UNUSED(begin)
-    Q_UNUSED(end)
-#endif
 }
 
 } // namespace
@@ -98,9 +79,11 @@ void JsonTextWriter::grow(qsizetype bytes)
     m_bytes.resize(int(size));
     m_cursor = m_bytes.data() + used;
     m_limit = m_bytes.data() + m_bytes.size();
-    // The buffer for a device is small and used again and again.
+    // A whole city's document is hundreds of megabytes written once from
+    // start to end. The buffer for a device is small and used again and
+    // again.
     if (!m_device)
-        adviseLargePages(m_cursor, m_limit);
+        Support::adviseLargePages(m_cursor, size_t(m_limit - m_cursor));
 }
 
 void JsonTextWriter::flush()

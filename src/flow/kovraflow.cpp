@@ -3,6 +3,7 @@
 #include "kovraarith_p.h"
 #include "kovraedge.h"
 #include "kovranode.h"
+#include "supporthashtable.h"
 
 #include <QPair>
 
@@ -39,114 +40,31 @@ struct Link
     int previous;
 };
 
-// Open-addressing tables for the walk's look-ups: one block each, no
+// The walk's look-ups go to open-addressing tables: one block each, no
 // allocation per entry, which a propagation through a whole city makes by
 // the hundred thousand. Keys never hold a null node, which marks a free
 // slot.
+struct WalkKeys
+{
+    static quint64 hash(KovraNode* key) { return quint64(quintptr(key)); }
+    static quint64 hash(const QPair<KovraNode*, int>& key)
+    {
+        return quint64(quintptr(key.first)) ^ (quint64(quint32(key.second)) * 0xC2B2AE3D27D4EB4Full);
+    }
+    static bool isFree(KovraNode* key, int) { return !key; }
+    static bool isFree(const QPair<KovraNode*, int>& key, int) { return !key.first; }
+};
+
 template<typename Key>
-class WalkTable
+class WalkTable : public Support::HashTable<Key, int, WalkKeys>
 {
 public:
     // The value of `key`, or -1.
     int value(const Key& key) const
     {
-        if (m_slots.empty())
-            return -1;
-        for (std::size_t i = home(key);; i = (i + 1) & mask()) {
-            const Slot& slot = m_slots[i];
-            if (!nodeOf(slot.key))
-                return -1;
-            if (slot.key == key)
-                return slot.value;
-        }
+        const int* found = this->find(key);
+        return found ? *found : -1;
     }
-
-    void set(const Key& key, int value)
-    {
-        if (2 * (m_count + 1) > m_slots.size())
-            grow();
-        for (std::size_t i = home(key);; i = (i + 1) & mask()) {
-            Slot& slot = m_slots[i];
-            if (!nodeOf(slot.key)) {
-                slot.key = key;
-                slot.value = value;
-                ++m_count;
-                return;
-            }
-            if (slot.key == key) {
-                slot.value = value;
-                return;
-            }
-        }
-    }
-
-    void remove(const Key& key)
-    {
-        if (m_slots.empty())
-            return;
-        std::size_t i = home(key);
-        for (;; i = (i + 1) & mask()) {
-            if (!nodeOf(m_slots[i].key))
-                return;
-            if (m_slots[i].key == key)
-                break;
-        }
-        // Later entries pushed past the freed slot move up, so that all stay
-        // reachable from their home slots.
-        for (std::size_t j = i;;) {
-            j = (j + 1) & mask();
-            if (!nodeOf(m_slots[j].key))
-                break;
-            const std::size_t k = home(m_slots[j].key);
-            const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
-            if (!stays) {
-                m_slots[i] = m_slots[j];
-                i = j;
-            }
-        }
-        m_slots[i] = Slot();
-        --m_count;
-    }
-
-private:
-    struct Slot
-    {
-        Key key{};
-        int value = -1;
-    };
-
-    static KovraNode* nodeOf(KovraNode* key) { return key; }
-    static KovraNode* nodeOf(const QPair<KovraNode*, int>& key) { return key.first; }
-    static quint64 bitsOf(KovraNode* key) { return quint64(quintptr(key)); }
-    static quint64 bitsOf(const QPair<KovraNode*, int>& key)
-    {
-        return quint64(quintptr(key.first)) ^ (quint64(quint32(key.second)) * 0xC2B2AE3D27D4EB4Full);
-    }
-
-    std::size_t mask() const { return m_slots.size() - 1; }
-    std::size_t home(const Key& key) const
-    {
-        return std::size_t((bitsOf(key) * 0x9E3779B97F4A7C15ull) >> m_shift);
-    }
-
-    void grow()
-    {
-        std::vector<Slot> old(m_slots.empty() ? 64 : m_slots.size() * 2);
-        old.swap(m_slots);
-        int bits = 0;
-        while ((std::size_t(1) << bits) < m_slots.size())
-            ++bits;
-        m_shift = 64 - bits;
-        m_count = 0;
-        for (const Slot& slot : old) {
-            if (nodeOf(slot.key))
-                set(slot.key, slot.value);
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    std::size_t m_count = 0;
-    int m_shift = 64;
 };
 
 // One call on the current path of the depth-first walk: where its edge

@@ -5,19 +5,9 @@
 #include "kovraedge_p.h"
 #include "kovranode.h"
 #include "kovranode_p.h"
+#include "supportprefetch.h"
 
 namespace Kovra {
-
-// Asks the processor to start loading the memory at `address`; nothing
-// happens where the compiler has no way to ask.
-inline void prefetch(const void* address)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
 
 inline const void* recordOf(KovraNode* node) { return KovraNodePrivate::get(node); }
 inline const void* recordOf(KovraEdge* edge) { return KovraEdgePrivate::get(edge); }
@@ -41,13 +31,13 @@ void visitPrefetched(Iterator begin, Iterator end, Visit visit)
     for (Iterator it = begin; it != end; ++it) {
         if (objects != end) {
             if (*objects)
-                prefetch(*objects);
+                Support::prefetch(*objects);
             ++objects;
         }
         // The object of this one was asked for some steps ago.
         if (records != end) {
             if (*records)
-                prefetch(recordOf(*records));
+                Support::prefetch(recordOf(*records));
             ++records;
         }
         visit(*it);
