@@ -22,6 +22,7 @@ set(TESMOSUMO_PRIVATE_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/sumosignalplan_p.h
     ${CMAKE_CURRENT_LIST_DIR}/sumotransitbuilder_p.h
     ${CMAKE_CURRENT_LIST_DIR}/sumovehicleclasses_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumoxmllimits_p.h
     ${CMAKE_CURRENT_LIST_DIR}/sumoxmlreader_p.h
 )
 
@@ -36,6 +37,7 @@ set(TESMOSUMO_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sumosignalplan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sumotransitbuilder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sumovehicleclasses.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sumoxmllimits.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sumoxmlreader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmosumocontroller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmosumooutput.cpp

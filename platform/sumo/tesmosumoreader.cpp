@@ -12,7 +12,20 @@
 #include "tesmonetwork.h"
 #include "tesmotrafficstate.h"
 
-#include <QFile>
+#include "sumoxmllimits_p.h"
+#include "tesmoinputfile.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Tesmo::SumoNetworkReader", text);
+}
+
+} // namespace
 
 namespace Tesmo {
 
@@ -23,24 +36,23 @@ public:
     QList<SumoController> controllers;
     SumoReport report;
 
-    bool open(QFile* file, QString* error) const;
+    // The content of one SUMO file, checked against the input limits.
+    bool load(const QString& fileName, QByteArray* text, QString* error) const;
     void reportUnread(const SumoNetData& net, const SumoAdditionalData& additional);
 };
 
-bool SumoNetworkReaderPrivate::open(QFile* file, QString* error) const
+bool SumoNetworkReaderPrivate::load(const QString& fileName, QByteArray* text, QString* error) const
 {
-    if (!file->open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: cannot read the file: %2").arg(file->fileName(), file->errorString());
+    // Regular files within the size limit only, then the limits of the XML
+    // itself, before the XML reader sees the text.
+    if (!InputFile::read(fileName, InputFile::SumoFile, text, error))
         return false;
-    }
     // SUMO also reads gzip-compressed files; this reader does not.
-    const QByteArray start = file->peek(2);
-    if (start.size() == 2 && uchar(start.at(0)) == 0x1f && uchar(start.at(1)) == 0x8b) {
-        *error = QStringLiteral("%1: the file is compressed with gzip; unpack it first (gunzip)")
-                     .arg(file->fileName());
+    if (text->size() >= 2 && uchar(text->at(0)) == 0x1f && uchar(text->at(1)) == 0x8b) {
+        *error = tr("%1: the file is compressed with gzip; unpack it first (gunzip)").arg(fileName);
         return false;
     }
-    return true;
+    return SumoXmlLimits::check(*text, fileName, error);
 }
 
 void SumoNetworkReaderPrivate::reportUnread(const SumoNetData& net, const SumoAdditionalData& additional)
@@ -78,16 +90,24 @@ Network* SumoNetworkReader::read(const QString& netFile, const QStringList& addi
     QString* reason = error ? error : &message;
     reason->clear();
 
+    // Each file is read and checked whole, then parsed from memory.
+    const auto parseFile = [this, reason](const QString& name, const auto& parse) {
+        QByteArray text;
+        if (!d->load(name, &text, reason))
+            return false;
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        return parse(&buffer);
+    };
     SumoNetData net;
-    {
-        QFile file(netFile);
-        if (!d->open(&file, reason) || !SumoNetParser::parse(&file, netFile, &net, reason))
-            return nullptr;
-    }
+    if (!parseFile(netFile, [&](QIODevice* device) { return SumoNetParser::parse(device, netFile, &net, reason); }))
+        return nullptr;
     SumoAdditionalData additional;
     for (const QString& name : additionalFiles) {
-        QFile file(name);
-        if (!d->open(&file, reason) || !SumoAdditionalParser::parse(&file, name, &additional, reason))
+        const auto parse = [&](QIODevice* device) {
+            return SumoAdditionalParser::parse(device, name, &additional, reason);
+        };
+        if (!parseFile(name, parse))
             return nullptr;
     }
 

@@ -24,6 +24,8 @@ QString kindName(InputFile::Kind kind)
         return tr("a network file");
     case InputFile::TrafficStateFile:
         return tr("a traffic state file");
+    case InputFile::SumoFile:
+        return tr("a SUMO file");
     case InputFile::ControllerFile:
         break;
     }
@@ -135,6 +137,8 @@ qint64 InputFile::sizeLimit(Kind kind)
         return qint64(1) << 30;
     case TrafficStateFile:
         return qint64(256) << 20;
+    case SumoFile:
+        return qint64(1) << 30;
     case ControllerFile:
         break;
     }
@@ -145,7 +149,7 @@ bool InputFile::read(const QString& fileName, Kind kind, QByteArray* data, QStri
                      QString* reason)
 {
     data->clear();
-    const bool standardInput = fileName == QLatin1String("-") && kind != ControllerFile;
+    const bool standardInput = fileName == QLatin1String("-") && kind != ControllerFile && kind != SumoFile;
     const Failure failure(standardInput ? tr("standard input") : fileName, error, reason);
 
     // Opened without blocking, so that a FIFO is seen for what it is instead

@@ -20,6 +20,7 @@ public:
         NetworkFile,
         TrafficStateFile,
         ControllerFile,
+        SumoFile, // a SUMO network, additional or route file
     };
 
     // Whether a path names something, as far as can be told.

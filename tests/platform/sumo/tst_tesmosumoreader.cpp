@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace Tesmo;
 
 namespace {
@@ -95,6 +97,8 @@ private slots:
     void brokenAdditional_data();
     void brokenAdditional();
     void unreadableFiles();
+    void inputLimits_data();
+    void inputLimits();
     void fileNameWithPlaceholders();
     void readingTwiceGivesTheSameNetwork();
 };
@@ -697,6 +701,74 @@ void tst_TesmoSumoReader::unreadableFiles()
     file.close();
     QVERIFY(!reader.read(packed, {}, &error));
     QCOMPARE(error, packed + QStringLiteral(": the file is compressed with gzip; unpack it first (gunzip)"));
+}
+
+// Inputs that would hang the XML reader or take memory out of proportion to
+// the file; each is made here, none is kept in the source tree.
+void tst_TesmoSumoReader::inputLimits_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected"); // after "FILE"
+
+    QTest::newRow("FIFO") << "fifo" << ": cannot read the file: not a regular file (a FIFO)";
+    QTest::newRow("beyond the size limit")
+        << "sparse" << ": the file exceeds the limit of 1 GiB for a SUMO file (1073741825 bytes)";
+    QTest::newRow("200000 attributes")
+        << "attributes" << ":2: an element with more than 1000 attributes exceeds the limit of 1000 attributes "
+                           "per element";
+    // 4000 characters referenced 300,000 times: 1.2 G characters from a file
+    // of about 3 MB.
+    QTest::newRow("entity referenced 300000 times")
+        << "entities" << ":3: the references to internal XML entities expand to more than 16777216 characters, "
+                         "which exceeds the limit of 16777216 characters per file";
+    QTest::newRow("nested entities")
+        << "laughs" << ":7: the references to internal XML entities expand to more than 16777216 characters, "
+                       "which exceeds the limit of 16777216 characters per file";
+}
+
+void tst_TesmoSumoReader::inputLimits()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("input.net.xml"));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    } else {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("sparse")) {
+            QVERIFY(file.resize((qint64(1) << 30) + 1));
+        } else if (kind == QLatin1String("attributes")) {
+            QByteArray element = "<net>\n<edge";
+            for (int i = 0; i < 200000; ++i)
+                element += " a" + QByteArray::number(i) + "=\"1\"";
+            file.write(element + "/>\n</net>\n");
+        } else if (kind == QLatin1String("entities")) {
+            file.write("<?xml version=\"1.0\"?>\n<!DOCTYPE net [<!ENTITY big \"" + QByteArray(4000, 'x')
+                       + "\">]>\n<net>");
+            const QByteArray references = QByteArray("&big;").repeated(1000);
+            for (int i = 0; i < 300; ++i)
+                file.write(references);
+            file.write("</net>\n");
+        } else {
+            file.write("<?xml version=\"1.0\"?>\n<!DOCTYPE net [\n<!ENTITY a \"aaaaaaaaaa\">\n"
+                       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n");
+            QByteArray last = "b";
+            for (char c = 'c'; c <= 'j'; ++c) {
+                file.write("<!ENTITY " + QByteArray(1, c) + " \"" + ("&" + last + ";").repeated(10) + "\">");
+                last = QByteArray(1, c);
+            }
+            file.write("\n]>\n<net>&j;</net>\n");
+        }
+    }
+    SumoNetworkReader reader;
+    QString error;
+    QVERIFY(!reader.read(name, {}, &error));
+    QCOMPARE(error, name + expected);
+    // The same limits hold for additional files.
+    QVERIFY(!reader.read(crossroadNet, {name}, &error));
+    QCOMPARE(error, name + expected);
 }
 
 // A file name is no message template: "%1" in it is kept as it is.
