@@ -38,7 +38,6 @@ ImportDriver::ImportDriver(KovraNet* net, Tesmo::Network* network, const QString
 
 bool ImportDriver::run()
 {
-    m_net->clear();
     m_error.clear();
     if (!m_network) {
         m_error = KovraNet::tr("Empty tesmo object");
@@ -144,9 +143,18 @@ void ImportDriver::propagateInputFlows()
 
 bool KovraNet::loadTesmo(Tesmo::Network* network, const QString& configDir, Tesmo::TrafficState* state)
 {
-    Kovra::ImportDriver driver(this, network, configDir, state);
+    // A slot of warning() runs in the middle of the import, and an import
+    // or a clear() started from there would pull the graph away under it.
+    if (d->importing) {
+        d->setError(tr("cannot import a network while another import into the graph runs"));
+        return false;
+    }
+    clear();
     d->error.clear();
+    d->importing = true;
+    Kovra::ImportDriver driver(this, network, configDir, state);
     const bool imported = driver.run();
+    d->importing = false;
     d->error = driver.errorString();
     return imported;
 }

@@ -33,7 +33,8 @@ public:
     ImportDriver(KovraNet* net, Tesmo::Network* network, const QString& configDir,
                  Tesmo::TrafficState* state);
 
-    // Replaces the net's graph; false with the reason in errorString().
+    // Builds the graph into the net, which the caller has emptied; false
+    // with the reason in errorString().
     bool run();
     QString errorString() const { return m_error; }
 

@@ -3,6 +3,7 @@
 #include "kovraid_p.h"
 
 #include "kovranet.h"
+#include "kovraregistry_p.h"
 
 #include <QJsonValue>
 #include <QSet>
@@ -22,6 +23,7 @@ KovraCrossroad::KovraCrossroad(KovraNet* net)
 
 KovraCrossroad::~KovraCrossroad()
 {
+    KovraRegistry::release(this);
     qDeleteAll(d->phases);
     delete d;
     d = nullptr;

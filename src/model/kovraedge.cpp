@@ -5,6 +5,7 @@
 #include "kovraarith_p.h"
 #include "kovranet.h"
 #include "kovranode.h"
+#include "kovraregistry_p.h"
 
 #include <tesmogeopolyline.h>
 
@@ -31,7 +32,9 @@ KovraEdge::KovraEdge(KovraNet* net)
 
 KovraEdge::~KovraEdge()
 {
-    // The nodes are the net's; it deletes nodes and edges together.
+    // Deleted by someone else than its net, the edge leaves the graph and
+    // its nodes' lists. The net itself deletes nodes and edges together.
+    KovraRegistry::release(this);
     delete d;
     d = nullptr;
 }

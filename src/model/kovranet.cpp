@@ -103,8 +103,12 @@ static void detachRegisteredChildren(KovraNet* net, const QSet<QObject*>& regist
     }
 }
 
-void KovraNet::clear()
+bool KovraNet::clear()
 {
+    if (d->importing) {
+        d->setError(tr("cannot clear the graph while a network is imported into it"));
+        return false;
+    }
     QSet<QObject*> registered;
     registered.reserve(d->registry.objectCount());
     d->registry.forEachObject([&registered](QObject* object) { registered.insert(object); });
@@ -119,4 +123,5 @@ void KovraNet::clear()
     });
 
     d->registry.clear();
+    return true;
 }

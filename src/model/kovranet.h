@@ -20,6 +20,19 @@ class QIODevice;
 // The graph of one road network: the root object that owns every node, edge,
 // crossroad and route. A host creates one net, fills it with loadTesmo(),
 // may adjust intensities and writes it out with toJson() or toExecJson().
+//
+// Ownership: the net's nodes, edges, crossroads and routes are its children
+// and the net deletes them (clear(), loadTesmo(), its destructor). A host
+// may still delete one of them itself; the net then forgets it. The edges
+// at a deleted node leave the graph (they stay the net's children until it
+// deletes them) and the node drops out of the route traces; a deleted edge
+// leaves its nodes; the nodes of a deleted crossroad are left without one,
+// so that their stop lines are written as bottlenecks. The graph stays
+// whole and can be written or destroyed as before.
+//
+// An import runs to its end before the net can be changed again: loadTesmo()
+// or clear() called while one runs (from a slot of warning(), say) refuse
+// with false and the reason in errorString().
 class KOVRA_EXPORT KovraNet : public QObject
 {
     Q_OBJECT
@@ -47,11 +60,13 @@ public:
     // Every node registered under `id`, the most recently registered first.
     QList<KovraNode*> nodes(int id);
 
-    // Deletes the whole graph; name, error string and defaults stay.
-    void clear();
+    // Deletes the whole graph; name, error string and defaults stay. False,
+    // leaving everything as it is, while an import runs.
+    bool clear();
 
     // Replaces the graph with the one built from `network`; false with the
-    // reason in errorString() when the import fails. `state` may be null.
+    // reason in errorString() when the import fails or another import is
+    // still running. `state` may be null.
     bool loadTesmo(Tesmo::Network* network, const QString& configDir,
                    Tesmo::TrafficState* state = nullptr);
 

@@ -21,6 +21,8 @@ public:
     int defaultCapacity = 1800;
     int defaultIntensity = 600;
     int cycleTime = 100;
+    // True while loadTesmo() runs an import.
+    bool importing = false;
 };
 
 #endif // KOVRANET_P_H

@@ -7,6 +7,7 @@
 #include "kovracrossroad.h"
 #include "kovraedge.h"
 #include "kovranet.h"
+#include "kovraregistry_p.h"
 
 #include <QJsonValue>
 
@@ -28,7 +29,9 @@ KovraNode::KovraNode(KovraNet* net)
 
 KovraNode::~KovraNode()
 {
-    // The edges are the net's; it deletes nodes and edges together.
+    // Deleted by someone else than its net, the node leaves the graph, and
+    // its edges with it. The net itself deletes nodes and edges together.
+    KovraRegistry::release(this);
     delete d;
     d = nullptr;
 }

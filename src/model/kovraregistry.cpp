@@ -1,6 +1,49 @@
 #include "kovraregistry_p.h"
 
+#include "kovracrossroad.h"
+#include "kovraedge.h"
+#include "kovraedge_p.h"
 #include "kovranet_p.h"
+#include "kovranode.h"
+#include "kovraroute.h"
+#include "kovraroute_p.h"
+
+#include <algorithm>
+
+namespace {
+
+// The net whose child `object` is, while that net is alive. A net that is
+// being destroyed has left its own class by the time QObject deletes its
+// children, and the cast no longer finds a KovraNet.
+KovraNet* livingNet(QObject* object)
+{
+    return qobject_cast<KovraNet*>(object->parent());
+}
+
+// Erases every entry of `map` whose value is `value`.
+template <typename Map, typename Value>
+void eraseValue(Map& map, Value value)
+{
+    for (auto it = map.begin(); it != map.end();) {
+        if (it.value() == value)
+            it = map.erase(it);
+        else
+            ++it;
+    }
+}
+
+// The net's nodes: its children and whatever is registered.
+QList<KovraNode*> nodesOf(KovraNet* net, const QMultiMap<int, KovraNode*>& registered)
+{
+    QList<KovraNode*> nodes = net->findChildren<KovraNode*>(QString(), Qt::FindDirectChildrenOnly);
+    for (KovraNode* node : registered) {
+        if (node && node->parent() != net)
+            nodes.append(node);
+    }
+    return nodes;
+}
+
+} // namespace
 
 KovraRegistry* KovraRegistry::of(KovraNet* net)
 {
@@ -61,4 +104,88 @@ void KovraRegistry::clear()
     m_splitEdges.clear();
     m_crossroads.clear();
     m_routes.clear();
+}
+
+void KovraRegistry::release(KovraNode* node)
+{
+    KovraNet* net = livingNet(node);
+    if (!net)
+        return;
+    KovraRegistry* registry = of(net);
+    eraseValue(registry->m_nodes, node);
+
+    // An edge at the node has lost an end: it leaves the graph and the
+    // node at its other end, and stays a child of the net until the net
+    // deletes it. Edges are not deleted here: the host may hold them, even
+    // on its stack.
+    const QList<KovraEdge*> edges = node->edges();
+    for (KovraEdge* edge : edges) {
+        KovraEdgePrivate* e = KovraEdgePrivate::get(edge);
+        if (!e || (e->source != node && e->target != node))
+            continue;
+        KovraNode* other = e->source == node ? e->target : e->source;
+        e->source = e->source == node ? nullptr : e->source;
+        e->target = e->target == node ? nullptr : e->target;
+        if (other && other != node)
+            other->removeEdge(edge);
+        registry->forgetEdge(edge);
+    }
+
+    for (KovraRoute* route : qAsConst(registry->m_routes)) {
+        if (!route)
+            continue;
+        for (QList<KovraTraceEntry>& trace : KovraRoutePrivate::get(route)->traces) {
+            trace.erase(std::remove_if(trace.begin(), trace.end(),
+                                       [node](const KovraTraceEntry& entry) { return entry.node == node; }),
+                        trace.end());
+        }
+    }
+}
+
+void KovraRegistry::forgetEdge(KovraEdge* edge)
+{
+    eraseValue(m_edges, edge);
+    m_splitEdges.removeAll(edge);
+}
+
+void KovraRegistry::release(KovraEdge* edge)
+{
+    KovraNet* net = livingNet(edge);
+    if (!net)
+        return;
+    KovraRegistry* registry = of(net);
+    registry->forgetEdge(edge);
+    // Any node may list the edge (addEdge() takes edges of other nodes too),
+    // not only its two ends, so every node of the net forgets it.
+    const QList<KovraNode*> nodes = nodesOf(net, registry->m_nodes);
+    for (KovraNode* node : nodes)
+        node->removeEdge(edge);
+}
+
+void KovraRegistry::release(KovraCrossroad* crossroad)
+{
+    KovraNet* net = livingNet(crossroad);
+    if (!net)
+        return;
+    KovraRegistry* registry = of(net);
+    // A crossroad that never made it into the graph (the import deletes
+    // those whose controller file fails) has no nodes to let go, and a
+    // city's thousands of them must not each walk every node.
+    const int registered = registry->m_crossroads.size();
+    eraseValue(registry->m_crossroads, crossroad);
+    if (registry->m_crossroads.size() == registered)
+        return;
+    const QList<KovraNode*> nodes = nodesOf(net, registry->m_nodes);
+    for (KovraNode* node : nodes) {
+        if (node->crossroad() == crossroad)
+            node->setCrossRoad(nullptr);
+    }
+}
+
+void KovraRegistry::release(KovraRoute* route)
+{
+    KovraNet* net = livingNet(route);
+    if (!net)
+        return;
+    of(net)->m_routes.removeAll(route);
 }

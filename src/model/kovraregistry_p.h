@@ -114,7 +114,22 @@ public:
     // Empties every registry without deleting anything.
     void clear();
 
+    // Called by each graph object's destructor. When the object is a child
+    // of a living net, the net forgets it: its registry entries go, and so
+    // do the references that other objects of the net hold to it. The edges
+    // at a node cannot stand without it: they lose that end and leave the
+    // registries and their other node. Route traces drop the node, and the
+    // nodes of a crossroad are left without one. While the
+    // net itself is deleting its objects (clear(), its destructor) they have
+    // no living net as parent and nothing happens.
+    static void release(KovraNode* node);
+    static void release(KovraEdge* edge);
+    static void release(KovraCrossroad* crossroad);
+    static void release(KovraRoute* route);
+
 private:
+    void forgetEdge(KovraEdge* edge);
+
     QMultiMap<int, KovraNode*> m_nodes;
     QMap<int, int> m_stoplineAliases;
     QMap<int, KovraEdge*> m_edges;

@@ -5,6 +5,7 @@
 #include "kovraedge.h"
 #include "kovranet.h"
 #include "kovranode.h"
+#include "kovraregistry_p.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ KovraRoute::KovraRoute(int number, int speed, KovraNet* net)
 KovraRoute::~KovraRoute()
 {
     // The trace entries go with the record; the nodes are the net's.
+    KovraRegistry::release(this);
     delete d;
     d = nullptr;
 }

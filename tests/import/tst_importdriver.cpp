@@ -33,6 +33,8 @@ private slots:
     void oneCrossroadPerJunction_data();
     void oneCrossroadPerJunction();
     void loadingTwiceReplacesTheGraph();
+    void importFromAWarningSlotIsRefused_data();
+    void importFromAWarningSlotIsRefused();
     void crosswalks();
     void inputFlowsArePropagated_data();
     void inputFlowsArePropagated();
@@ -229,6 +231,45 @@ void TestImportDriver::loadingTwiceReplacesTheGraph()
     QCOMPARE(dump(net), first);
     QVERIFY(old.isNull());
     QCOMPARE(spy.count(), 2); // the failing junction is reported again
+}
+
+void TestImportDriver::importFromAWarningSlotIsRefused_data()
+{
+    QTest::addColumn<bool>("clear"); // clear() instead of loadTesmo() from the slot
+    QTest::newRow("loadTesmo") << false;
+    QTest::newRow("clear") << true;
+}
+
+void TestImportDriver::importFromAWarningSlotIsRefused()
+{
+    QFETCH(bool, clear);
+
+    ThreeApproaches junction;
+    KovraNet reference;
+    QVERIFY(reference.loadTesmo(&junction.kit.network, noControllers, nullptr));
+
+    // The missing controller file is reported before the approaches are
+    // built, so the slot runs in the middle of the import.
+    KovraNet net;
+    int warnings = 0;
+    bool refused = false;
+    QString reason;
+    connect(&net, &KovraNet::warning, &net, [&] {
+        if (warnings++ > 0)
+            return;
+        refused = clear ? !net.clear() : !net.loadTesmo(&junction.kit.network, noControllers, nullptr);
+        reason = net.errorString();
+    });
+    QVERIFY2(net.loadTesmo(&junction.kit.network, noControllers, nullptr), qPrintable(net.errorString()));
+
+    QVERIFY(refused);
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(net.errorString(), QString());
+    QCOMPARE(dump(net), dump(reference));
+    QCOMPARE(warnings, 1);
+    // Once the import is over, the net can be cleared again.
+    QVERIFY(net.clear());
+    QVERIFY(dump(net).isEmpty());
 }
 
 void TestImportDriver::crosswalks()
