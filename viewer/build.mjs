@@ -1,21 +1,29 @@
 #!/usr/bin/env node
-// Writes the viewer's page template: one HTML file with the stylesheet,
-// Cytoscape and the viewer's scripts inlined, and the placeholder
-// @@KOVRA_GRAPH_DOCUMENT@@ where the kovra tool puts the graph document.
+// Writes the viewer's page template: one HTML file with the stylesheet and
+// the viewer's scripts inlined, the placeholder @@KOVRA_GRAPH_DOCUMENT@@
+// where the kovra tool puts the graph document, and the placeholder
+// @@KOVRA_IMPORT_WARNINGS@@ where it may put the import's warnings (a JSON
+// array of texts, escaped like the document; left in place, the page shows
+// no warnings).
 //
-//   node build.mjs --modules DIR --out FILE [--graph DOCUMENT.json]
+//   node build.mjs --modules DIR --out FILE [--graph DOCUMENT.json] [--warnings WARNINGS.json]
 //
-// DIR is the node_modules directory that `npm ci` filled. With --graph the
-// placeholder is filled in with that document, which gives a finished page
-// (the same escaping as the tool's), for working on the viewer by hand.
+// DIR is the node_modules directory that `npm ci` filled (the page itself
+// needs no package; DIR is checked so that the build fails early when the
+// install did). With --graph the placeholder is filled in with that
+// document, which gives a finished page (the same escaping as the tool's),
+// for working on the viewer by hand; --warnings fills in the warnings.
 
-import { readFileSync, writeFileSync, renameSync, mkdirSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync, renameSync, mkdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const GRAPH_PLACEHOLDER = '@@KOVRA_GRAPH_DOCUMENT@@';
-const SCRIPTS = ['graph.js', 'icons.js', 'style.js', 'panel.js', 'app.js'];
+const WARNINGS_PLACEHOLDER = '@@KOVRA_IMPORT_WARNINGS@@';
+const SCRIPTS = ['store.js', 'graph.js', 'search.js', 'palette.js', 'icons.js', 'svgcontext.js', 'scene.js',
+    'panel.js', 'app.js'];
+const USAGE = 'usage: node build.mjs --modules DIR --out FILE [--graph DOCUMENT.json] [--warnings WARNINGS.json]';
 
 function fail(message) {
     process.stderr.write(`build.mjs: ${message}\n`);
@@ -27,12 +35,12 @@ function parseArguments(argv) {
     for (let i = 0; i < argv.length; i += 2) {
         const name = argv[i];
         const value = argv[i + 1];
-        if (!['--modules', '--out', '--graph'].includes(name) || value === undefined)
-            fail(`usage: node build.mjs --modules DIR --out FILE [--graph DOCUMENT.json] (at '${name}')`);
+        if (!['--modules', '--out', '--graph', '--warnings'].includes(name) || value === undefined)
+            fail(`${USAGE} (at '${name}')`);
         options[name.slice(2)] = value;
     }
     if (!options.modules || !options.out)
-        fail('usage: node build.mjs --modules DIR --out FILE [--graph DOCUMENT.json]');
+        fail(USAGE);
     return options;
 }
 
@@ -62,7 +70,7 @@ function countOf(text, marker) {
     return text.split(marker).length - 1;
 }
 
-// The graph document as the tool writes it into the page: "<" only occurs
+// A JSON text as the tool writes it into the page: "<" only occurs
 // inside JSON strings, where \u003c stands for the same character, so the
 // document can never close its script element.
 function embeddedDocument(json) {
@@ -70,24 +78,23 @@ function embeddedDocument(json) {
 }
 
 const options = parseArguments(process.argv.slice(2));
-const modules = resolve(options.modules);
-const cytoscapePackage = JSON.parse(read(join(modules, 'cytoscape', 'package.json')));
-const cytoscape = read(join(modules, 'cytoscape', 'dist', 'cytoscape.min.js'));
+if (!existsSync(resolve(options.modules)))
+    fail(`${options.modules} does not exist: run npm ci first`);
 
-const scripts = [
-    `/* Cytoscape.js ${cytoscapePackage.version} (${cytoscapePackage.license} licence, notice below) */`,
-    cytoscape,
-    ...SCRIPTS.map(name => `/* ${name} */\n` + read(join(here, 'src', name)))
-].join('\n;\n');
+const scripts = SCRIPTS.map(name => `/* ${name} */\n` + read(join(here, 'src', name))).join('\n;\n');
 
 let page = read(join(here, 'src', 'template.html'));
 page = replaceOnce(page, '/*@@STYLE@@*/', read(join(here, 'src', 'viewer.css')).replace(/<\/(style)/gi, '<\\/$1'));
 page = replaceOnce(page, '/*@@SCRIPTS@@*/', scriptSafe(scripts));
-if (countOf(page, GRAPH_PLACEHOLDER) !== 1)
-    fail(`the page must hold ${GRAPH_PLACEHOLDER} exactly once, outside the scripts`);
+for (const placeholder of [GRAPH_PLACEHOLDER, WARNINGS_PLACEHOLDER]) {
+    if (countOf(page, placeholder) !== 1)
+        fail(`the page must hold ${placeholder} exactly once, outside the scripts`);
+}
 
 if (options.graph)
     page = replaceOnce(page, GRAPH_PLACEHOLDER, embeddedDocument(read(options.graph)));
+if (options.warnings)
+    page = replaceOnce(page, WARNINGS_PLACEHOLDER, embeddedDocument(read(options.warnings)));
 
 // Written under a temporary name and renamed, so that an interrupted build
 // never leaves half a template for the tool to embed.

@@ -1,11 +1,12 @@
-# The HTML viewer: one page template with Cytoscape.js and the viewer's own
-# scripts inlined, which the kovra tool fills with a graph document.
+# The HTML viewer: one page template with the viewer's own scripts inlined,
+# which the kovra tool fills with a graph document.
 #
-# Cytoscape comes from the npm registry at the versions pinned in
-# package-lock.json; `npm ci` installs them into the build tree at build time,
-# and build.mjs writes the template there. The tool embeds the template as a
-# Qt resource (KOVRA_VIEWER_QRC), so the pages it writes need nothing at all
-# when they are opened.
+# The packages that test and measure the page (playwright-core, axe-core)
+# come from the npm registry at the versions pinned in package-lock.json;
+# `npm ci` installs them into the build tree at build time, and build.mjs
+# writes the template there. The tool embeds the template as a Qt resource
+# (KOVRA_VIEWER_QRC), so the pages it writes need nothing at all when they
+# are opened.
 #
 # Sets KOVRA_BUILD_VIEWER, and when it is on: KOVRA_NODE_EXECUTABLE,
 # KOVRA_VIEWER_QRC, KOVRA_VIEWER_TEMPLATE and KOVRA_VIEWER_MODULES (the

@@ -95,11 +95,12 @@ void tst_ViewCommand::viewEmbedsTheDocument()
     QCOMPARE(toStdout.standardOutput(), page);
 
     // The document is inside, whole, and its "<" cannot start a tag: the
-    // page has its own two script elements and no third one.
+    // page has its own three script elements (the import warnings, the
+    // document, the scripts) and no fourth one.
     const QByteArray text = embeddedText(page);
     QVERIFY(!text.isEmpty());
     QVERIFY(!text.contains('<'));
-    QCOMPARE(page.count("</script>"), 2);
+    QCOMPARE(page.count("</script>"), 3);
     const QJsonObject document = QJsonDocument::fromJson(ToolRun::readFile(documentFile)).object();
     QVERIFY(!document.isEmpty());
     QCOMPARE(embeddedDocument(page), document);

@@ -1,8 +1,10 @@
 // End to end: the kovra tool writes the viewer page for the example
 // district, headless Chromium opens it from disk with the network cut off,
-// and the test checks what a person would see and do: every node and edge
-// drawn, crossroads holding their nodes, a click on a crossroad showing its
-// phases, a tram route lighting up its trace. It saves two screenshots.
+// and the test checks what a person would see and do: the graph drawn where
+// the document puts it, a phase chosen on a crossroad colouring its stop
+// lines, the saturation overlay, deep links, search by name and by
+// traffic-light number, export, a tram route lighting up its trace, and no
+// serious accessibility finding. It saves the screenshot of the README.
 //
 // Environment: KOVRA_TOOL (the kovra binary), KOVRA_SOURCE_DIR (the source
 // tree), KOVRA_VIEWER_MODULES (node_modules with playwright-core) and
@@ -58,13 +60,14 @@ const sourceDir = resolve(required('KOVRA_SOURCE_DIR'));
 const modules = resolve(required('KOVRA_VIEWER_MODULES'));
 const outputDir = resolve(required('KOVRA_TEST_OUTPUT'));
 mkdirSync(outputDir, { recursive: true });
-const { chromium } = createRequire(join(modules, 'noop.js'))('playwright-core');
+const requireModule = createRequire(join(modules, 'noop.js'));
+const { chromium } = requireModule('playwright-core');
+const axeSource = readFileSync(requireModule.resolve('axe-core/axe.min.js'), 'utf8');
 
 const district = join(sourceDir, 'examples', 'district');
 const documentFile = join(outputDir, 'district.json');
 const pageFile = join(outputDir, 'district.html');
 const screenshotFile = join(outputDir, 'district.png');
-const routeScreenshotFile = join(outputDir, 'district-route.png');
 
 function runTool(args) {
     const run = spawnSync(tool, args, { encoding: 'utf8' });
@@ -98,15 +101,15 @@ after(async () => {
 // Opens a page with the network cut off. Every request other than the page
 // file itself is refused and recorded, as are script errors, so that a
 // test can tell the page needed nothing from outside.
-async function openPage(file) {
-    const context = await browser.newContext({ viewport: { width: 1400, height: 860 }, offline: true });
+async function openPage(file, { hash = '', colorScheme = 'light' } = {}) {
+    const context = await browser.newContext({ viewport: { width: 1400, height: 860 }, offline: true, colorScheme });
     const page = await context.newPage();
     const pageUrl = pathToFileURL(file).href;
     const outside = [];
     const errors = [];
     await page.route('**/*', route => {
         const url = route.request().url();
-        if (url === pageUrl || url.startsWith('data:'))
+        if (url.split('#')[0] === pageUrl || url.startsWith('data:'))
             return route.continue();
         outside.push(url);
         return route.abort();
@@ -116,7 +119,7 @@ async function openPage(file) {
         if (message.type() === 'error')
             errors.push(message.text());
     });
-    await page.goto(pageUrl);
+    await page.goto(pageUrl + hash);
     await page.waitForSelector('body.ready', { timeout: 20000 });
     return { page, context, outside, errors };
 }
@@ -125,63 +128,80 @@ function contentOf(group) {
     return doc.content.filter(element => element.group === group);
 }
 
-// The rendered boxes of the given elements, in page pixels, taken inside
-// the page from Cytoscape's drawing.
-async function renderedBoxes(page, ids) {
-    return page.evaluate(ids => {
-        const cy = window.kovraViewer.cy;
-        const canvas = cy.container().getBoundingClientRect();
-        return Object.fromEntries(ids.map(id => {
-            const box = cy.getElementById(id).renderedBoundingBox({ includeLabels: false, includeOverlays: false });
-            return [id, { x1: box.x1 + canvas.left, y1: box.y1 + canvas.top, x2: box.x2 + canvas.left, y2: box.y2 + canvas.top }];
-        }));
-    }, ids);
+function nodeById(id) {
+    return doc.content.find(element => element.data.id === id);
 }
 
-async function waitForStillView(page) {
-    await page.waitForFunction(() => !window.kovraViewer.cy.animated());
+// Where the page draws an element, in page pixels.
+function renderedBox(page, id) {
+    return page.evaluate(id => window.kovraViewer.renderedBox(id), id);
 }
 
-test('the page draws every node and edge of the document where the document puts them', async () => {
+// The colour drawn at a page point, read back from the map's canvas.
+async function colourAt(page, x, y) {
+    return page.evaluate(([x, y]) => {
+        const canvas = document.querySelector('#cy canvas');
+        const area = canvas.getBoundingClientRect();
+        const ratio = canvas.width / area.width;
+        const pixel = canvas.getContext('2d').getImageData(Math.round((x - area.left) * ratio),
+            Math.round((y - area.top) * ratio), 1, 1).data;
+        return '#' + Array.from(pixel.slice(0, 3), v => v.toString(16).padStart(2, '0')).join('');
+    }, [x, y]);
+}
+
+// The colour of a stop line's square beside its glyph.
+async function nodeColour(page, id) {
+    const box = await renderedBox(page, id);
+    const size = await page.evaluate(() => window.kovraViewer.view.zoom * 14);
+    return colourAt(page, box.x1 + 0.3 * size, box.y1);
+}
+
+const GREEN = '#2f9e44';
+const RED = '#e03131';
+
+test('the page draws the whole graph where the document puts it, offline and without errors', async () => {
     const { page, context, outside, errors } = await openPage(pageFile);
     try {
         const drawn = await page.evaluate(() => {
-            const cy = window.kovraViewer.cy;
-            const describe = ele => ({ id: ele.id(), visible: ele.visible(), parent: ele.isNode() ? ele.data('parent') || null : null });
+            const viewer = window.kovraViewer;
             return {
-                nodes: cy.nodes().map(describe),
-                edges: cy.edges().map(describe),
-                positions: Object.fromEntries(cy.nodes(':childless').map(n => [n.id(), n.position()])),
+                nodes: viewer.store.nodes.length + viewer.store.crossroads.length,
+                edges: viewer.store.edges.length,
+                detailed: viewer.isDetailed(),
                 title: document.title,
                 counts: document.getElementById('counts').textContent,
-                problems: window.kovraViewer.problems
+                problems: viewer.problems
             };
         });
         const nodes = contentOf('nodes');
         const edges = contentOf('edges');
-        assert.equal(drawn.nodes.length, nodes.length);
-        assert.equal(drawn.edges.length, edges.length);
-        assert.deepEqual(drawn.nodes.map(n => n.id).sort(), nodes.map(n => n.data.id).sort());
-        assert.deepEqual(drawn.edges.map(e => e.id).sort(), edges.map(e => e.data.id).sort());
-        assert.ok(drawn.nodes.concat(drawn.edges).every(e => e.visible), 'every element is visible');
+        assert.equal(drawn.nodes, nodes.length);
+        assert.equal(drawn.edges, edges.length);
         assert.deepEqual(drawn.problems, []);
-
-        for (const element of nodes.filter(n => n.data.type !== 'crossRoad'))
-            assert.deepEqual(drawn.positions[element.data.id], element.position, element.data.id);
-
-        const crossroads = nodes.filter(n => n.data.type === 'crossRoad').length;
-        assert.equal(drawn.counts, `${nodes.length - crossroads} nodes · ${crossroads} crossroads · ` +
+        assert.ok(drawn.detailed, 'a district is drawn node by node from the start');
+        const crossroads = nodes.filter(n => n.data.type === 'crossRoad');
+        assert.equal(drawn.counts, `${nodes.length - crossroads.length} nodes · ${crossroads.length} crossroads · ` +
             `${edges.length} edges · ${doc.routes.length} tram routes`);
         assert.match(drawn.title, /^Example district/);
 
-        // After fitting, the whole graph lies inside the canvas.
+        // Fitted: every node inside the canvas, at the document's place
+        // relative to the others, and inside its crossroad's box.
         const canvas = await page.locator('#cy').boundingBox();
-        const boxes = await renderedBoxes(page, nodes.map(n => n.data.id));
-        for (const [id, box] of Object.entries(boxes)) {
+        const view = await page.evaluate(() => window.kovraViewer.view);
+        for (const element of nodes) {
+            const box = await renderedBox(page, element.data.id);
             assert.ok(box.x1 >= canvas.x - 1 && box.x2 <= canvas.x + canvas.width + 1 &&
-                box.y1 >= canvas.y - 1 && box.y2 <= canvas.y + canvas.height + 1, `${id} is inside the canvas`);
+                box.y1 >= canvas.y - 1 && box.y2 <= canvas.y + canvas.height + 1, `${element.data.id} is inside the canvas`);
+            if (element.data.type === 'crossRoad')
+                continue;
+            assert.ok(Math.abs(box.x1 - (canvas.x + view.panX + view.zoom * element.position.x)) < 0.01, element.data.id);
+            assert.ok(Math.abs(box.y1 - (canvas.y + view.panY + view.zoom * element.position.y)) < 0.01, element.data.id);
+            if (element.data.parent) {
+                const outer = await renderedBox(page, element.data.parent);
+                assert.ok(box.x1 > outer.x1 && box.x2 < outer.x2 && box.y1 > outer.y1 && box.y2 < outer.y2,
+                    `${element.data.id} is drawn inside ${element.data.parent}`);
+            }
         }
-
         assert.deepEqual(outside, [], 'the page fetched nothing');
         assert.deepEqual(errors, []);
     } finally {
@@ -189,147 +209,159 @@ test('the page draws every node and edge of the document where the document puts
     }
 });
 
-test('crossroads hold their nodes, and bend points are drawn where the document puts them', async () => {
-    const { page, context } = await openPage(pageFile);
+test('choosing a phase on a crossroad colours its stop lines green or red, and play steps through the cycle', async () => {
+    const { page, context, errors } = await openPage(pageFile);
     try {
-        const crossroads = contentOf('nodes').filter(n => n.data.type === 'crossRoad');
-        assert.ok(crossroads.length > 0);
-        const children = await page.evaluate(() => Object.fromEntries(
-            window.kovraViewer.cy.nodes('.crossroad').map(c => [c.id(), c.children().map(n => n.id()).sort()])));
-        for (const crossroad of crossroads) {
-            const id = crossroad.data.id;
-            const expected = contentOf('nodes').filter(n => n.data.parent === id).map(n => n.data.id).sort();
-            assert.ok(expected.length > 0, `${id} has nodes`);
-            assert.deepEqual(children[id], expected, `${id} holds its nodes`);
-
-            const boxes = await renderedBoxes(page, [id, ...expected]);
-            const outer = boxes[id];
-            for (const child of expected) {
-                const box = boxes[child];
-                assert.ok(box.x1 >= outer.x1 && box.x2 <= outer.x2 && box.y1 >= outer.y1 && box.y2 <= outer.y2,
-                    `${child} is drawn inside ${id}`);
-            }
-        }
-
-        // The bend points are offsets from the line between the two nodes'
-        // positions (positive to the right, looking from the source) and
-        // places along it (0 at the source, 1 at the target).
-        const bent = contentOf('edges').filter(e => e.classes === 'edgebendediting-hasbendpoints');
-        assert.ok(bent.length > 0);
-        const drawnPoints = await page.evaluate(ids => Object.fromEntries(ids.map(id =>
-            [id, window.kovraViewer.cy.getElementById(id).segmentPoints()])), bent.map(e => e.data.id));
-        const positions = Object.fromEntries(contentOf('nodes').map(n => [n.data.id, n.position]));
-        for (const element of bent) {
-            const { source, target, cyedgebendeditingDistances: distances, cyedgebendeditingWeights: weights } = element.data;
-            const s = positions[source];
-            const t = positions[target];
-            const dx = t.x - s.x;
-            const dy = t.y - s.y;
-            const length = Math.hypot(dx, dy);
-            const points = drawnPoints[element.data.id];
-            assert.equal(points.length, distances.length, element.data.id);
-            points.forEach((point, i) => {
-                const x = s.x + weights[i] * dx - distances[i] * dy / length;
-                const y = s.y + weights[i] * dy + distances[i] * dx / length;
-                assert.ok(Math.abs(point.x - x) < 0.01 && Math.abs(point.y - y) < 0.01,
-                    `${element.data.id} bend ${i}: drawn at (${point.x}, ${point.y}), expected (${x}, ${y})`);
-            });
-        }
-    } finally {
-        await context.close();
-    }
-});
-
-// A point inside the crossroad where a click lands on the crossroad itself,
-// not on one of its nodes or on an edge that crosses it.
-async function clickablePointOf(page, id) {
-    return page.evaluate(id => {
-        const cy = window.kovraViewer.cy;
-        const crossroad = cy.getElementById(id);
-        const box = crossroad.renderedBoundingBox({ includeLabels: false });
-        const canvas = cy.container().getBoundingClientRect();
-        const renderer = cy.renderer();
-        for (let fy = 0.04; fy < 1; fy += 0.03) {
-            for (let fx = 0.04; fx < 1; fx += 0.03) {
-                const x = box.x1 + fx * box.w;
-                const y = box.y1 + fy * box.h;
-                const model = renderer.projectIntoViewport(x + canvas.left, y + canvas.top);
-                const hit = renderer.findNearestElement(model[0], model[1], true, false);
-                if (hit && hit.id() === id)
-                    return { x: x + canvas.left, y: y + canvas.top };
-            }
-        }
-        return null;
-    }, id);
-}
-
-test('clicking a crossroad shows its program and phases in the side panel', async () => {
-    const { page, context } = await openPage(pageFile);
-    try {
-        const crossroad = contentOf('nodes').find(n => n.data.type === 'crossRoad' && Array.isArray(n.data.programs));
-        const id = crossroad.data.id;
-        // Close enough for a person to aim at it.
-        await page.evaluate(id => window.kovraViewer.fitTo(window.kovraViewer.cy.getElementById(id), 80, 0), id);
-        const point = await clickablePointOf(page, id);
-        assert.ok(point, `there is a free spot inside ${id} to click`);
-        await page.mouse.click(point.x, point.y);
-
-        const panel = page.locator('#details-body');
-        await panel.locator('h3', { hasText: id }).waitFor();
-        assert.match(await panel.locator('h3').textContent(), new RegExp(`Crossroad\\s+${id}`));
-        assert.match(await panel.textContent(), new RegExp(crossroad.data.programs[0].name));
-        const rows = await panel.locator('table.phases tbody tr').evaluateAll(trs =>
-            trs.map(tr => Array.from(tr.cells, cell => cell.textContent)));
-        const program = crossroad.data.programs[0];
-        assert.deepEqual(rows, program.phases.map((phase, i) => [String(program.phasesOrders[0].order[i]), phase.tag,
-            String(phase.length), String(phase.minLength), String(phase.intertact)]));
-        assert.ok(await page.evaluate(id => window.kovraViewer.cy.getElementById(id).selected(), id));
-        // The picture in the README and in docs/viewer.md.
-        await page.screenshot({ path: screenshotFile });
-
-        // A click on the empty canvas clears the panel again.
-        const canvas = await page.locator('#cy').boundingBox();
-        await page.mouse.click(canvas.x + canvas.width - 5, canvas.y + 5);
-        await panel.locator('.hint').waitFor();
-    } finally {
-        await context.close();
-    }
-});
-
-test('the search box finds a stop line and shows its capacity, intensity and green phases', async () => {
-    const { page, context } = await openPage(pageFile);
-    try {
-        const stopLine = contentOf('nodes').find(n => n.data.type === 'stopline' && n.data.parent);
-        const crossroad = contentOf('nodes').find(n => n.data.id === stopLine.data.parent);
-        await page.fill('#search-input', stopLine.data.id);
+        const crossroad = nodeById('cr2');
+        const lines = contentOf('nodes').filter(n => n.data.parent === 'cr2' && n.data.type === 'stopline');
+        await page.fill('#search-input', 'cr2');
         await page.press('#search-input', 'Enter');
         const panel = page.locator('#details-body');
+        await panel.locator('h3', { hasText: 'cr2' }).waitFor();
+        // The document's "intertact" is the interstage time.
+        const header = await panel.locator('table.phases thead th').allTextContents();
+        assert.deepEqual(header, ['#', 'Phase', 'Length', 'Min', 'Interstage']);
+
+        const phases = crossroad.data.programs[0].phases;
+        for (let index = 0; index < phases.length; index++) {
+            await panel.locator(`button.phase-choice[data-phase="${index}"]`).click();
+            assert.equal(await panel.locator(`button.phase-choice[data-phase="${index}"]`).getAttribute('aria-pressed'), 'true');
+            await page.evaluate(() => new Promise(r => requestAnimationFrame(() => setTimeout(r, 0))));
+            for (const line of lines) {
+                const expected = line.data.greenPhases[0][index] ? GREEN : RED;
+                assert.equal(await nodeColour(page, line.data.id), expected, `${line.data.id} in phase ${index + 1}`);
+            }
+        }
+        // The far end of a crosswalk is no red light: the panel says so.
+        await page.evaluate(() => window.kovraViewer.focusElement('cw4201-2'));
+        assert.match(await panel.textContent(), /Placeholder: the far end of a crosswalk has no signal state of its own/);
+        assert.equal(await panel.locator('ol.green-phases').count(), 0);
+
+        await page.evaluate(() => window.kovraViewer.focusElement('cr2'));
+        await panel.locator('button.phase-play').click();
+        const first = await page.evaluate(() => window.kovraViewer.state.phase.index);
+        await page.waitForFunction(first => window.kovraViewer.state.phase.index !== first, first, { timeout: 8000 });
+        await panel.locator('button.phase-play', { hasText: 'Pause' }).click();
+        assert.equal(await panel.locator('button.phase-play').textContent(), 'Play the cycle');
+        assert.deepEqual(errors, []);
+    } finally {
+        await context.close();
+    }
+});
+
+test('the saturation overlay colours stop lines by intensity over capacity and explains the scale', async () => {
+    const { page, context } = await openPage(pageFile);
+    try {
+        await page.evaluate(() => window.kovraViewer.focusElement('cr2'));
+        await page.locator('#layer-saturation').check();
+        await page.locator('#overlay-legend', { hasText: 'Degree of saturation (intensity / capacity)' }).waitFor();
+        const bands = await page.locator('#overlay-legend ul.scale li').allTextContents();
+        assert.deepEqual(bands, ['below 0.5', '0.5 – 0.7', '0.7 – 0.85', '0.85 – 1', '1 and above']);
+        const colours = await page.evaluate(() => window.KovraViewer.palette.SATURATION.map(b => b.color));
+        const band = value => [0.5, 0.7, 0.85, 1].findIndex(limit => value < limit);
+        for (const line of contentOf('nodes').filter(n => n.data.parent === 'cr2' && n.data.type === 'stopline')) {
+            const value = line.data.avgIntensity / line.data.capacity;
+            const k = band(value) < 0 ? 4 : band(value);
+            assert.equal(await nodeColour(page, line.data.id), colours[k], `${line.data.id} at ${value.toFixed(2)}`);
+        }
+        // Hovering a stop line tells its saturation (one on the right, away
+        // from the overlay's legend).
+        const line = contentOf('nodes').filter(n => n.data.parent === 'cr2' && n.data.type === 'stopline')
+            .sort((a, b) => b.position.x - a.position.x)[0];
+        const box = await renderedBox(page, line.data.id);
+        await page.mouse.move(box.x1, box.y1);
+        await page.locator('#tooltip', { hasText: `saturation ${(line.data.avgIntensity / line.data.capacity).toFixed(2)}` }).waitFor();
+        // The README's picture: a junction of the tram line with the flow
+        // and the saturation on it.
+        await page.locator('#layer-flow').check();
+        await page.mouse.move(0, 0);
+        await page.screenshot({ path: screenshotFile });
+    } finally {
+        await context.close();
+    }
+});
+
+test('a deep link selects and centres its element, and the address follows the selection', async () => {
+    const { page, context } = await openPage(pageFile, { hash: '#sl10312' });
+    try {
+        const panel = page.locator('#details-body');
+        await panel.locator('h3', { hasText: 'sl10312' }).waitFor();
+        const canvas = await page.locator('#cy').boundingBox();
+        const box = await renderedBox(page, 'cr2');
+        assert.ok(Math.abs((box.x1 + box.x2) / 2 - (canvas.x + canvas.width / 2)) < 2, 'centred across');
+        assert.ok(Math.abs((box.y1 + box.y2) / 2 - (canvas.y + canvas.height / 2)) < 2, 'centred down');
+
+        await panel.locator('button.link', { hasText: /^cr2$/ }).first().click();
+        await panel.locator('h3', { hasText: 'cr2' }).waitFor();
+        assert.equal(new URL(page.url()).hash, '#cr2');
+        await page.evaluate(() => { location.hash = '#cr4'; });
+        await panel.locator('h3', { hasText: 'cr4' }).waitFor();
+    } finally {
+        await context.close();
+    }
+});
+
+test('search finds a junction by its name and by its traffic-light number, and an element by its id', async () => {
+    const { page, context } = await openPage(pageFile);
+    try {
+        const panel = page.locator('#details-body');
+        const status = page.locator('#search-status');
+        const find = async text => {
+            await page.fill('#search-input', text);
+            await page.press('#search-input', 'Enter');
+        };
+        await find('Station');
+        assert.match(await status.textContent(), /^2 matches for “Station”/);
+        // The list offers the matches only.
+        await page.waitForFunction(() => document.querySelectorAll('#search-matches option').length === 2);
+        await find('park lane / station');
+        await panel.locator('h3', { hasText: 'cr4' }).waitFor();
+        await find('3');
+        await panel.locator('h3', { hasText: 'cr3' }).waitFor();
+        assert.match(await panel.locator('p.name').first().textContent(), /Park Lane \/ Mill Street/);
+
+        const stopLine = contentOf('nodes').find(n => n.data.type === 'stopline' && n.data.parent);
+        await find(stopLine.data.id);
         await panel.locator('h3', { hasText: stopLine.data.id }).waitFor();
         const facts = Object.fromEntries(await panel.locator('table.facts tr').evaluateAll(trs =>
             trs.map(tr => [tr.cells[0].textContent, tr.cells[1].textContent])));
         assert.equal(facts.Capacity, String(stopLine.data.capacity));
         assert.equal(facts.Intensity, String(stopLine.data.avgIntensity));
-        const greens = await panel.locator('ol.green-phases li').evaluateAll(items =>
-            items.map(li => [li.querySelector('.phase-tag').textContent, li.className]));
-        assert.deepEqual(greens, crossroad.data.programs[0].phases.map((phase, i) =>
-            [phase.tag, stopLine.data.greenPhases[0][i] ? 'green' : 'red']));
-        await waitForStillView(page);
-        assert.ok(await page.evaluate(id => window.kovraViewer.cy.getElementById(id).selected(), stopLine.data.id));
+        assert.equal(facts['Degree of saturation'], (stopLine.data.avgIntensity / stopLine.data.capacity).toFixed(2));
 
-        await page.fill('#search-input', 'no-such-id');
-        await page.press('#search-input', 'Enter');
-        assert.match(await page.locator('#search-status').textContent(), /No element with the id “no-such-id”/);
+        await find('no-such-id');
+        assert.match(await status.textContent(), /Nothing found for “no-such-id”/);
     } finally {
         await context.close();
     }
 });
 
-test('choosing a tram route highlights its trace, and zoom and fit move the view', async () => {
-    const { page, context, outside, errors } = await openPage(pageFile);
+test('the current view is exported as PNG and as SVG', async () => {
+    const { page, context } = await openPage(pageFile);
+    try {
+        const [png] = await Promise.all([page.waitForEvent('download'), page.click('#export-png')]);
+        assert.equal(png.suggestedFilename(), 'Example-district.png');
+        const pngBytes = readFileSync(await png.path());
+        assert.deepEqual([...pngBytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+        // As wide as the map on the screen.
+        assert.equal(pngBytes.readUInt32BE(16), Math.round((await page.locator('#cy').boundingBox()).width));
+
+        const [svg] = await Promise.all([page.waitForEvent('download'), page.click('#export-svg')]);
+        assert.equal(svg.suggestedFilename(), 'Example-district.svg');
+        const text = readFileSync(await svg.path(), 'utf8');
+        assert.match(text, /^<svg xmlns="http:\/\/www.w3.org\/2000\/svg"/);
+        assert.match(text, />Harbour Avenue \/ Mill Street<\/text>/);
+        assert.ok((text.match(/<path /g) || []).length > 10, 'the graph is drawn as paths');
+    } finally {
+        await context.close();
+    }
+});
+
+test('a tram route lights up its trace; the keyboard pans, zooms and fits', async () => {
+    const { page, context, errors } = await openPage(pageFile);
     try {
         const route = doc.routes[0];
         const traced = [...new Set(['forward', 'back'].flatMap(key => (route.trace[key] || []).map(e => e.nodeId)))];
-        assert.ok(traced.length >= 2);
         const steps = ['forward', 'back'].flatMap(key => {
             const ids = (route.trace[key] || []).map(e => e.nodeId);
             return ids.slice(1).map((id, i) => [ids[i], id]);
@@ -340,61 +372,86 @@ test('choosing a tram route highlights its trace, and zoom and fit move the view
 
         const button = page.getByRole('button', { name: new RegExp(`^Route ${route.routeName}\\b`) });
         await button.click();
-        await waitForStillView(page);
         assert.equal(await button.getAttribute('aria-pressed'), 'true');
         const lit = await page.evaluate(() => {
-            const cy = window.kovraViewer.cy;
+            const { store: s, state } = window.kovraViewer;
             return {
-                nodes: cy.nodes('.route-node').map(n => n.id()).sort(),
-                edges: cy.edges('.route-edge').map(e => e.id()).sort(),
-                underlay: cy.nodes('.route-node').map(n => Number(n.style('underlay-opacity'))),
-                fadedOpacity: cy.nodes('.faded').map(n => Number(n.style('opacity'))),
-                litFaded: cy.elements('.route-node.faded, .route-edge.faded').length
+                nodes: [...state.route.nodes].map(i => s.nodes[i].data.id).sort(),
+                edges: [...state.route.edges].map(e => s.edges[e].data.id).sort()
             };
         });
         assert.deepEqual(lit.nodes, traced.slice().sort());
         assert.deepEqual(lit.edges, tracedEdges);
-        assert.ok(lit.underlay.every(value => value > 0.5), 'the route is drawn with a highlight');
-        assert.ok(lit.fadedOpacity.length > 0 && lit.fadedOpacity.every(value => value < 0.5), 'the rest is faded');
-        assert.equal(lit.litFaded, 0);
         assert.match(await page.locator('#details-body h3').textContent(), new RegExp(`Route ${route.routeName}`));
-
-        // A crossroad on the route can be looked at while the route stays lit.
-        const lastStop = route.trace.forward[route.trace.forward.length - 1].nodeId;
-        const crossroadId = contentOf('nodes').find(n => n.data.id === lastStop).data.parent;
-        const point = await clickablePointOf(page, crossroadId);
-        assert.ok(point, `there is a free spot inside ${crossroadId} to click`);
-        await page.mouse.click(point.x, point.y);
-        await page.locator('#details-body h3', { hasText: crossroadId }).waitFor();
-        assert.equal(await button.getAttribute('aria-pressed'), 'true');
-        assert.equal(await page.evaluate(() => window.kovraViewer.cy.nodes('.route-node').length), traced.length);
-        await page.screenshot({ path: routeScreenshotFile });
-
-        // Choosing it again switches the highlight off.
         await button.click();
-        assert.equal(await page.evaluate(() => window.kovraViewer.cy.elements('.route-node, .route-edge, .faded').length), 0);
+        assert.equal(await page.evaluate(() => window.kovraViewer.state.route), null);
 
-        const zoom = () => page.evaluate(() => window.kovraViewer.cy.zoom());
-        const before = await zoom();
-        await page.click('#zoom-in');
-        assert.ok(await zoom() > before * 1.2, 'zoom in');
+        const view = () => page.evaluate(() => ({ ...window.kovraViewer.view }));
+        await page.locator('#cy').focus();
+        await page.keyboard.press('0');
+        const before = await view();
+        await page.keyboard.press('+');
+        const zoomed = await view();
+        assert.ok(zoomed.zoom > before.zoom * 1.2, 'zoom in');
+        await page.keyboard.press('ArrowLeft');
+        assert.ok((await view()).panX > zoomed.panX, 'pan');
+        await page.keyboard.press('0');
+        assert.deepEqual(await view(), before, 'fit');
         await page.click('#zoom-out');
-        await page.click('#zoom-out');
-        assert.ok(await zoom() < before, 'zoom out');
-        await page.click('#fit');
-        const extent = await page.evaluate(() => {
-            const cy = window.kovraViewer.cy;
-            const box = cy.elements().renderedBoundingBox({ includeLabels: false });
-            return { box, width: cy.width(), height: cy.height() };
-        });
-        assert.ok(extent.box.x1 >= 0 && extent.box.y1 >= 0 && extent.box.x2 <= extent.width && extent.box.y2 <= extent.height);
-        assert.ok(extent.box.w > extent.width * 0.8 || extent.box.h > extent.height * 0.8, 'fit fills the canvas');
-
-        assert.ok(await page.locator('#legend').isVisible());
-        assert.deepEqual(outside, []);
+        assert.ok((await view()).zoom < before.zoom, 'zoom out');
         assert.deepEqual(errors, []);
     } finally {
         await context.close();
+    }
+});
+
+test('the junction without a controller file is marked, and the import warnings are listed', async () => {
+    // The page as the tool writes it once it passes the import's warnings.
+    const warningsFile = join(outputDir, 'district-warnings.json');
+    const warned = join(outputDir, 'district-warnings.html');
+    writeFileSync(warningsFile, JSON.stringify(['Configuration file for granule 5 not exists']));
+    const built = spawnSync(process.execPath, [join(sourceDir, 'viewer', 'build.mjs'), '--modules', modules,
+        '--out', warned, '--graph', documentFile, '--warnings', warningsFile], { encoding: 'utf8' });
+    assert.equal(built.status, 0, built.stderr);
+
+    const { page, context, errors } = await openPage(warned);
+    try {
+        assert.deepEqual(await page.locator('#warning-list li').allTextContents(), ['Configuration file for granule 5 not exists']);
+        const missing = await page.evaluate(() => window.kovraViewer.store.missingCrossroads.map(m =>
+            m.nodes.map(i => window.kovraViewer.store.nodes[i].data.id).sort()));
+        assert.equal(missing.length, 1);
+        await page.evaluate(id => window.kovraViewer.focusElement(id), missing[0][0]);
+        assert.match(await page.locator('#details-body').textContent(), /has no crossroad: its controller file was missing/);
+        assert.match(await page.locator('#details-body').textContent(), /default: not under a signal program/);
+        assert.deepEqual(errors, []);
+    } finally {
+        await context.close();
+    }
+    // The tool's own page, without the warnings, shows no such section.
+    const { page: plain, context: plainContext } = await openPage(pageFile);
+    try {
+        assert.equal(await plain.locator('#warnings').isHidden(), true);
+    } finally {
+        await plainContext.close();
+    }
+});
+
+test('the page has no serious accessibility finding, in light and in dark mode', async () => {
+    for (const colorScheme of ['light', 'dark']) {
+        const { page, context } = await openPage(pageFile, { colorScheme });
+        try {
+            await page.evaluate(() => window.kovraViewer.focusElement('cr2'));
+            await page.evaluate(axeSource);
+            const results = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+            const serious = results.violations.filter(v => v.impact === 'serious' || v.impact === 'critical')
+                .map(v => `${v.id}: ${v.nodes.slice(0, 3).map(n => n.target.join(' ')).join(', ')}`);
+            assert.deepEqual(serious, [], colorScheme);
+            const background = await colourAt(page, (await page.locator('#cy').boundingBox()).x + 3,
+                (await page.locator('#cy').boundingBox()).y + 3);
+            assert.equal(background, colorScheme === 'dark' ? '#17191c' : '#fcfcfd');
+        } finally {
+            await context.close();
+        }
     }
 });
 
@@ -413,7 +470,8 @@ test('kovra view shows a document whose texts look like markup as plain text', a
     try {
         assert.equal(await page.locator('#graph-name').textContent(), hostile);
         assert.equal(await page.evaluate(() => window.injected), undefined);
-        assert.equal(await page.evaluate(() => window.kovraViewer.cy.nodes().length), contentOf('nodes').length);
+        assert.equal(await page.evaluate(() => window.kovraViewer.store.nodes.length + window.kovraViewer.store.crossroads.length),
+            contentOf('nodes').length);
         await page.evaluate(id => window.kovraViewer.focusElement(id), crossroad.data.id);
         assert.equal(await page.locator('#details-body p.name').first().textContent(), crossroad.data.name);
         assert.equal(await page.evaluate(() => window.injected), undefined);

@@ -1,22 +1,78 @@
-// The viewer page: reads the graph document embedded in the page, draws it
-// with Cytoscape and wires up the toolbar, the side panel, the tram routes
-// and the legend.
+// The viewer page: reads the graph document embedded in the page in slices
+// (showing how far it is), then draws it on one canvas and wires up the
+// toolbar, the layers, the side panel, the tram routes, the phase shown on
+// the map, deep links, export and the keyboard.
 (function (root) {
     'use strict';
 
     const viewer = root.KovraViewer;
-    const graph = viewer.graph;
+    const store = viewer.store;
+    const scene = viewer.scene;
     const panel = viewer.panel;
+    const palette = viewer.palette;
     const el = panel.el;
 
-    function readDocument() {
-        const holder = document.getElementById('kovra-graph');
+    // Work done in one go before the page gets a chance to paint and to
+    // react to the user, while the document is read: long enough that the
+    // waits for a frame cost little, short enough to keep the page alive.
+    const SLICE_MS = 150;
+    const SEARCH_LIMIT = 30;
+
+    function nextFrame() {
+        return new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    }
+
+    function setLoading(text, fraction) {
+        document.getElementById('loading-text').textContent = text;
+        const bar = document.getElementById('loading-progress');
+        if (fraction === null)
+            bar.removeAttribute('value');
+        else
+            bar.value = fraction;
+    }
+
+    function readJsonBlock(id, what) {
+        const holder = document.getElementById(id);
         if (!holder)
-            throw new Error('the page holds no graph document');
+            throw new Error(`the page holds no ${what}`);
         try {
             return JSON.parse(holder.textContent);
         } catch (error) {
-            throw new Error('the graph document in the page is not valid JSON: ' + error.message);
+            throw new Error(`the ${what} in the page is not valid JSON: ${error.message}`);
+        }
+    }
+
+    // The import's warnings, when the tool put them into the page: a JSON
+    // array of texts (or of objects with a "message"). A block that still
+    // holds the template's placeholder, or none at all, means the page does
+    // not know them.
+    function readWarnings() {
+        const holder = document.getElementById('kovra-warnings');
+        if (!holder || holder.textContent.trim().startsWith('@@'))
+            return null;
+        let value;
+        try {
+            value = JSON.parse(holder.textContent);
+        } catch (error) {
+            return [`the import warnings in the page are not valid JSON: ${error.message}`];
+        }
+        if (!Array.isArray(value))
+            return null;
+        return value.map(w => (typeof w === 'string' ? w : w && typeof w.message === 'string' ? w.message : JSON.stringify(w)));
+    }
+
+    async function readStore(doc) {
+        const steps = store.steps(doc);
+        let sliceStart = performance.now();
+        for (;;) {
+            const next = steps.next();
+            if (next.done)
+                return next.value;
+            if (performance.now() - sliceStart > SLICE_MS) {
+                setLoading(`Indexing ${doc.content ? doc.content.length.toLocaleString('en') : 0} elements …`, next.value);
+                await nextFrame();
+                sliceStart = performance.now();
+            }
         }
     }
 
@@ -27,124 +83,107 @@
     }
 
     function plural(count, one, many) {
-        return `${count} ${count === 1 ? one : many}`;
+        return `${count.toLocaleString('en')} ${count === 1 ? one : many}`;
     }
 
-    function setupHeader(doc, cy, routes) {
-        const name = typeof doc.name === 'string' && doc.name !== '' ? doc.name : 'Untitled graph';
-        document.title = `${name} – Kovra graph`;
-        document.getElementById('graph-name').textContent = name;
-        const crossroads = cy.nodes('.crossroad').length;
-        const nodes = cy.nodes().length - crossroads;
-        document.getElementById('counts').textContent = [
-            plural(nodes, 'node', 'nodes'),
-            plural(crossroads, 'crossroad', 'crossroads'),
-            plural(cy.edges().length, 'edge', 'edges'),
-            plural(routes.length, 'tram route', 'tram routes')
-        ].join(' · ');
-        if (typeof doc.updatedAt === 'string')
-            document.getElementById('counts').title = `written ${doc.updatedAt}`;
+    function loadIcons(redraw) {
+        const icons = {};
+        for (const type of ['stopline', 'bottleneck', 'tramstop', 'pedestrian', 'othertype']) {
+            const image = new Image();
+            image.onload = () => { icons[type] = image; redraw(); };
+            image.src = viewer.icons.dataUrl(type);
+        }
+        return icons;
     }
 
-    function setupLegend() {
-        const legend = document.getElementById('legend-body');
-        const nodeItem = (type, label, extra) => el('li', null,
-            el('span', { className: `swatch node ${type} ${extra || ''}` },
-                el('img', { src: viewer.icons.dataUrl(type), alt: '' })), label);
-        const edgeItem = (kind, label) => el('li', null, el('span', { className: `swatch edge ${kind}` }), label);
-        legend.appendChild(el('ul', null,
-            el('li', null, el('span', { className: 'swatch crossroad' }), 'Crossroad (signalised junction)'),
-            nodeItem('stopline', 'Stop line'),
-            nodeItem('bottleneck', 'Bottleneck'),
-            nodeItem('tramstop', 'Tram stop', 'tram'),
-            nodeItem('pedestrian', 'Crosswalk end'),
-            el('li', null, el('span', { className: 'swatch ring' }), 'Tram node'),
-            edgeItem('plain', 'Edge, labelled with its portion'),
-            edgeItem('tram', 'Tram edge'),
-            edgeItem('crosswalk', 'Crosswalk'),
-            edgeItem('route', 'Chosen tram route')));
-    }
+    function createViewer(s, warnings) {
+        const doc = s.doc;
+        const container = document.getElementById('cy');
+        const canvas = document.createElement('canvas');
+        canvas.setAttribute('aria-hidden', 'true');
+        container.appendChild(canvas);
+        const ctx = canvas.getContext('2d');
 
-    function createViewer(doc) {
-        const prepared = graph.prepareElements(doc);
-        const cy = root.cytoscape({
-            container: document.getElementById('cy'),
-            style: viewer.style.build(),
-            // The positions are the network's geography: the viewer shows
-            // them, it does not let them be dragged away.
-            autoungrabify: true,
-            boxSelectionEnabled: false,
-            selectionType: 'single',
-            minZoom: 0.002,
-            maxZoom: 40
-        });
-        // Added in one batch after the stylesheet is in place: given to the
-        // constructor, a network with a few thousand elements takes seconds
-        // to appear instead of a fraction of one.
-        cy.batch(() => cy.add(prepared.nodes.concat(prepared.edges)));
-
-        const routes = Array.isArray(doc.routes) ? doc.routes : [];
-
-        // The elements whose sizes follow the zoom (style.zoomed).
-        const zoomGroups = {
-            crossroads: cy.nodes('.crossroad'),
-            orphans: cy.nodes(':orphan').not('.crossroad'),
-            tramNodes: cy.nodes('.tram'),
-            nodes: cy.nodes().not('.crossroad'),
-            edges: cy.edges().not('.tram, .crosswalk'),
-            tramEdges: cy.edges('.tram'),
-            crosswalks: cy.edges('.crosswalk')
+        const view = { zoom: 1, panX: 0, panY: 0, width: 1, height: 1 };
+        const dark = root.matchMedia ? root.matchMedia('(prefers-color-scheme: dark)') : null;
+        const state = {
+            overlays: { flow: false, saturation: false, capacity: false, arrows: false },
+            show: { crosswalks: true, tram: true, labels: true, ids: true },
+            selected: null,
+            route: null,
+            phase: null,
+            colors: palette.scheme(dark && dark.matches),
+            icons: null
         };
-        let currentStep = null;
-        let resizePending = false;
-        const resize = () => {
-            resizePending = false;
-            const step = viewer.style.zoomStep(cy.zoom());
-            if (step === currentStep)
+        const MIN_ZOOM = 0.0005;
+        const MAX_ZOOM = 40;
+
+        let framePending = false;
+        let lastDraw = 0;
+        function redraw() {
+            if (framePending)
                 return;
-            currentStep = step;
-            const sizes = viewer.style.zoomed(step);
-            cy.batch(() => {
-                for (const [group, properties] of Object.entries(sizes))
-                    zoomGroups[group].style(properties);
+            framePending = true;
+            requestAnimationFrame(() => {
+                framePending = false;
+                const ratio = root.devicePixelRatio || 1;
+                ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+                scene.draw(ctx, s, view, state);
+                updateScaleBar();
+                lastDraw = performance.now();
             });
-        };
-        cy.on('zoom', () => {
-            if (!resizePending) {
-                resizePending = true;
-                requestAnimationFrame(resize);
-            }
-        });
+        }
+        state.icons = loadIcons(redraw);
 
-        // Brings `eles` into view. The crossroads' names are sized for the
-        // current zoom, so the labels are left out of the box to fit:
-        // they would otherwise decide the zoom that sizes them.
-        function fitTo(eles, padding, duration) {
-            const box = eles.boundingBox({ includeLabels: false, includeOverlays: false, includeUnderlays: false });
-            if (!(box.w >= 0 && box.h >= 0) || !Number.isFinite(box.x1))
+        function resize() {
+            const box = container.getBoundingClientRect();
+            const ratio = root.devicePixelRatio || 1;
+            const oldW = view.width, oldH = view.height;
+            view.width = Math.max(box.width, 1);
+            view.height = Math.max(box.height, 1);
+            // Keep the same point in the middle.
+            view.panX += (view.width - oldW) / 2;
+            view.panY += (view.height - oldH) / 2;
+            canvas.width = Math.round(view.width * ratio);
+            canvas.height = Math.round(view.height * ratio);
+            canvas.style.width = view.width + 'px';
+            canvas.style.height = view.height + 'px';
+            redraw();
+        }
+
+        function setView(zoom, panX, panY) {
+            view.zoom = Math.min(Math.max(zoom, MIN_ZOOM), MAX_ZOOM);
+            view.panX = panX;
+            view.panY = panY;
+            redraw();
+        }
+
+        function zoomAt(factor, x, y) {
+            const zoom = Math.min(Math.max(view.zoom * factor, MIN_ZOOM), MAX_ZOOM);
+            const k = zoom / view.zoom;
+            setView(zoom, x - (x - view.panX) * k, y - (y - view.panY) * k);
+        }
+
+        // Brings the model box into view with `padding` pixels around it.
+        function fitBox(box, padding, maxZoom) {
+            if (!box || !Number.isFinite(box.x1))
                 return;
-            const width = Math.max(cy.width() - 2 * padding, 1);
-            const height = Math.max(cy.height() - 2 * padding, 1);
-            let zoom = Math.min(width / Math.max(box.w, 1), height / Math.max(box.h, 1));
-            zoom = Math.min(Math.max(zoom, cy.minZoom()), cy.maxZoom());
-            const pan = {
-                x: cy.width() / 2 - zoom * (box.x1 + box.w / 2),
-                y: cy.height() / 2 - zoom * (box.y1 + box.h / 2)
-            };
-            cy.stop();
-            if (duration > 0)
-                cy.animate({ zoom: zoom, pan: pan, duration: duration });
-            else
-                cy.viewport({ zoom: zoom, pan: pan });
+            const width = Math.max(view.width - 2 * padding, 1);
+            const height = Math.max(view.height - 2 * padding, 1);
+            let zoom = Math.min(width / Math.max(box.x2 - box.x1, 1), height / Math.max(box.y2 - box.y1, 1));
+            zoom = Math.min(zoom, maxZoom || MAX_ZOOM);
+            zoom = Math.min(Math.max(zoom, MIN_ZOOM), MAX_ZOOM);
+            setView(zoom, view.width / 2 - zoom * (box.x1 + box.x2) / 2, view.height / 2 - zoom * (box.y1 + box.y2) / 2);
+        }
+
+        function fitAll() {
+            fitBox(s.bounds, 30);
         }
 
         const details = document.getElementById('details-body');
         const routeButtons = [];
         let chosenRoute = -1;
-
-        const context = {
-            focusElement: id => focusElement(id)
-        };
+        let playTimer = null;
 
         function showDetails(parts) {
             details.replaceChildren(...parts.filter(Boolean));
@@ -155,37 +194,120 @@
                 'Click a crossroad, a node or an edge to see its data here.')]);
         }
 
-        function selectElement(ele) {
-            cy.elements(':selected').unselect();
-            ele.select();
-            showDetails(panel.describe(ele, context));
+        function idOf(hit) {
+            const list = hit.kind === 'node' ? s.nodes : hit.kind === 'edge' ? s.edges : s.crossroads;
+            return list[hit.i].data.id;
+        }
+
+        // The address follows the selection, so that it can be shared.
+        function setAddress(id) {
+            const wanted = id ? '#' + encodeURIComponent(id) : ' ';
+            if ((id && location.hash !== wanted) || (!id && location.hash)) {
+                try {
+                    history.replaceState(null, '', id ? wanted : location.pathname + location.search);
+                } catch (error) {
+                    // Some file: pages refuse it; the selection still works.
+                }
+            }
+        }
+
+        function select(hit) {
+            state.selected = hit ? { kind: hit.kind, i: hit.i } : null;
+            if (hit) {
+                showDetails(panel.describe(store.find(s, idOf(hit)), s, context));
+                setAddress(idOf(hit));
+            } else {
+                setAddress(null);
+                if (chosenRoute < 0)
+                    showHint();
+            }
+            redraw();
         }
 
         // Selects the element and brings it into view, close enough to read.
         function focusElement(id) {
-            const ele = cy.getElementById(id);
-            if (ele.empty())
+            const found = store.find(s, id);
+            if (!found)
                 return false;
-            selectElement(ele);
-            let area;
-            if (ele.isEdge())
-                area = ele.connectedNodes().union(ele);
-            else if (ele.isParent() || ele.isChild())
-                area = ele.isChild() ? ele.parent() : ele;
+            select(found);
+            let box;
+            if (found.kind === 'node' && s.parent[found.i] >= 0)
+                box = store.boxOf(s, { kind: 'crossroad', i: s.parent[found.i] });
             else
-                area = ele.closedNeighborhood();
-            fitTo(area, 80, 250);
+                box = store.boxOf(s, found);
+            const pad = found.kind === 'crossroad' || found.kind === 'node' && s.parent[found.i] >= 0 ? 0 : 150;
+            fitBox({ x1: box.x1 - pad, y1: box.y1 - pad, x2: box.x2 + pad, y2: box.y2 + pad }, 80, 6);
             return true;
         }
 
-        function clearRoute() {
-            cy.elements().removeClass('route-node route-edge faded');
-            routeButtons.forEach(button => button.setAttribute('aria-pressed', 'false'));
-            chosenRoute = -1;
+        // ---- The phase on the map ----------------------------------------
+
+        function phaseState() {
+            return state.phase ? { crossroad: state.phase.crossroad, index: state.phase.index, playing: !!playTimer } : null;
         }
 
-        function edgesBetween(sourceId, targetId) {
-            return cy.getElementById(sourceId).edgesTo(cy.getElementById(targetId)).map(e => e.id());
+        function refreshCrossroadPanel(c) {
+            if (state.selected && state.selected.kind === 'crossroad' && state.selected.i === c)
+                showDetails(panel.describe(store.find(s, s.crossroads[c].data.id), s, context));
+        }
+
+        // Shows phase `index` of crossroad `c` on the map; -1 shows none.
+        function setPhase(c, index, keepPlaying) {
+            if (!keepPlaying)
+                stopPlay();
+            const had = !!state.phase;
+            state.phase = index >= 0 ? { crossroad: c, index: index } : null;
+            refreshCrossroadPanel(c);
+            if (had !== !!state.phase)
+                setupLegend();
+            redraw();
+        }
+
+        function stopPlay() {
+            if (playTimer) {
+                clearTimeout(playTimer);
+                playTimer = null;
+            }
+        }
+
+        // Steps through the cycle, each phase for a tenth of its length.
+        function togglePlay(c) {
+            if (playTimer && state.phase && state.phase.crossroad === c) {
+                stopPlay();
+                refreshCrossroadPanel(c);
+                return;
+            }
+            stopPlay();
+            const rows = viewer.graph.phaseRows(s.crossroads[c].data);
+            if (!rows.length)
+                return;
+            let index = state.phase && state.phase.crossroad === c ? state.phase.index : 0;
+            const step = () => {
+                setPhase(c, index, true);
+                const length = rows[index].length > 0 ? rows[index].length : 10;
+                index = (index + 1) % rows.length;
+                playTimer = setTimeout(step, Math.max(length * 100, 600));
+            };
+            playTimer = -1;
+            step();
+        }
+
+        const context = {
+            focusElement: id => focusElement(id),
+            setPhase: (c, index) => setPhase(c, index),
+            togglePlay: c => togglePlay(c),
+            phaseState: phaseState
+        };
+
+        // ---- Tram routes -----------------------------------------------
+
+        const routes = s.routes;
+
+        function clearRoute() {
+            state.route = null;
+            routeButtons.forEach(button => button.setAttribute('aria-pressed', 'false'));
+            chosenRoute = -1;
+            redraw();
         }
 
         function chooseRoute(index) {
@@ -195,26 +317,34 @@
                 return;
             }
             const route = routes[index];
-            const lit = graph.routeHighlight(route, edgesBetween);
-            let nodes = cy.collection();
-            lit.nodeIds.forEach(id => { nodes = nodes.union(cy.getElementById(id)); });
-            let edges = cy.collection();
-            lit.edgeIds.forEach(id => { edges = edges.union(cy.getElementById(id)); });
-            cy.batch(() => {
-                cy.elements().removeClass('route-node route-edge faded');
-                // Faded crossroads would fade the route's own nodes with
-                // them, so the crossroads it passes stay lit.
-                const keep = nodes.union(edges).union(nodes.parents());
-                cy.elements().difference(keep).addClass('faded');
-                nodes.addClass('route-node');
-                edges.addClass('route-edge');
-            });
+            const lit = viewer.graph.routeHighlight(route, (a, b) => store.edgesBetween(s, a, b));
+            const nodes = new Set();
+            const crossroads = new Set();
+            for (const id of lit.nodeIds) {
+                const found = store.find(s, id);
+                if (found && found.kind === 'node') {
+                    nodes.add(found.i);
+                    if (s.parent[found.i] >= 0)
+                        crossroads.add(s.parent[found.i]);
+                }
+            }
+            const edges = new Set(lit.edgeIds.map(id => store.find(s, id)).filter(Boolean).map(f => f.i));
+            const paths = viewer.graph.routeDirections(route).map(d => d.entries.map(e => store.find(s, e.nodeId))
+                .filter(f => f && f.kind === 'node').map(f => f.i));
+            state.route = { nodes, edges, crossroads, paths };
             routeButtons.forEach((button, i) => button.setAttribute('aria-pressed', i === index ? 'true' : 'false'));
             chosenRoute = index;
-            cy.elements(':selected').unselect();
+            state.selected = null;
             showDetails(panel.describeRoute(route, index, context));
-            if (nodes.nonempty())
-                fitTo(nodes.union(edges), 80, 300);
+            if (nodes.size) {
+                const box = { x1: Infinity, y1: Infinity, x2: -Infinity, y2: -Infinity };
+                for (const i of nodes) {
+                    box.x1 = Math.min(box.x1, s.x[i]); box.x2 = Math.max(box.x2, s.x[i]);
+                    box.y1 = Math.min(box.y1, s.y[i]); box.y2 = Math.max(box.y2, s.y[i]);
+                }
+                fitBox(box, 80, 6);
+            }
+            redraw();
         }
 
         function setupRoutes() {
@@ -224,7 +354,7 @@
                 return;
             }
             routes.forEach((route, index) => {
-                const summary = graph.routeDirections(route).map(direction => {
+                const summary = viewer.graph.routeDirections(route).map(direction => {
                     const entries = direction.entries;
                     const last = entries[entries.length - 1];
                     const arrow = direction.key === 'forward' ? '→' : '←';
@@ -233,20 +363,144 @@
                 const button = el('button', {
                     type: 'button', className: 'route', 'aria-pressed': 'false', 'data-route': index,
                     onclick: () => chooseRoute(index)
-                }, el('span', { className: 'route-name' }, graph.routeLabel(route, index)),
+                }, el('span', { className: 'route-name' }, viewer.graph.routeLabel(route, index)),
                 summary.map(line => el('span', { className: 'route-summary' }, line)));
                 routeButtons.push(button);
                 list.appendChild(el('li', null, button));
             });
         }
 
+        // ---- Header, legend, layers, warnings ---------------------------
+
+        function setupHeader() {
+            const name = typeof doc.name === 'string' && doc.name !== '' ? doc.name : 'Untitled graph';
+            document.title = `${name} – Kovra graph`;
+            document.getElementById('graph-name').textContent = name;
+            document.getElementById('counts').textContent = [
+                plural(s.nodes.length, 'node', 'nodes'),
+                plural(s.crossroads.length, 'crossroad', 'crossroads'),
+                plural(s.edges.length, 'edge', 'edges'),
+                plural(routes.length, 'tram route', 'tram routes')
+            ].join(' · ');
+            if (typeof doc.updatedAt === 'string')
+                document.getElementById('counts').title = `written ${doc.updatedAt}`;
+        }
+
+        const overlayLegend = document.getElementById('overlay-legend');
+        function setupLegend() {
+            const legend = document.getElementById('legend-body');
+            const nodeItem = (type, label, extra) => el('li', null,
+                el('span', { className: `swatch node ${type} ${extra || ''}` },
+                    el('img', { src: viewer.icons.dataUrl(type), alt: '' })), label);
+            const edgeItem = (kind, label) => el('li', null, el('span', { className: `swatch edge ${kind}` }), label);
+            const items = [
+                el('li', null, el('span', { className: 'swatch crossroad' }), 'Crossroad (signalised junction)'),
+                nodeItem('stopline', 'Stop line'),
+                nodeItem('bottleneck', 'Bottleneck'),
+                nodeItem('tramstop', 'Tram stop', 'tram'),
+                nodeItem('pedestrian', 'Crosswalk end'),
+                el('li', null, el('span', { className: 'swatch ring' }), 'Tram node'),
+                edgeItem('plain', state.overlays.flow ? 'Edge, as wide as its flow' : 'Edge, labelled with its portion'),
+                edgeItem('tram', 'Tram edge'),
+                edgeItem('crosswalk', 'Crosswalk'),
+                edgeItem('route', 'Chosen tram route')
+            ];
+            if (s.missingCrossroads.length)
+                items.push(el('li', null, el('span', { className: 'swatch missing' }), 'Signalised junction without crossroad'));
+            legend.replaceChildren(el('ul', null, items));
+
+            // What the map's colours and widths mean right now, over the map.
+            const parts = [];
+            if (state.phase) {
+                parts.push(el('ul', null,
+                    el('li', null, el('span', { className: 'swatch lamp green' }), 'Green in the phase shown'),
+                    el('li', null, el('span', { className: 'swatch lamp red' }), 'Red in the phase shown'),
+                    el('li', null, el('span', { className: 'swatch lamp placeholder' }), 'Far crosswalk end (no state of its own)')));
+            }
+            if (state.overlays.saturation) {
+                parts.push(el('p', { className: 'legend-title' }, 'Degree of saturation (intensity / capacity)'),
+                    el('ul', { className: 'scale' }, palette.SATURATION.map(band => el('li', null,
+                        el('span', { className: 'swatch band', style: `background: ${band.color}` }), band.label))));
+            }
+            if (state.overlays.flow && s.maxFlow > 0) {
+                parts.push(el('p', { className: 'legend-title' },
+                    `Flow: line width, up to ${Math.round(s.maxFlow).toLocaleString('en')} on one edge`));
+            }
+            overlayLegend.replaceChildren(...parts);
+            overlayLegend.hidden = !parts.length;
+        }
+
+        const LAYERS = [
+            ['overlays', 'flow', 'Flow on edges (width)'],
+            ['overlays', 'saturation', 'Degree of saturation'],
+            ['overlays', 'capacity', 'Capacities'],
+            ['overlays', 'arrows', 'Arrows along long links'],
+            ['show', 'crosswalks', 'Crosswalks'],
+            ['show', 'tram', 'Tram'],
+            ['show', 'labels', 'Labels'],
+            ['show', 'ids', 'Ids']
+        ];
+
+        function setLayer(name, on) {
+            const layer = LAYERS.find(l => l[1] === name);
+            if (!layer)
+                return false;
+            state[layer[0]][name] = !!on;
+            const box = document.getElementById('layer-' + name);
+            if (box)
+                box.checked = !!on;
+            setupLegend();
+            redraw();
+            return true;
+        }
+
+        function setupLayers() {
+            const holder = document.getElementById('layer-switches');
+            holder.replaceChildren(...LAYERS.map(([group, name, label]) => el('label', { className: 'layer' },
+                el('input', { type: 'checkbox', id: 'layer-' + name, checked: state[group][name] }), ' ', label)));
+            for (const [, name] of LAYERS) {
+                const box = document.getElementById('layer-' + name);
+                box.addEventListener('change', () => setLayer(name, box.checked));
+            }
+        }
+
+        function showWarnings() {
+            if (!warnings || !warnings.length)
+                return;
+            const section = document.getElementById('warnings');
+            document.getElementById('warning-list').replaceChildren(...warnings.map(w => el('li', null, w)));
+            section.hidden = false;
+        }
+
+        function showProblems() {
+            if (!s.problems.length)
+                return;
+            const box = document.getElementById('problems');
+            const shown = s.problems.slice(0, 200);
+            box.replaceChildren(el('details', null,
+                el('summary', null, plural(s.problems.length, 'element of the document is', 'elements of the document are') + ' not shown as written'),
+                el('ul', null, shown.map(problem => el('li', null, problem)),
+                    s.problems.length > shown.length ? el('li', null, `and ${s.problems.length - shown.length} more`) : null)));
+            box.hidden = false;
+        }
+
+        // ---- Search ------------------------------------------------------
+
         function setupSearch() {
             const form = document.getElementById('search');
             const input = document.getElementById('search-input');
             const status = document.getElementById('search-status');
-            const ids = cy.elements().map(e => e.id()).sort((a, b) => a.localeCompare(b, undefined, { numeric: true }));
-            const options = document.getElementById('search-ids');
-            options.replaceChildren(...ids.map(id => el('option', { value: id })));
+            const options = document.getElementById('search-matches');
+            let search = null;
+            const finder = () => (search = search || viewer.search.createSearch(s));
+            let pending = 0;
+            input.addEventListener('input', () => {
+                clearTimeout(pending);
+                pending = setTimeout(() => {
+                    const result = finder().matches(input.value, SEARCH_LIMIT);
+                    options.replaceChildren(...result.matches.map(m => el('option', { value: m.id, label: m.label })));
+                }, 80);
+            });
             form.addEventListener('submit', event => {
                 event.preventDefault();
                 const wanted = input.value.trim();
@@ -254,95 +508,301 @@
                     status.textContent = '';
                     return;
                 }
-                let id = ids.find(candidate => candidate === wanted);
-                if (id === undefined) {
-                    const lower = wanted.toLowerCase();
-                    const matches = ids.filter(candidate => candidate.toLowerCase().startsWith(lower));
-                    if (matches.length === 1)
-                        id = matches[0];
-                    else if (matches.length > 1) {
-                        status.textContent = `${matches.length} ids start with “${wanted}”`;
-                        return;
-                    }
-                }
-                if (id === undefined) {
-                    status.textContent = `No element with the id “${wanted}”`;
+                const found = finder().resolve(wanted);
+                if (!found.id) {
+                    status.textContent = found.reason;
                     return;
                 }
                 status.textContent = '';
-                focusElement(id);
+                focusElement(found.id);
             });
+        }
+
+        // ---- Export --------------------------------------------------------
+
+        function download(name, url) {
+            const link = el('a', { href: url, download: name });
+            document.body.appendChild(link);
+            link.click();
+            link.remove();
+        }
+
+        function fileBase() {
+            const name = typeof doc.name === 'string' && doc.name ? doc.name : 'graph';
+            return name.replace(/[^\w.-]+/g, '-').replace(/^-+|-+$/g, '') || 'graph';
+        }
+
+        function exportPng() {
+            const ratio = root.devicePixelRatio || 1;
+            const out = document.createElement('canvas');
+            out.width = Math.round(view.width * ratio);
+            out.height = Math.round(view.height * ratio);
+            const c = out.getContext('2d');
+            c.setTransform(ratio, 0, 0, ratio, 0, 0);
+            scene.draw(c, s, view, state);
+            const url = out.toDataURL('image/png');
+            download(fileBase() + '.png', url);
+            return url;
+        }
+
+        function exportSvg() {
+            const measurer = document.createElement('canvas').getContext('2d');
+            const measure = (font, text) => { measurer.font = font; return measurer.measureText(text); };
+            const svg = new viewer.SvgContext(Math.round(view.width), Math.round(view.height), measure);
+            scene.draw(svg, s, view, state);
+            const text = svg.toString();
+            download(fileBase() + '.svg', 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(text));
+            return text;
+        }
+
+        // ---- Scale bar, tooltip -------------------------------------------
+
+        const scaleLine = document.getElementById('scale-line');
+        const scaleText = document.getElementById('scale-text');
+        function updateScaleBar() {
+            // Model units are decimetres: pixels per metre = zoom * 10.
+            const perMetre = view.zoom * 10;
+            const target = 120 / perMetre;
+            const power = Math.pow(10, Math.floor(Math.log10(target)));
+            const metres = [1, 2, 5, 10].map(k => k * power).filter(m => m <= target).pop() || power;
+            scaleLine.style.width = `${Math.round(metres * perMetre)}px`;
+            scaleText.textContent = metres >= 1000 ? `${metres / 1000} km` : `${metres} m`;
+        }
+
+        const tooltip = document.getElementById('tooltip');
+        function tooltipText(hit) {
+            if (hit.kind === 'crossroad') {
+                const data = s.crossroads[hit.i].data;
+                const sat = s.unitSaturation[hit.i];
+                return `${data.name || data.id} (${data.id})` + (sat >= 0 ? ` · highest saturation ${sat.toFixed(2)}` : '');
+            }
+            if (hit.kind === 'edge') {
+                const data = s.edges[hit.i].data;
+                if (s.crosswalk[hit.i])
+                    return `${data.id}: crosswalk ${data.source} → ${data.target}`;
+                return `${data.id}: flow ${Math.round(s.flow[hit.i])} (${data.portion} of ${data.source})`;
+            }
+            const data = s.nodes[hit.i].data;
+            const parts = [`${data.id}: ${panel.typeName(data.type)}`];
+            if (data.tag)
+                parts.push(`signal groups ${data.tag}`);
+            if (s.saturation[hit.i] >= 0)
+                parts.push(`saturation ${s.saturation[hit.i].toFixed(2)} (${data.avgIntensity} / ${data.capacity})`);
+            else if (data.capacity !== undefined)
+                parts.push(`capacity ${data.capacity}`);
+            const signal = scene.signalOf(s, state, hit.i);
+            if (signal)
+                parts.push(signal === 'placeholder' ? 'no state of its own' : signal);
+            if (s.missingOf.has(hit.i))
+                parts.push('junction without crossroad');
+            return parts.join(' · ');
+        }
+
+        let hoverPending = null;
+        function hover(x, y) {
+            if (hoverPending) {
+                hoverPending = { x, y };
+                return;
+            }
+            hoverPending = { x, y };
+            requestAnimationFrame(() => {
+                const at = hoverPending;
+                hoverPending = null;
+                const hit = scene.hitTest(s, view, state, at.x, at.y);
+                if (!hit) {
+                    tooltip.hidden = true;
+                    return;
+                }
+                tooltip.textContent = tooltipText(hit);
+                tooltip.style.left = `${Math.min(at.x + 14, view.width - 260)}px`;
+                tooltip.style.top = `${at.y + 16}px`;
+                tooltip.hidden = false;
+            });
+        }
+
+        // ---- Pointer and keyboard -----------------------------------------
+
+        function setupPointer() {
+            let drag = null;
+            const local = event => {
+                const box = container.getBoundingClientRect();
+                return { x: event.clientX - box.left, y: event.clientY - box.top };
+            };
+            container.addEventListener('pointerdown', event => {
+                if (event.button !== 0)
+                    return;
+                const p = local(event);
+                drag = { x: p.x, y: p.y, panX: view.panX, panY: view.panY, moved: false };
+                container.setPointerCapture(event.pointerId);
+            });
+            container.addEventListener('pointermove', event => {
+                const p = local(event);
+                if (!drag) {
+                    hover(p.x, p.y);
+                    return;
+                }
+                const dx = p.x - drag.x, dy = p.y - drag.y;
+                if (!drag.moved && Math.hypot(dx, dy) < 4)
+                    return;
+                drag.moved = true;
+                tooltip.hidden = true;
+                setView(view.zoom, drag.panX + dx, drag.panY + dy);
+            });
+            container.addEventListener('pointerup', event => {
+                if (!drag)
+                    return;
+                const p = local(event);
+                const wasDrag = drag.moved;
+                drag = null;
+                if (!wasDrag)
+                    select(scene.hitTest(s, view, state, p.x, p.y));
+            });
+            container.addEventListener('pointerleave', () => { tooltip.hidden = true; });
+            container.addEventListener('wheel', event => {
+                event.preventDefault();
+                const p = local(event);
+                const delta = event.deltaMode === 1 ? event.deltaY * 33 : event.deltaY;
+                zoomAt(Math.pow(2, -delta / 300), p.x, p.y);
+            }, { passive: false });
+        }
+
+        function zoomBy(factor) {
+            zoomAt(factor, view.width / 2, view.height / 2);
         }
 
         function setupButtons() {
-            const zoomBy = factor => {
-                cy.stop();
-                const center = { x: cy.width() / 2, y: cy.height() / 2 };
-                cy.zoom({ level: cy.zoom() * factor, renderedPosition: center });
-            };
             document.getElementById('zoom-in').addEventListener('click', () => zoomBy(1.5));
             document.getElementById('zoom-out').addEventListener('click', () => zoomBy(1 / 1.5));
-            document.getElementById('fit').addEventListener('click', () => fitTo(cy.elements(), 30, 0));
+            document.getElementById('fit').addEventListener('click', fitAll);
+            document.getElementById('export-png').addEventListener('click', exportPng);
+            document.getElementById('export-svg').addEventListener('click', exportSvg);
             document.addEventListener('keydown', event => {
-                if (event.key === 'Escape') {
-                    cy.elements(':selected').unselect();
-                    clearRoute();
-                    showHint();
-                }
+                const target = event.target;
+                if (target && (target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.isContentEditable))
+                    return;
+                if (event.ctrlKey || event.metaKey || event.altKey)
+                    return;
+                const step = 80;
+                const actions = {
+                    ArrowLeft: () => setView(view.zoom, view.panX + step, view.panY),
+                    ArrowRight: () => setView(view.zoom, view.panX - step, view.panY),
+                    ArrowUp: () => setView(view.zoom, view.panX, view.panY + step),
+                    ArrowDown: () => setView(view.zoom, view.panX, view.panY - step),
+                    '+': () => zoomBy(1.5),
+                    '=': () => zoomBy(1.5),
+                    '-': () => zoomBy(1 / 1.5),
+                    '0': fitAll,
+                    Enter: () => { if (state.selected && target === container) focusElement(idOf(state.selected)); },
+                    Escape: () => {
+                        stopPlay();
+                        state.phase = null;
+                        setupLegend();
+                        clearRoute();
+                        select(null);
+                        showHint();
+                    }
+                };
+                const action = actions[event.key];
+                if (!action)
+                    return;
+                if (event.key === 'Enter' && target !== container)
+                    return;
+                event.preventDefault();
+                action();
             });
         }
 
-        function showProblems() {
-            if (!prepared.problems.length)
-                return;
-            const box = document.getElementById('problems');
-            box.replaceChildren(el('details', null,
-                el('summary', null, plural(prepared.problems.length, 'element of the document is', 'elements of the document are') + ' not shown'),
-                el('ul', null, prepared.problems.map(problem => el('li', null, problem)))));
-            box.hidden = false;
+        function followAddress() {
+            const id = decodeURIComponent(location.hash.replace(/^#/, ''));
+            if (id && store.find(s, id))
+                focusElement(id);
         }
 
-        cy.on('tap', 'node, edge', event => {
-            selectElement(event.target);
-        });
-        cy.on('tap', event => {
-            if (event.target === cy) {
-                cy.elements(':selected').unselect();
-                if (chosenRoute < 0)
-                    showHint();
-            }
-        });
-
-        setupHeader(doc, cy, routes);
+        setupHeader();
+        setupLayers();
         setupLegend();
         setupRoutes();
         setupSearch();
         setupButtons();
+        setupPointer();
         showProblems();
+        showWarnings();
         showHint();
-        fitTo(cy.elements(), 30, 0);
         resize();
+        fitAll();
+        followAddress();
+        root.addEventListener('hashchange', followAddress);
+        if (root.ResizeObserver)
+            new ResizeObserver(resize).observe(container);
+        if (dark && dark.addEventListener) {
+            dark.addEventListener('change', () => {
+                state.colors = palette.scheme(dark.matches);
+                redraw();
+            });
+        }
 
         return {
-            cy: cy,
+            store: s,
             doc: doc,
-            problems: prepared.problems,
+            view: view,
+            state: state,
+            problems: s.problems,
+            warnings: warnings,
+            focusElement: focusElement,
+            select: id => { const f = store.find(s, id); select(f); return !!f; },
             chooseRoute: chooseRoute,
             clearRoute: clearRoute,
-            focusElement: focusElement,
-            fitTo: fitTo
+            setPhase: (id, index) => { const f = store.find(s, id); if (!f || f.kind !== 'crossroad') return false; setPhase(f.i, index); return true; },
+            setLayer: setLayer,
+            fitAll: fitAll,
+            fitBox: fitBox,
+            exportPng: exportPng,
+            exportSvg: exportSvg,
+            isDetailed: () => scene.isDetailed(s, view),
+            // Where an element is drawn, in page pixels (for tests and tools).
+            renderedBox: id => {
+                const found = store.find(s, id);
+                if (!found)
+                    return null;
+                const box = store.boxOf(s, found);
+                const area = container.getBoundingClientRect();
+                return {
+                    x1: box.x1 * view.zoom + view.panX + area.left, y1: box.y1 * view.zoom + view.panY + area.top,
+                    x2: box.x2 * view.zoom + view.panX + area.left, y2: box.y2 * view.zoom + view.panY + area.top
+                };
+            },
+            hitAt: (x, y) => {
+                const area = container.getBoundingClientRect();
+                const hit = scene.hitTest(s, view, state, x - area.left, y - area.top);
+                return hit ? idOf(hit) : null;
+            },
+            isBusy: () => framePending,
+            busyUntil: () => lastDraw
         };
     }
 
-    function start() {
-        let doc;
+    async function start() {
         try {
-            doc = readDocument();
-            if (typeof root.cytoscape !== 'function')
-                throw new Error('the page is missing its drawing library');
-            root.kovraViewer = createViewer(doc);
+            if (typeof root.KovraViewer.scene !== 'object')
+                throw new Error('the page is missing its drawing code');
+            const holder = document.getElementById('kovra-graph');
+            const size = holder ? holder.textContent.length : 0;
+            setLoading(`Reading the graph document (${(size / 1048576).toFixed(1)} MB) …`, null);
+            await nextFrame();
+            performance.mark('kovra-read');
+            const doc = readJsonBlock('kovra-graph', 'graph document');
+            performance.mark('kovra-parsed');
+            const warnings = readWarnings();
+            setLoading('Indexing the elements …', 0);
+            await nextFrame();
+            const s = await readStore(doc);
+            performance.mark('kovra-indexed');
+            root.kovraViewer = createViewer(s, warnings);
+            await nextFrame();
+            document.getElementById('loading').hidden = true;
             document.body.classList.add('ready');
         } catch (error) {
+            document.getElementById('loading').hidden = true;
             showFatal('This graph cannot be shown: ' + error.message);
             throw error;
         }

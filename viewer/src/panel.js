@@ -1,11 +1,15 @@
 // The side panel's description of one element: a crossroad with its signal
-// program, a node with its capacity, intensity and green phases, an edge with
-// its share of the flow, or a tram route with its trace. All text goes in
-// through textContent, so whatever the document holds is shown, never run.
+// program and the phase shown on the map, a node with its capacity,
+// intensity, saturation and green phases, an edge with its share of the
+// flow, or a tram route with its trace. All text goes in through
+// textContent, so whatever the document holds is shown, never run.
 (function (root) {
     'use strict';
 
     const graph = root.KovraViewer.graph;
+    const store = root.KovraViewer.store;
+    // Nodes listed as links under a crossroad; the rest are counted.
+    const MAX_CHIPS = 80;
 
     const TYPE_NAMES = {
         stopline: 'Stop line',
@@ -81,7 +85,7 @@
             el('th', { scope: 'col' }, '#'), el('th', { scope: 'col' }, 'Phase'),
             el('th', { scope: 'col', title: 'Length of the phase in seconds' }, 'Length'),
             el('th', { scope: 'col', title: 'Shortest length of the phase in seconds' }, 'Min'),
-            el('th', { scope: 'col', title: 'Interstage time in seconds' }, 'Intertact')));
+            el('th', { scope: 'col', title: 'Interstage time in seconds (the document\'s "intertact")' }, 'Interstage')));
         const body = el('tbody', null, rows.map(row => el('tr', null,
             el('td', { className: 'num' }, text(row.number)), el('td', null, row.tag),
             el('td', { className: 'num' }, text(row.length)), el('td', { className: 'num' }, text(row.minLength)),
@@ -102,37 +106,60 @@
             }, String(row.number))));
     }
 
-    function describeCrossroad(ele, context) {
-        const data = ele.data();
+    // The phase selector: one button per phase, and "Play" to step
+    // through the cycle with each phase shown for a tenth of its length.
+    function phaseSelector(c, rows, context) {
+        const shown = context.phaseState();
+        const mine = shown && shown.crossroad === c;
+        const buttons = rows.map((row, index) => el('button', {
+            type: 'button', className: 'phase-choice', 'data-phase': index,
+            'aria-pressed': mine && shown.index === index ? 'true' : 'false',
+            title: `Show phase ${row.number} on the map: its stop lines and movements green, the others red`,
+            onclick: () => context.setPhase(c, mine && shown.index === index && !shown.playing ? -1 : index)
+        }, `${row.number}`, el('span', { className: 'phase-choice-tag' }, row.tag)));
+        const play = el('button', {
+            type: 'button', className: 'phase-play', 'aria-pressed': mine && shown.playing ? 'true' : 'false',
+            onclick: () => context.togglePlay(c)
+        }, mine && shown.playing ? 'Pause' : 'Play the cycle');
+        return el('div', { className: 'phase-selector', role: 'group', 'aria-label': 'Phase shown on the map' },
+            buttons, play);
+    }
+
+    function describeCrossroad(found, s, context) {
+        const c = found.i;
+        const data = found.element.data;
         const program = graph.crossroadProgram(data);
         const rows = graph.phaseRows(data);
-        const children = ele.children();
+        const children = s.children[c];
         const counts = {};
-        children.forEach(child => {
-            const name = typeName(child.data('type'));
+        children.forEach(i => {
+            const name = typeName(s.nodes[i].data.type);
             counts[name] = (counts[name] || 0) + 1;
         });
         const parts = [heading('Crossroad', data.id)];
         if (data.name)
             parts.push(el('p', { className: 'name' }, data.name));
         parts.push(facts([
-            ['Cycle time', withUnit(data.cycleTime, 's')],
+            ['Cycle time', program ? withUnit(data.cycleTime, 's')
+                : `${withUnit(data.cycleTime, 's')} (default: no signal program)`],
             ['Program', program ? text(program.name) : 'none'],
             ['Offset', program ? withUnit(program.offset, 's') : undefined],
+            ['Highest saturation', s.unitSaturation[c] >= 0 ? s.unitSaturation[c].toFixed(2) : undefined],
             ['Vehicle speed', withUnit(data.vehicleSpeed, 'km/h')],
             ['Pedestrian speed', withUnit(data.pedestrianSpeed, 'km/h')]
         ]));
         if (rows.length) {
-            parts.push(el('h4', null, `Phases (${rows.length})`), phaseBar(rows), phaseTable(rows));
+            parts.push(el('h4', null, `Phases (${rows.length})`), phaseSelector(c, rows, context),
+                phaseBar(rows), phaseTable(rows));
         } else {
             parts.push(el('p', { className: 'hint' }, 'This crossroad has no signal program.'));
         }
         parts.push(el('h4', null, `Nodes (${children.length})`));
         parts.push(el('p', { className: 'counts' },
             Object.keys(counts).sort().map(name => `${counts[name]} × ${name}`).join(', ') || 'none'));
-        parts.push(el('div', { className: 'chips' },
-            children.map(child => elementLink(child.id(), context)).sort((a, b) =>
-                a.textContent.localeCompare(b.textContent, undefined, { numeric: true }))));
+        const ids = children.map(i => s.nodes[i].data.id).sort((a, b) => a.localeCompare(b, undefined, { numeric: true }));
+        parts.push(el('div', { className: 'chips' }, ids.slice(0, MAX_CHIPS).map(id => elementLink(id, context)),
+            ids.length > MAX_CHIPS ? el('span', { className: 'hint' }, `and ${ids.length - MAX_CHIPS} more`) : null));
         parts.push(allData(data));
         return parts;
     }
@@ -147,57 +174,80 @@
         el('span', { className: 'state' }, cell.green ? 'green' : 'red'))));
     }
 
-    function edgeList(edges, context, direction) {
+    function edgeList(s, edges, context, direction) {
         if (!edges.length)
             return el('p', { className: 'hint' }, 'none');
-        return el('ul', { className: 'edge-list' }, edges.map(edge => {
-            const other = direction === 'in' ? edge.source().id() : edge.target().id();
-            return el('li', null, elementLink(edge.id(), context),
+        return el('ul', { className: 'edge-list' }, edges.map(e => {
+            const data = s.edges[e].data;
+            const other = direction === 'in' ? data.source : data.target;
+            return el('li', null, elementLink(data.id, context),
                 direction === 'in' ? ' from ' : ' to ', elementLink(other, context),
-                el('span', { className: 'portion' }, text(edge.data('portion'))));
+                el('span', { className: 'portion' }, s.crosswalk[e] ? 'crosswalk' : `${text(data.portion)} · ${Math.round(s.flow[e])}`));
         }));
     }
 
-    function describeNode(ele, context) {
-        const data = ele.data();
-        const parent = ele.parent();
+    function describeNode(found, s, context) {
+        const i = found.i;
+        const data = found.element.data;
+        const c = s.parent[i];
+        const crossroad = c >= 0 ? s.crossroads[c].data : null;
         const parts = [heading(typeName(data.type), data.id)];
-        if (parent.nonempty()) {
-            parts.push(el('p', { className: 'name' }, 'in ', elementLink(parent.id(), context),
-                parent.data('name') ? ` ${parent.data('name')}` : ''));
+        if (crossroad) {
+            parts.push(el('p', { className: 'name' }, 'in ', elementLink(crossroad.id, context),
+                crossroad.name ? ` ${crossroad.name}` : ''));
         }
+        if (s.missingOf.has(i)) {
+            parts.push(el('p', { className: 'warning' }, 'This stop line lies at a signalised junction that has no ' +
+                'crossroad: its controller file was missing or could not be read when the graph was made, so it ' +
+                'is written as a bottleneck without signal groups or phases.'));
+        }
+        const inProgram = crossroad && graph.crossroadProgram(crossroad);
         parts.push(facts([
             ['Signal groups', data.tag ? data.tag : undefined],
             ['Capacity', text(data.capacity)],
             ['Intensity', text(data.avgIntensity)],
-            ['Cycle time', withUnit(data.cycleTime, 's')],
+            ['Degree of saturation', s.saturation[i] >= 0 ? s.saturation[i].toFixed(2) : undefined],
+            ['Cycle time', inProgram ? withUnit(data.cycleTime, 's')
+                : `${withUnit(data.cycleTime, 's')} (default: not under a signal program)`],
             ['Stop time', data.timeStop !== undefined ? withUnit(data.timeStop, 's') : undefined],
             ['Tram deviation', data.tramDeviation !== undefined ? withUnit(data.tramDeviation, 's') : undefined],
             ['Tram routes', data.tram ? text(data.tramRoutes) : undefined],
             ['Tram intervals', data.tram && Array.isArray(data.tramSchedule) && data.tramSchedule.length
-                ? data.tramSchedule.map(s => `route ${s.route} every ${s.interval} s`).join('; ') : undefined]
+                ? data.tramSchedule.map(t => `route ${t.route} every ${t.interval} s`).join('; ') : undefined]
         ]));
-        if (parent.nonempty()) {
-            const cells = graph.greenPhaseCells(data, parent.data());
+        if (crossroad) {
             parts.push(el('h4', null, 'Green phases'));
-            parts.push(cells.length ? greenPhaseList(cells)
-                : el('p', { className: 'hint' }, 'The crossroad has no phases.'));
+            if (store.isFarCrosswalkEnd(data)) {
+                const near = data.id.slice(0, -2) + '-1';
+                parts.push(el('p', { className: 'hint placeholder' },
+                    'Placeholder: the far end of a crosswalk has no signal state of its own (the document writes ' +
+                    'it red in every phase). The crosswalk\'s greens are those of its near end, ',
+                    elementLink(near, context), '.'));
+            } else {
+                const cells = graph.greenPhaseCells(data, crossroad);
+                parts.push(cells.length ? greenPhaseList(cells)
+                    : el('p', { className: 'hint' }, 'The crossroad has no phases.'));
+            }
         }
-        parts.push(el('h4', null, 'Flow in'), edgeList(ele.incomers('edge').toArray(), context, 'in'));
-        parts.push(el('h4', null, 'Flow out'), edgeList(ele.outgoers('edge').toArray(), context, 'out'));
+        parts.push(el('h4', null, 'Flow in'), edgeList(s, store.inEdges(s, i), context, 'in'));
+        parts.push(el('h4', null, 'Flow out'), edgeList(s, store.outEdges(s, i), context, 'out'));
         parts.push(allData(data));
         return parts;
     }
 
-    function describeEdge(ele, context) {
-        const data = ele.data();
-        const kind = ele.hasClass('crosswalk') ? 'Crosswalk' : ele.hasClass('tram') ? 'Tram edge' : 'Edge';
-        const bends = graph.bendPoints(data);
+    function describeEdge(found, s, context) {
+        const e = found.i;
+        const data = found.element.data;
+        const kind = s.crosswalk[e] ? 'Crosswalk' : data.tram === true ? 'Tram edge' : 'Edge';
+        const bends = store.bendPoints(data);
+        const source = s.nodes[s.source[e]].data;
         return [
             heading(kind, data.id),
             el('p', { className: 'name' }, elementLink(data.source, context), ' → ', elementLink(data.target, context)),
             facts([
-                ['Portion', text(data.portion)],
+                ['Portion', s.crosswalk[e] ? undefined : text(data.portion)],
+                ['Flow', s.crosswalk[e] ? undefined
+                    : `${Math.round(s.flow[e])} (intensity ${text(source.avgIntensity)} × ${text(data.portion)})`],
                 ['Speed', withUnit(data.speed, 'km/h')],
                 ['Distance', withUnit(data.distance, 'm')],
                 ['Tram', data.tram ? 'yes' : undefined],
@@ -226,12 +276,13 @@
         return parts;
     }
 
-    function describe(ele, context) {
-        if (ele.isEdge())
-            return describeEdge(ele, context);
-        if (ele.hasClass('crossroad'))
-            return describeCrossroad(ele, context);
-        return describeNode(ele, context);
+    // `found` is what store.find gives: { kind, i, element }.
+    function describe(found, s, context) {
+        if (found.kind === 'edge')
+            return describeEdge(found, s, context);
+        if (found.kind === 'crossroad')
+            return describeCrossroad(found, s, context);
+        return describeNode(found, s, context);
     }
 
     (root.KovraViewer = root.KovraViewer || {}).panel = {
