@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include <QtGlobal>
+
 #include <cstdio>
 
 namespace {
@@ -17,7 +19,34 @@ void writeLine(const QString& prefix, const QString& text)
     writeAll(stderr, (prefix + text + QLatin1Char('\n')).toUtf8());
 }
 
+void printMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    switch (type) {
+    case QtWarningMsg:
+        Console::warning(message);
+        break;
+    case QtCriticalMsg:
+    case QtFatalMsg:
+        Console::error(message);
+        break;
+    case QtDebugMsg:
+    case QtInfoMsg:
+        // Lines of a logging category that the user switched on
+        // (QT_LOGGING_RULES) say which category they come from.
+        writeLine(context.category && qstrcmp(context.category, "default") != 0
+                      ? QString::fromLatin1(context.category) + QStringLiteral(": ")
+                      : QString(),
+                  message);
+        break;
+    }
+}
+
 } // namespace
+
+void Console::installMessageHandler()
+{
+    qInstallMessageHandler(printMessage);
+}
 
 void Console::warning(const QString& text)
 {

@@ -13,6 +13,10 @@ public:
     static void warning(const QString& text);
     // "error: <text>" for the reason the tool gives up.
     static void error(const QString& text);
+    // Sends what the libraries report through Qt's message handler
+    // (qWarning() and the like) the same way: "warning: <text>" and
+    // "error: <text>".
+    static void installMessageHandler();
     // Text as it is, to standard error (usage after an argument error).
     static void printError(const QString& text);
     // Text as it is, to standard output (help, version).

@@ -4,6 +4,7 @@
 #include "console.h"
 #include "exitstatus.h"
 
+#include "checkcommand.h"
 #include "execcommand.h"
 #include "fromsumocommand.h"
 #include "graphcommand.h"
@@ -31,6 +32,7 @@ Dispatcher::Dispatcher()
     m_commands.push_back(std::make_unique<ExecCommand>());
     m_commands.push_back(std::make_unique<ViewCommand>());
     m_commands.push_back(std::make_unique<FromSumoCommand>());
+    m_commands.push_back(std::make_unique<CheckCommand>());
 }
 
 Dispatcher::~Dispatcher() = default;
@@ -105,9 +107,10 @@ QString Dispatcher::helpText() const
               "\n"
               "NETWORK is a network file; DIR holds one controller file per traffic-light\n"
               "controller (datNNNNN.cnf or datNNNNN.json). Without -o the document goes to\n"
-              "standard output. With --sumo, graph and exec read a SUMO network directly\n"
-              "(see docs/sumo-import.md). Exit status: 0 on success; 1 when a file cannot be read or\n"
-              "written, the import fails or --tl names no crossroad; 2 for wrong arguments.\n"
+              "standard output. With --sumo, graph, exec and check read a SUMO network\n"
+              "directly (see docs/sumo-import.md). Exit status: 0 on success; 1 when a file cannot\n"
+              "be read or written, the import fails, --tl names no crossroad or check finds a\n"
+              "problem; 2 for wrong arguments.\n"
               "\n"
               "The viewer page (view, or graph --html FILE) is one HTML file that shows the\n"
               "graph in a browser, offline: crossroads, nodes, edges and tram routes.\n"

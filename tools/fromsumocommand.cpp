@@ -134,7 +134,7 @@ int FromSumoCommand::run()
 
 bool loadSumoNetwork(const QString& netFile, const QStringList& additionalFiles, const QString& controllerDir,
                      QScopedPointer<Tesmo::Network>* network, QScopedPointer<Tesmo::TrafficState>* state,
-                     QString* error)
+                     QString* error, bool printReport)
 {
     Tesmo::SumoNetworkReader reader;
     network->reset(reader.read(netFile, splitFileLists(additionalFiles), error));
@@ -142,8 +142,9 @@ bool loadSumoNetwork(const QString& netFile, const QStringList& additionalFiles,
     if (!*network)
         return false;
     state->reset(reader.takeTrafficState());
-    Console::printError(reader.report().toText());
-    if (!Tesmo::SumoOutput::writeControllers(reader.controllers(), controllerDir, error)) {
+    if (printReport)
+        Console::printError(reader.report().toText());
+    if (!controllerDir.isEmpty() && !Tesmo::SumoOutput::writeControllers(reader.controllers(), controllerDir, error)) {
         network->reset();
         state->reset();
         return false;

@@ -40,12 +40,13 @@ private:
 
 // For the commands that import a network given as a SUMO network (--sumo):
 // reads `netFile` and `additionalFiles`, writes the controller files of its
-// traffic lights into `controllerDir` (made when missing) and prints the
-// conversion report to standard error. On success `network` holds the road
+// traffic lights into `controllerDir` (made when missing; nothing is written
+// for an empty one) and prints the conversion report to standard error
+// (unless `printReport` is false). On success `network` holds the road
 // network and `state` the traffic state, or null when the flows give none;
 // on failure the reason is in `*error`.
 bool loadSumoNetwork(const QString& netFile, const QStringList& additionalFiles, const QString& controllerDir,
                      QScopedPointer<Tesmo::Network>* network, QScopedPointer<Tesmo::TrafficState>* state,
-                     QString* error);
+                     QString* error, bool printReport = true);
 
 #endif // KOVRA_TOOL_FROMSUMOCOMMAND_H

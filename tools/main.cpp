@@ -16,6 +16,7 @@ int main(int argc, char* argv[])
     // Beyond the file-size limit (ulimit -f) a write then fails with EFBIG
     // and the tool says so, instead of being killed without a word.
     std::signal(SIGXFSZ, SIG_IGN);
+    Console::installMessageHandler();
     try {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("kovra"));

@@ -27,6 +27,21 @@ Tesmo::Network* volatile leftNetwork = nullptr;
 
 NetworkImport::NetworkImport() = default;
 
+void NetworkImport::setWarningHandler(const WarningHandler& handler)
+{
+    m_warningHandler = handler;
+}
+
+void NetworkImport::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+}
+
+const Tesmo::Network* NetworkImport::network() const
+{
+    return m_network.data();
+}
+
 NetworkImport::~NetworkImport()
 {
     SignalCleanup::release(m_cleanupSlot);
@@ -58,9 +73,10 @@ bool NetworkImport::load(const ImportOptions& options, QString* error)
     const QString source = options.sumoFile().isEmpty() ? options.networkFile() : options.sumoFile();
     Progress::begin(QStringLiteral("importing %1").arg(source));
     m_net.reset(new KovraNet);
-    QObject::connect(m_net.data(), &KovraNet::warning, [](const QString& message) {
-        Console::warning(message);
-    });
+    if (m_warningHandler)
+        QObject::connect(m_net.data(), &KovraNet::detailedWarning, m_warningHandler);
+    else
+        QObject::connect(m_net.data(), &KovraNet::warning, [](const QString& message) { Console::warning(message); });
     if (!m_net->loadTesmo(m_network.data(), configDir, m_state.data())) {
         // The import's errors are about the objects of the network; the
         // user gets to know in which file they are.
@@ -102,7 +118,13 @@ bool NetworkImport::readSumoNetwork(const ImportOptions& options, QString* confi
 {
     // The conversion writes one controller file per traffic light, which the
     // import then reads: into --config-dir when given, else into a directory
-    // that lives as long as this import.
+    // that lives as long as this import. A --config-dir that is only read
+    // holds controller files of its own.
+    if (m_readOnly && !configDir->isEmpty()) {
+        Progress::begin(QStringLiteral("converting %1").arg(options.sumoFile()));
+        return loadSumoNetwork(options.sumoFile(), options.additionalFiles(), QString(), &m_network, &m_state,
+                               error, false);
+    }
     if (configDir->isEmpty()) {
         m_controllerDir.reset(new QTemporaryDir);
         if (!m_controllerDir->isValid()) {
@@ -114,8 +136,8 @@ bool NetworkImport::readSumoNetwork(const ImportOptions& options, QString* confi
         m_cleanupSlot = SignalCleanup::watch(*configDir);
     }
     Progress::begin(QStringLiteral("converting %1").arg(options.sumoFile()));
-    return loadSumoNetwork(options.sumoFile(), options.additionalFiles(), *configDir,
-                           &m_network, &m_state, error);
+    return loadSumoNetwork(options.sumoFile(), options.additionalFiles(), *configDir, &m_network, &m_state, error,
+                           !m_readOnly);
 }
 
 KovraNet* NetworkImport::net() const

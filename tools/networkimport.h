@@ -4,6 +4,8 @@
 #include <QScopedPointer>
 #include <QString>
 
+#include <functional>
+
 class ImportOptions;
 class KovraNet;
 class QTemporaryDir;
@@ -25,9 +27,23 @@ public:
     NetworkImport(const NetworkImport&) = delete;
     NetworkImport& operator=(const NetworkImport&) = delete;
 
+    // Where the import's warnings go, with the controller reader's detail
+    // where there is one (KovraNet::detailedWarning); by default each is
+    // printed as "warning: <text>".
+    using WarningHandler = std::function<void(const QString& message, const QString& detail)>;
+    void setWarningHandler(const WarningHandler& handler);
+    // A read-only import shows and leaves nothing but its warnings: a SUMO
+    // network's controller files are not written into a given --config-dir,
+    // which is read as it is (without one they go to a temporary directory),
+    // and the conversion report is not printed.
+    void setReadOnly(bool readOnly);
+
     // False with the reason in `*error` (a reader's message, a missing
     // configuration directory, or the import's errorString()).
     bool load(const ImportOptions& options, QString* error);
+
+    // The road network read; valid after a successful load().
+    const Tesmo::Network* network() const;
 
     // The imported graph; valid after a successful load().
     KovraNet* net() const;
@@ -52,6 +68,8 @@ private:
     QScopedPointer<Tesmo::Network> m_network;
     QScopedPointer<Tesmo::TrafficState> m_state;
     QScopedPointer<KovraNet> m_net;
+    WarningHandler m_warningHandler;
+    bool m_readOnly = false;
 };
 
 #endif // KOVRA_TOOL_NETWORKIMPORT_H

@@ -1,9 +1,13 @@
 # Sources of the kovra command-line tool, all but main().
 set(KOVRA_TOOL_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/checkcommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/checkcommand.h
     ${CMAKE_CURRENT_LIST_DIR}/command.cpp
     ${CMAKE_CURRENT_LIST_DIR}/command.h
     ${CMAKE_CURRENT_LIST_DIR}/console.cpp
     ${CMAKE_CURRENT_LIST_DIR}/console.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllerdirectory.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllerdirectory.h
     ${CMAKE_CURRENT_LIST_DIR}/descriptordevice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/descriptordevice.h
     ${CMAKE_CURRENT_LIST_DIR}/dispatcher.cpp

@@ -1,5 +1,7 @@
 #include "toolrun.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -98,4 +100,17 @@ QByteArray ToolRun::readFile(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
+}
+
+QMap<QString, QByteArray> ToolRun::snapshot(const QString& path)
+{
+    QMap<QString, QByteArray> entries;
+    const QDir root(path);
+    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        entries.insert(root.relativeFilePath(file), it.fileInfo().isDir() ? QByteArray("<dir>") : readFile(file));
+    }
+    return entries;
 }

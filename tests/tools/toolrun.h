@@ -2,6 +2,7 @@
 #define KOVRA_TEST_TOOLRUN_H
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,9 @@ public:
     static bool hasLocalTimeStamps(const QByteArray& document);
 
     static QByteArray readFile(const QString& fileName);
+    // Every entry below `path` (relative to it) with its bytes, to see that
+    // a run changed nothing there.
+    static QMap<QString, QByteArray> snapshot(const QString& path);
 
 private:
     bool m_started = false;

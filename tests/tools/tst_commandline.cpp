@@ -27,7 +27,7 @@ void tst_CommandLine::help_data()
     QTest::addColumn<QStringList>("mentions");
 
     const QStringList both{QStringLiteral("graph"), QStringLiteral("exec"), QStringLiteral("view"),
-                           QStringLiteral("from-sumo")};
+                           QStringLiteral("from-sumo"), QStringLiteral("check")};
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")}
                             << QStringLiteral("Usage: kovra graph (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])") << both;
     QTest::newRow("-h") << QStringList{QStringLiteral("-h")}
@@ -47,6 +47,10 @@ void tst_CommandLine::help_data()
     QTest::newRow("view --help")
         << QStringList{QStringLiteral("view"), QStringLiteral("--help")}
         << QStringLiteral("Usage: kovra view GRAPH [-o FILE]") << QStringList{QStringLiteral("--output")};
+    QTest::newRow("check --help")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--help")}
+        << QStringLiteral("Usage: kovra check (NETWORK --config-dir DIR | --sumo NET")
+        << QStringList{QStringLiteral("--state"), QStringLiteral("--sumo"), QStringLiteral("--additional")};
     QTest::newRow("from-sumo -h")
         << QStringList{QStringLiteral("from-sumo"), QStringLiteral("-h")}
         << QStringLiteral("Usage: kovra from-sumo NET.net.xml [--additional FILE ...] --out DIR [--compact]\n\n")
@@ -97,6 +101,7 @@ void tst_CommandLine::wrongArguments_data()
                               QStringLiteral("       kovra exec (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])"),
                               QStringLiteral("       kovra view GRAPH [-o FILE]"),
                               QStringLiteral("       kovra from-sumo NET.net.xml"),
+                              QStringLiteral("       kovra check (NETWORK --config-dir DIR"),
                               QStringLiteral("       kovra --help | --version"),
                               QStringLiteral("Run 'kovra --help' for more information.")};
     const QStringList graph{QStringLiteral("Usage: kovra graph (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR]) [--state STATE]"),

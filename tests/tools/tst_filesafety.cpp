@@ -64,20 +64,6 @@ const QString crossroadNet = QStringLiteral(KOVRA_TEST_DATA "/sumo/signalised-cr
 const QString tramNet = QStringLiteral(KOVRA_TEST_DATA "/sumo/tram-line-two-stops.net.xml");
 const QString tramAdditional = QStringLiteral(KOVRA_TEST_DATA "/sumo/tram-line-two-stops.add.xml");
 
-// Every entry below `path` with its bytes, to see that nothing changed.
-QMap<QString, QByteArray> snapshot(const QString& path)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        entries.insert(QDir(path).relativeFilePath(file), it.fileInfo().isDir() ? QByteArray("<dir>")
-                                                                               : ToolRun::readFile(file));
-    }
-    return entries;
-}
-
 // A document of an earlier run, which a failed run must leave as it is.
 bool writePrevious(const QString& fileName)
 {
@@ -169,7 +155,7 @@ void tst_FileSafety::inputIsNeverOutput()
     QVERIFY(QFile::link(root.filePath(QStringLiteral("state.json")), root.filePath(QStringLiteral("symbolic-link.json"))));
     QVERIFY(::link(QFile::encodeName(root.filePath(QStringLiteral("network.json"))).constData(),
                    QFile::encodeName(root.filePath(QStringLiteral("hard-link.json"))).constData()) == 0);
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QMap<QString, QByteArray> before = ToolRun::snapshot(dir.path());
 
     // Relative names, as the user typed them, so that the message can be
     // compared whole.
@@ -182,7 +168,7 @@ void tst_FileSafety::inputIsNeverOutput()
     QCOMPARE(run.exitCode(), 1);
     QCOMPARE(run.errorLines(),
              QStringList{QStringLiteral("error: cannot write %1: it is %2, which this command reads").arg(output, input)});
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(ToolRun::snapshot(dir.path()), before);
 }
 
 void tst_FileSafety::documentAndPageTogether()
@@ -193,7 +179,7 @@ void tst_FileSafety::documentAndPageTogether()
     QVERIFY(dir.isValid());
     const QString document = dir.filePath(QStringLiteral("graph.json"));
     QVERIFY(writePrevious(document));
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QMap<QString, QByteArray> before = ToolRun::snapshot(dir.path());
 
     // The page cannot be written: the document, ready first, must not
     // replace the earlier one either.
@@ -205,7 +191,7 @@ void tst_FileSafety::documentAndPageTogether()
     QCOMPARE(run.exitCode(), 1);
     QCOMPARE(run.errorLines(),
              QStringList{QStringLiteral("error: cannot write %1: No such file or directory").arg(page)});
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(ToolRun::snapshot(dir.path()), before);
 }
 
 void tst_FileSafety::writeFailure_data()
@@ -230,7 +216,7 @@ void tst_FileSafety::writeFailure()
     QVERIFY(writePrevious(existing));
     if (output == QLatin1String("FILE"))
         output = existing;
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QMap<QString, QByteArray> before = ToolRun::snapshot(dir.path());
 
     ToolRun::Limits limits;
     limits.fileSize = fileSizeLimit;
@@ -242,7 +228,7 @@ void tst_FileSafety::writeFailure()
     const QStringList lines = run.errorLines();
     QVERIFY(!lines.isEmpty());
     QCOMPARE(lines.last(), QStringLiteral("error: cannot write %1: %2").arg(output, reason));
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(ToolRun::snapshot(dir.path()), before);
 }
 
 void tst_FileSafety::conversionReplacesTheDirectory()
@@ -259,7 +245,7 @@ void tst_FileSafety::conversionReplacesTheDirectory()
     // into a new directory gives.
     QVERIFY(convert({crossroadNet, QStringLiteral("--out"), out}));
     QVERIFY(convert({crossroadNet, QStringLiteral("--out"), fresh}));
-    QCOMPARE(snapshot(out), snapshot(fresh));
+    QCOMPARE(ToolRun::snapshot(out), ToolRun::snapshot(fresh));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{QStringLiteral("city"), QStringLiteral("fresh")}));
 }
@@ -291,13 +277,13 @@ void tst_FileSafety::conversionKeepsOtherFiles()
     QVERIFY(convert({crossroadNet, QStringLiteral("--out"), out}));
     const QString extraFile = QDir(out).filePath(extra);
     QVERIFY(QFile::copy(crossroadNet, extraFile));
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QMap<QString, QByteArray> before = ToolRun::snapshot(dir.path());
 
     const ToolRun run({QStringLiteral("from-sumo"), isInput ? extraFile : crossroadNet, QStringLiteral("--out"), out});
     QVERIFY(run.finished());
     QCOMPARE(run.exitCode(), 1);
     QCOMPARE(run.errorLines(), QStringList{QString(message).replace(QStringLiteral("OUT"), out)});
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(ToolRun::snapshot(dir.path()), before);
 }
 
 void tst_FileSafety::stoppedRun_data()
@@ -335,7 +321,7 @@ void tst_FileSafety::stoppedRun()
         temporaryName = QStringLiteral("out.kovra-");
     }
     const QString watched = command == QLatin1String("graph") ? temp : dir.path();
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QMap<QString, QByteArray> before = ToolRun::snapshot(dir.path());
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -361,7 +347,7 @@ void tst_FileSafety::stoppedRun()
     QCOMPARE(process.exitCode(), signalNumber);
 
     QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(ToolRun::snapshot(dir.path()), before);
 }
 
 void tst_FileSafety::outOfMemory()

@@ -33,6 +33,7 @@ private slots:
     void intensityOptions_data();
     void intensityOptions();
     void emptyConfigurationDirectory();
+    void portionWarning();
     void sumoNetworkDirectly();
     void failure_data();
     void failure();
@@ -296,6 +297,32 @@ void tst_GraphCommand::emptyConfigurationDirectory()
     // Without a crossroad a stop line is written as a bottleneck.
     QCOMPARE(elementData(run.standardOutput(), QStringLiteral("sl10112")).value(QLatin1String("type")).toString(),
              QStringLiteral("bottleneck"));
+}
+
+void tst_GraphCommand::portionWarning()
+{
+    // A turn share above the whole flow is kept, and the library says so
+    // through Qt's message handler; the tool prints it like its other
+    // warnings.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray state = ToolRun::readFile(data(QStringLiteral("t-junction/rush-hour-state.json")));
+    QVERIFY(state.contains("\"percent\": 60"));
+    state.replace("\"percent\": 60", "\"percent\": 114");
+    const QString stateFile = dir.filePath(QStringLiteral("over-full.json"));
+    QFile file(stateFile);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(state) == state.size());
+    file.close();
+
+    const ToolRun run({QStringLiteral("graph"), data(QStringLiteral("t-junction/network.json")),
+                       QStringLiteral("--config-dir"), data(QStringLiteral("t-junction/config")),
+                       QStringLiteral("--state"), stateFile});
+    QVERIFY(run.finished());
+    QCOMPARE(run.exitCode(), 0);
+    QVERIFY2(run.errorLines().contains(QStringLiteral("warning: edge l11 portion 114 > 100")),
+             run.standardError().constData());
+    for (const QString& line : run.errorLines())
+        QVERIFY2(line.startsWith(QLatin1String("warning: ")), qPrintable(line));
 }
 
 void tst_GraphCommand::failure_data()

@@ -1,0 +1,37 @@
+#ifndef KOVRA_TOOL_CONTROLLERDIRECTORY_H
+#define KOVRA_TOOL_CONTROLLERDIRECTORY_H
+
+#include <QList>
+#include <QString>
+
+// The controller files in a configuration directory as the import finds
+// them: the file of traffic light N is "datNNNNN.cnf" (N zero-filled to
+// five digits), or "datNNNNN.json" when there is no such ".cnf".
+class ControllerDirectory
+{
+public:
+    struct File
+    {
+        QString path;       // the directory's path joined with the name
+        int tlId = 0;
+        // The import reads the file for its traffic light; false for a
+        // ".json" beside a ".cnf" of the same number and for a name that is
+        // not zero-filled to five digits ("dat7.cnf").
+        bool isRead = false;
+        // What the import reads for the traffic light instead, or its
+        // proper name, when the file is not read.
+        QString readInstead;
+    };
+
+    // Lists `directory`; false with the reason when it cannot be listed.
+    bool read(const QString& directory, QString* error);
+
+    // Every file named "dat<digits>.cnf" or "dat<digits>.json", by number
+    // and then name.
+    QList<File> files() const;
+
+private:
+    QList<File> m_files;
+};
+
+#endif // KOVRA_TOOL_CONTROLLERDIRECTORY_H
