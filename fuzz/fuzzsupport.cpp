@@ -10,6 +10,7 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -191,6 +192,24 @@ QString writeWorkFile(const QString& name, const QByteArray& data)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
         std::abort();
     return path;
+}
+
+QString writeInputFile(const QString& name, const QByteArray& data, qint64 limit, bool* oversized)
+{
+    const QString path = writeWorkFile(name, data);
+    *oversized = data.size() % 32 == 31;
+    if (*oversized && !QFile::resize(path, limit + 1 + data.size()))
+        std::abort();
+    return path;
+}
+
+void expectRefusedForSize(bool read, const QString& error)
+{
+    if (read || !error.contains(QLatin1String("exceeds the limit"))) {
+        std::fprintf(stderr, "a file over the size limit was %s\n",
+                     read ? "read" : qPrintable(QStringLiteral("refused with: ") + error));
+        std::abort();
+    }
 }
 
 size_t mutateJson(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)

@@ -39,6 +39,18 @@ QTemporaryDir& workDir();
 // then test nothing.
 QString writeWorkFile(const QString& name, const QByteArray& data);
 
+// Writes the fuzzer's input as the file `name` of workDir(), the way a
+// user hands a file to a reader, so that the reader's own opening and size
+// checks run too. One input in 32 (by its size) is made larger than `limit`
+// with a hole after its bytes, so that the size check also sees files it
+// must refuse; `*oversized` tells which. Aborts like writeWorkFile().
+QString writeInputFile(const QString& name, const QByteArray& data, qint64 limit, bool* oversized);
+
+// Aborts when a reader gave anything but its size-limit refusal for an
+// input that writeInputFile() made too large: `read` tells whether it read
+// the file, `error` is its reason.
+void expectRefusedForSize(bool read, const QString& error);
+
 // A mutator for JSON inputs (LLVMFuzzerCustomMutator). Byte-level changes
 // break the syntax of most JSON documents, so that few inputs get past the
 // parser; this one mostly changes a document as a document: it replaces a

@@ -2,10 +2,12 @@
 // error, never a crash. A network that was read must also survive a round
 // trip: what the writer makes of it reads back, and writes out the same
 // text again. Bytes that are no network are tried as a traffic state file
-// for a fixed network, so that the state reader is exercised too.
+// for a fixed network, so that the state reader is exercised too. Every
+// input is read from a file, through the readers' own size checks.
 
 #include "fuzzsupport.h"
 
+#include "tesmoinputfile.h"
 #include "tesmonetwork.h"
 #include "tesmonetworkfile.h"
 #include "tesmotrafficstate.h"
@@ -49,12 +51,22 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray json = KovraFuzz::input(data, size);
+    bool oversized = false;
+    const QString path = KovraFuzz::writeInputFile(
+        QStringLiteral("fuzz.json"), json,
+        Tesmo::InputFile::sizeLimit(Tesmo::InputFile::NetworkFile), &oversized);
 
     QString error;
     Tesmo::TrafficState* rawState = nullptr;
-    QScopedPointer<Tesmo::Network> network(
-        Tesmo::NetworkFile::parse(json, QStringLiteral("fuzz.json"), &rawState, &error));
+    QScopedPointer<Tesmo::Network> network(Tesmo::NetworkFile::read(path, &rawState, &error));
     QScopedPointer<Tesmo::TrafficState> state(rawState);
+    if (oversized) {
+        KovraFuzz::expectRefusedForSize(network, error);
+        QScopedPointer<Tesmo::TrafficState> alone(
+            Tesmo::NetworkFile::readState(path, stateHost, &error));
+        KovraFuzz::expectRefusedForSize(alone, error);
+        return 0;
+    }
     if (network) {
         const QByteArray written = Tesmo::NetworkFile::write(network.data(), state.data());
         Tesmo::TrafficState* rawAgain = nullptr;
@@ -68,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    QScopedPointer<Tesmo::TrafficState> alone(Tesmo::NetworkFile::parseState(
-        json, QStringLiteral("fuzz-state.json"), stateHost, &error));
+    QScopedPointer<Tesmo::TrafficState> alone(
+        Tesmo::NetworkFile::readState(path, stateHost, &error));
     return 0;
 }

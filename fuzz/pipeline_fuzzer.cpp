@@ -9,6 +9,7 @@
 
 #include "kovranet.h"
 #include "tesmogranule.h"
+#include "tesmoinputfile.h"
 #include "tesmonetwork.h"
 #include "tesmonetworkfile.h"
 #include "tesmostopline.h"
@@ -92,11 +93,16 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    bool oversized = false;
+    const QString path = KovraFuzz::writeInputFile(
+        QStringLiteral("network.json"), KovraFuzz::input(data, size),
+        Tesmo::InputFile::sizeLimit(Tesmo::InputFile::NetworkFile), &oversized);
     QString error;
     Tesmo::TrafficState* rawState = nullptr;
-    QScopedPointer<Tesmo::Network> network(Tesmo::NetworkFile::parse(
-        KovraFuzz::input(data, size), QStringLiteral("fuzz.json"), &rawState, &error));
+    QScopedPointer<Tesmo::Network> network(Tesmo::NetworkFile::read(path, &rawState, &error));
     QScopedPointer<Tesmo::TrafficState> state(rawState);
+    if (oversized)
+        KovraFuzz::expectRefusedForSize(network, error);
     if (!network)
         return 0;
 
