@@ -59,6 +59,20 @@ void writeProgram(Kovra::JsonSink& sink, const KovraCrossroadPrivate* d)
 
 namespace Kovra {
 
+void writePhaseValues(KovraCrossroad* crossroad, int objectId, bool green, JsonSink& sink)
+{
+    const KovraCrossroadPrivate* d = KovraCrossroadPrivate::get(crossroad);
+    sink.beginArray();
+    if (green) {
+        for (bool flag : d->greenFlags(objectId))
+            sink.boolean(flag);
+    } else {
+        for (int i = 0; i < d->phases.size(); ++i)
+            sink.number(0);
+    }
+    sink.endArray();
+}
+
 void writeCrossroad(KovraCrossroad* crossroad, bool flat, JsonSink& sink)
 {
     const KovraCrossroadPrivate* d = KovraCrossroadPrivate::get(crossroad);

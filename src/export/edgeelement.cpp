@@ -7,7 +7,6 @@
 #include "kovraedge.h"
 #include "kovraedge_p.h"
 #include "kovranode.h"
-#include "kovranode_p.h"
 
 #include <QLatin1String>
 
@@ -59,15 +58,15 @@ void writeEdge(KovraEdge* edge, bool flat, JsonSink& sink)
     sink.member(QLatin1String("id"), d->id);
     if (flat && d->source) {
         sink.member(QLatin1String("pedestrian"),
-                    KovraNodePrivate::get(d->source)->type == QLatin1String("pedestrian"));
+                    d->source->type() == QLatin1String("pedestrian"));
     }
     writePortion(sink, d->portion);
     if (d->source)
-        sink.member(QLatin1String("source"), KovraNodePrivate::get(d->source)->id);
+        sink.member(QLatin1String("source"), d->source->id());
     // An edge without a known speed limit is driven at the urban 50 km/h.
     sink.member(QLatin1String("speed"), d->speed == 0 ? 50 : d->speed);
     if (d->target)
-        sink.member(QLatin1String("target"), KovraNodePrivate::get(d->target)->id);
+        sink.member(QLatin1String("target"), d->target->id());
     if (d->tram)
         sink.member(QLatin1String("tram"), true);
 

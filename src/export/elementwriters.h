@@ -21,6 +21,10 @@ namespace Kovra {
 void writeNode(KovraNode* node, bool flat, JsonSink& sink);
 void writeEdge(KovraEdge* edge, bool flat, JsonSink& sink);
 void writeCrossroad(KovraCrossroad* crossroad, bool flat, JsonSink& sink);
+// An array of the crossroad's values per phase for the stop line or
+// crosswalk `objectId`: whether the phase is green for it (`green` true),
+// or a 0 for each phase.
+void writePhaseValues(KovraCrossroad* crossroad, int objectId, bool green, JsonSink& sink);
 void writeRoute(KovraRoute* route, JsonSink& sink);
 
 } // namespace Kovra

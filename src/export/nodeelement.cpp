@@ -6,7 +6,6 @@
 #include "jsonobjectsink.h"
 #include "kovraarith_p.h"
 #include "kovracrossroad.h"
-#include "kovracrossroad_p.h"
 #include "kovraedge.h"
 #include "kovranet.h"
 #include "kovranode.h"
@@ -41,19 +40,10 @@ int effectiveCapacity(KovraNode* node)
 void writeGreens(Kovra::JsonSink& sink, QLatin1String key, KovraCrossroad* crossroad, int tesmoid,
                  bool flat, bool green)
 {
-    const KovraCrossroadPrivate* c = KovraCrossroadPrivate::get(crossroad);
     sink.key(key);
     if (!flat)
         sink.beginArray();
-    sink.beginArray();
-    if (green) {
-        for (bool flag : c->greenFlags(tesmoid))
-            sink.boolean(flag);
-    } else {
-        for (int i = 0; i < c->phases.size(); ++i)
-            sink.number(0);
-    }
-    sink.endArray();
+    Kovra::writePhaseValues(crossroad, tesmoid, green, sink);
     if (!flat)
         sink.endArray();
 }
@@ -139,7 +129,7 @@ void writeNode(KovraNode* node, bool flat, JsonSink& sink)
     sink.member(QLatin1String("icon"), d->icon);
     sink.member(QLatin1String("id"), d->id);
     if (crossroad)
-        sink.member(QLatin1String("parent"), KovraCrossroadPrivate::get(crossroad)->id);
+        sink.member(QLatin1String("parent"), crossroad->id());
     if (flat) {
         sink.key(QLatin1String("position"));
         ElementEnvelope::writePosition(sink, d->graphPos);

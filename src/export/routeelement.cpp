@@ -5,9 +5,7 @@
 #include "elementwriters.h"
 #include "jsonobjectsink.h"
 #include "kovracrossroad.h"
-#include "kovracrossroad_p.h"
 #include "kovranode.h"
-#include "kovranode_p.h"
 #include "kovraroute.h"
 #include "kovraroute_p.h"
 
@@ -26,13 +24,12 @@ const QLatin1String Keys[2] = { QLatin1String("forward"), QLatin1String("back") 
 // Only a stop line inside a crossroad is under a signal program.
 bool isSignalised(KovraNode* node)
 {
-    return node && KovraNodePrivate::get(node)->crossroad
-            && KovraNodePrivate::get(node)->type == QLatin1String("stopline");
+    return node && node->crossroad() && node->type() == QLatin1String("stopline");
 }
 
 QString nodeId(KovraNode* node)
 {
-    return node ? KovraNodePrivate::get(node)->id : QString();
+    return node ? node->id() : QString();
 }
 
 // The index of the last signalised entry of a direction: the end of the
@@ -73,7 +70,7 @@ void writePassage(Kovra::JsonSink& sink, const KovraTraceEntry& entry)
     sink.member(QLatin1String("dist"), entry.dist);
     sink.member(QLatin1String("time"), entry.time);
     sink.endObject();
-    sink.member(QLatin1String("id"), KovraNodePrivate::get(entry.node)->id);
+    sink.member(QLatin1String("id"), entry.node->id());
     sink.endObject();
 }
 
@@ -84,7 +81,7 @@ void writePoints(Kovra::JsonSink& sink, const QList<KovraTraceEntry>& list, int 
         const KovraTraceEntry& entry = list.at(i);
         if (!isSignalised(entry.node))
             continue;
-        const KovraNodePrivate* node = KovraNodePrivate::get(entry.node);
+        KovraNode* node = entry.node;
         sink.beginObject();
         if (direction == Back) {
             sink.key(Keys[Back]);
@@ -96,7 +93,7 @@ void writePoints(Kovra::JsonSink& sink, const QList<KovraTraceEntry>& list, int 
             writePassage(sink, entry);
         }
         sink.member(QLatin1String("id"),
-                    KovraCrossroadPrivate::get(node->crossroad)->id + QLatin1Char('_') + node->id);
+                    node->crossroad()->id() + QLatin1Char('_') + node->id());
         sink.endObject();
     }
     sink.endArray();
