@@ -6,6 +6,7 @@
 
 #include "checkcommand.h"
 #include "execcommand.h"
+#include "fromosmcommand.h"
 #include "fromsumocommand.h"
 #include "graphcommand.h"
 #include "viewcommand.h"
@@ -32,6 +33,7 @@ Dispatcher::Dispatcher()
     m_commands.push_back(std::make_unique<ExecCommand>());
     m_commands.push_back(std::make_unique<ViewCommand>());
     m_commands.push_back(std::make_unique<FromSumoCommand>());
+    m_commands.push_back(std::make_unique<FromOsmCommand>());
     m_commands.push_back(std::make_unique<CheckCommand>());
 }
 

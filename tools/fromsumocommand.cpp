@@ -104,21 +104,29 @@ int FromSumoCommand::run()
     if (!output.create(&error))
         return failure(error);
 
-    Progress::begin(QStringLiteral("converting %1").arg(m_netFile));
-    Tesmo::SumoNetworkReader reader;
-    QScopedPointer<Tesmo::Network> network(reader.read(m_netFile, m_additionalFiles, &error));
-    if (!network)
-        return failure(error);
-    QScopedPointer<Tesmo::TrafficState> state(reader.takeTrafficState());
-    Console::printError(reader.report().toText());
+    return writeConversion(m_netFile, m_additionalFiles, &output, m_compact);
+}
 
-    Progress::begin(QStringLiteral("writing %1").arg(m_outDir));
-    if (!Tesmo::SumoOutput::writeDirectory(output.path(), network.data(), state.data(), reader.controllers(),
-                                           &error, m_compact)
-        || !output.commit(&error)) {
-        return failure(output.userText(error));
+int FromSumoCommand::writeConversion(const QString& netFile, const QStringList& additionalFiles,
+                                     StagedDirectory* output, bool compact)
+{
+    QString error;
+    Progress::begin(QStringLiteral("converting %1").arg(output->userText(netFile)));
+    Tesmo::SumoNetworkReader reader;
+    QScopedPointer<Tesmo::Network> network(reader.read(netFile, additionalFiles, &error));
+    if (!network)
+        return failure(output->userText(error));
+    QScopedPointer<Tesmo::TrafficState> state(reader.takeTrafficState());
+    Console::printError(output->userText(reader.report().toText()));
+
+    const QString outDir = output->directory();
+    Progress::begin(QStringLiteral("writing %1").arg(outDir));
+    if (!Tesmo::SumoOutput::writeDirectory(output->path(), network.data(), state.data(), reader.controllers(),
+                                           &error, compact)
+        || !output->commit(&error)) {
+        return failure(output->userText(error));
     }
-    const QDir dir(m_outDir);
+    const QDir dir(outDir);
     const QString networkFile = QDir::toNativeSeparators(dir.filePath(QStringLiteral("network.json")));
     const QString configDir = QDir::toNativeSeparators(dir.filePath(QStringLiteral("config")));
     QString next = QStringLiteral("kovra graph %1 --config-dir %2").arg(networkFile, configDir);
@@ -127,7 +135,7 @@ int FromSumoCommand::run()
         next += QStringLiteral(" --state %1").arg(stateFile);
     }
     Console::printError(QStringLiteral("wrote %1 (%2 controller files in %3)\nnext: %4\n")
-                            .arg(QDir::toNativeSeparators(m_outDir), QString::number(reader.controllers().size()),
+                            .arg(QDir::toNativeSeparators(outDir), QString::number(reader.controllers().size()),
                                  configDir, next));
     return ExitSuccess;
 }

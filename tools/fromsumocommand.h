@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class StagedDirectory;
+
 namespace Tesmo {
 class Network;
 class TrafficState;
@@ -20,6 +22,13 @@ class FromSumoCommand : public Command
 {
 public:
     FromSumoCommand();
+
+    // Converts the SUMO network with its additional files, writes the
+    // result into `output` (created) and puts it in place, and prints the
+    // report and the command to run next; the exit status. Paths inside
+    // `output` appear in messages as paths in the directory it replaces.
+    static int writeConversion(const QString& netFile, const QStringList& additionalFiles,
+                               StagedDirectory* output, bool compact);
 
     QString name() const override;
     QString usage() const override;

@@ -15,6 +15,8 @@ set(KOVRA_TOOL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/exitstatus.h
     ${CMAKE_CURRENT_LIST_DIR}/execcommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/execcommand.h
+    ${CMAKE_CURRENT_LIST_DIR}/fromosmcommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fromosmcommand.h
     ${CMAKE_CURRENT_LIST_DIR}/fromsumocommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fromsumocommand.h
     ${CMAKE_CURRENT_LIST_DIR}/graphcommand.cpp

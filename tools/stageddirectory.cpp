@@ -27,7 +27,19 @@ bool isConversionOutput(const QFileInfo& entry)
     const QString name = entry.fileName();
     if (entry.isFile() && !entry.isSymLink())
         return name == QLatin1String("network.json") || name == QLatin1String("state.json");
-    if (!entry.isDir() || entry.isSymLink() || name != QLatin1String("config"))
+    if (!entry.isDir() || entry.isSymLink())
+        return false;
+    // The SUMO files that "kovra from-osm" has netconvert make.
+    if (name == QLatin1String("sumo")) {
+        const QFileInfoList files = QDir(entry.filePath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                                         | QDir::Hidden | QDir::System);
+        for (const QFileInfo& file : files) {
+            if (!file.isFile() || file.isSymLink())
+                return false;
+        }
+        return true;
+    }
+    if (name != QLatin1String("config"))
         return false;
     const QFileInfoList files = QDir(entry.filePath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot
                                                                      | QDir::Hidden | QDir::System);

@@ -12,7 +12,8 @@
 //
 // An existing directory is only replaced when it holds nothing but what a
 // conversion writes (network.json, state.json, config/ with controller
-// files): anything else in it would be lost with the old directory.
+// files, sumo/ with the files netconvert made): anything else in it would be
+// lost with the old directory.
 class StagedDirectory
 {
 public:
@@ -26,6 +27,8 @@ public:
     bool create(QString* error);
     // The new directory to write into; valid after create().
     QString path() const;
+    // The directory it replaces, as given.
+    QString directory() const { return m_directory; }
     // Puts the new directory in place of the old one and removes the old.
     bool commit(QString* error);
 

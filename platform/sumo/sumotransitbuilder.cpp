@@ -85,8 +85,8 @@ bool SumoTransitBuilder::buildStops(QString* error)
                                                   .arg(record.kind, record.id, record.lane));
             return false;
         }
-        Lane* lane = c.lanes.value(record.lane);
-        if (!lane || !(lane->allowed() & Lane::Tram)) {
+        Lane* lane = stopLane(record.lane);
+        if (!lane) {
             c.report->skip(QStringLiteral("stops"), QStringLiteral("they are not on a tram lane"));
             continue;
         }
@@ -109,6 +109,28 @@ bool SumoTransitBuilder::buildStops(QString* error)
         c.report->add(SumoReport::Stops);
     }
     return true;
+}
+
+Lane* SumoTransitBuilder::stopLane(const QString& laneId) const
+{
+    const SumoBuildContext& c = *m_context;
+    Lane* lane = c.lanes.value(laneId);
+    if (lane && (lane->allowed() & Lane::Tram))
+        return lane;
+    // netconvert puts the stops of a track with a guessed sidewalk on the
+    // sidewalk, where the passengers wait: the trams halt on the track
+    // beside it.
+    if (lane)
+        return nullptr;
+    const int cut = laneId.lastIndexOf(QLatin1Char('_'));
+    const Edge* edge = cut > 0 ? c.edges.value(laneId.left(cut)) : nullptr;
+    if (!edge)
+        return nullptr;
+    for (Lane* candidate : edge->lanes()) {
+        if (candidate->allowed() & Lane::Tram)
+            return candidate;
+    }
+    return nullptr;
 }
 
 bool SumoTransitBuilder::isTram(const SumoLineRecord& line) const

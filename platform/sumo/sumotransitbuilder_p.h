@@ -6,6 +6,7 @@
 
 namespace Tesmo {
 
+class Lane;
 class SumoBuildContext;
 struct SumoAdditionalData;
 struct SumoLineRecord;
@@ -26,6 +27,10 @@ private:
     bool buildStops(QString* error);
     bool buildLine(const SumoLineRecord& line, QString* error);
     bool isTram(const SumoLineRecord& line) const;
+    // The tram lane a stop on the SUMO lane `laneId` is on: the lane
+    // itself, or for a stop on a sidewalk the edge's first tram lane; null
+    // when there is none.
+    Lane* stopLane(const QString& laneId) const;
     // The road edges of a line's route; false for an unknown route or edge.
     bool lineEdges(const SumoLineRecord& line, QStringList* edges, QString* error) const;
     // Why the graph can have no route for a converted line, or empty: the

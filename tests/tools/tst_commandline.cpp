@@ -27,7 +27,7 @@ void tst_CommandLine::help_data()
     QTest::addColumn<QStringList>("mentions");
 
     const QStringList both{QStringLiteral("graph"), QStringLiteral("exec"), QStringLiteral("view"),
-                           QStringLiteral("from-sumo"), QStringLiteral("check")};
+                           QStringLiteral("from-sumo"), QStringLiteral("from-osm"), QStringLiteral("check")};
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")}
                             << QStringLiteral("Usage: kovra graph (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])") << both;
     QTest::newRow("-h") << QStringList{QStringLiteral("-h")}
@@ -101,6 +101,7 @@ void tst_CommandLine::wrongArguments_data()
                               QStringLiteral("       kovra exec (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])"),
                               QStringLiteral("       kovra view GRAPH [-o FILE]"),
                               QStringLiteral("       kovra from-sumo NET.net.xml"),
+                              QStringLiteral("       kovra from-osm MAP.osm"),
                               QStringLiteral("       kovra check (NETWORK --config-dir DIR"),
                               QStringLiteral("       kovra --help | --version"),
                               QStringLiteral("Run 'kovra --help' for more information.")};
