@@ -28,7 +28,32 @@
 # module (one without SHARED) with the module's own dependencies in their
 # shared flavour, so that a process never holds two copies of a shared
 # library's code. Such a library must be added before the ones that use it.
+#
+#   kovra_embed(<target> <lib>...)
+#
+# does for any target (a tool or a benchmark) what a shared library does with
+# its PRIVATE_LIBS: links the shared libraries among <lib>, and takes in the
+# objects of the internal modules with their own dependencies in the shared
+# flavour.
 include(GenerateExportHeader)
+
+function(kovra_embed target)
+    set(embedded)
+    set(pending ${ARGN})
+    while(pending)
+        list(POP_FRONT pending dep)
+        if(TARGET ${dep}_internal AND NOT TARGET ${dep})
+            if(NOT dep IN_LIST embedded)
+                list(APPEND embedded ${dep})
+                target_sources(${target} PRIVATE $<TARGET_OBJECTS:${dep}_objects>)
+                get_target_property(more ${dep}_objects KOVRA_DEPENDENCIES)
+                list(APPEND pending ${more})
+            endif()
+        elseif(dep)
+            target_link_libraries(${target} PRIVATE ${dep})
+        endif()
+    endwhile()
+endfunction()
 
 function(kovra_add_library name)
     cmake_parse_arguments(L "SHARED" "OUTPUT_NAME;EXPORT_BASE_NAME"
@@ -89,30 +114,7 @@ function(kovra_add_library name)
     if(NOT L_OUTPUT_NAME)
         set(L_OUTPUT_NAME ${name})
     endif()
-    # The internal modules that the library takes in, through any depth, and
-    # what they need in turn.
-    set(embedded)
-    set(shared_private_libs)
-    set(pending ${L_PRIVATE_LIBS})
-    while(pending)
-        list(POP_FRONT pending dep)
-        if(TARGET ${dep}_internal AND NOT TARGET ${dep})
-            if(NOT dep IN_LIST embedded)
-                list(APPEND embedded ${dep})
-                get_target_property(more ${dep}_objects KOVRA_DEPENDENCIES)
-                list(APPEND pending ${more})
-            endif()
-        elseif(NOT dep IN_LIST L_LIBS)
-            list(APPEND shared_private_libs ${dep})
-        endif()
-    endwhile()
-    set(objects $<TARGET_OBJECTS:${name}_objects>)
-    foreach(module IN LISTS embedded)
-        list(APPEND objects $<TARGET_OBJECTS:${module}_objects>)
-    endforeach()
-    list(REMOVE_DUPLICATES shared_private_libs)
-
-    add_library(${name} SHARED ${objects})
+    add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objects>)
     add_library(Kovra::${name} ALIAS ${name})
     set_target_properties(${name} PROPERTIES
         AUTOMOC OFF
@@ -128,7 +130,8 @@ function(kovra_add_library name)
     target_include_directories(${name} PUBLIC
         ${build_include_dirs}
         $<INSTALL_INTERFACE:${KOVRA_INSTALL_INCLUDEDIR}>)
-    target_link_libraries(${name} PUBLIC ${L_LIBS} PRIVATE ${shared_private_libs})
+    target_link_libraries(${name} PUBLIC ${L_LIBS})
+    kovra_embed(${name} ${L_PRIVATE_LIBS})
     install(TARGETS ${name} EXPORT KovraTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
