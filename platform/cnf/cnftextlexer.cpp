@@ -1,5 +1,7 @@
 #include "cnftextlexer_p.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isSpace(QChar c)
@@ -39,6 +41,11 @@ QString describe(const QString& line, int index)
 }
 
 } // namespace
+
+bool CnfTextLexer::isBareWord(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), isBare);
+}
 
 bool CnfTextLexer::tokenize(const QString& line, QVector<CnfTextToken>* tokens, QString* error)
 {

@@ -19,6 +19,10 @@ public:
     // False with the reason in `*error` on a character that no token may
     // hold or an unterminated quoted text.
     static bool tokenize(const QString& line, QVector<CnfTextToken>* tokens, QString* error);
+
+    // Whether `text` reads back as one bare token: not empty, and only
+    // characters that a bare token may hold.
+    static bool isBareWord(const QString& text);
 };
 
 #endif // CNFTEXTLEXER_P_H

@@ -5,6 +5,7 @@ set(CNF_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/cnfphase.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfphasedef.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfprogram.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfwriter.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfassembler_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfjsonconfig_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfjsonfields_p.h
@@ -29,4 +30,5 @@ set(CNF_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/cnftextconfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnftextlexer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnftextparser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnfwriter.cpp
 )
