@@ -1,5 +1,11 @@
 #include "tesmosumooutput.h"
 
+#include "cnfcontroller.h"
+#include "cnfphase.h"
+#include "cnfphasedef.h"
+#include "cnfprogram.h"
+#include "cnfwriter.h"
+
 #include "tesmoedge.h"
 #include "tesmonetwork.h"
 #include "tesmonetworkfile.h"
@@ -61,76 +67,69 @@ bool makeDirectory(const QString& directory, QString* error)
     return false;
 }
 
-QString typeKeyword(SumoController::Kind kind)
+CnfProgram::Type programType(SumoController::Kind kind)
 {
     switch (kind) {
     case SumoController::FixedTime:
-        return QStringLiteral("fixed");
+        return CnfProgram::FixedTime;
     case SumoController::Actuated:
-        return QStringLiteral("actuated");
+        return CnfProgram::VehicleActuated;
     case SumoController::Off:
         break;
     }
-    return QStringLiteral("off");
+    return CnfProgram::Off;
+}
+
+// The controller file of a traffic light: the running program first, so
+// that the import takes it, and the phase bodies of all programs numbered
+// on from one program to the next. Empty, with the reason, when the
+// controller cannot be written.
+QByteArray controllerFile(const SumoController& controller, QString* error)
+{
+    CnfController cnf;
+    cnf.setNumber(controller.tlId());
+    int bodies = 0;
+    QList<SumoController> all = controller.furtherPrograms();
+    all.prepend(controller);
+    for (const SumoController& source : qAsConst(all)) {
+        const QSharedPointer<CnfProgram> program = QSharedPointer<CnfProgram>::create();
+        const QString programId = source.programId().isEmpty() ? QStringLiteral("0") : source.programId();
+        program->setIdentifier(programId);
+        program->setType(programType(source.kind()));
+        program->setCycle(qMax(0, source.cycle()), false);
+        program->setOffset(source.offset());
+        program->setName(QStringLiteral("%1 program %2").arg(source.sumoId(), programId));
+        const QList<SumoStage> stages = source.stages();
+        for (const SumoStage& stage : stages) {
+            const QSharedPointer<CnfPhase> phase = QSharedPointer<CnfPhase>::create();
+            phase->setId(QString::number(++bodies));
+            phase->setName(stage.name());
+            phase->setMinLength(qMax(0, stage.minLength()));
+            phase->setGreenSignalGroups(stage.greenSignalGroups());
+            const QSharedPointer<CnfPhaseDef> entry = QSharedPointer<CnfPhaseDef>::create();
+            entry->setPhase(phase);
+            entry->setPhaseInterstate(qMax(0, stage.interstage()));
+            entry->setFullLength(qMax(0, stage.fullLength()));
+            // An actuated program may shorten a stage down to SUMO's minDur.
+            if (source.kind() == SumoController::Actuated && stage.hasMinDuration())
+                entry->setProperty("minGreen", qMax(0, stage.minLength()));
+            program->addPhase(entry);
+        }
+        cnf.addProgram(program);
+    }
+    return CnfWriter::write(cnf, CnfWriter::Json, error);
 }
 
 } // namespace
 
 QString SumoOutput::controllerFileName(int tlId)
 {
-    return QStringLiteral("dat%1.json").arg(tlId, 5, 10, QLatin1Char('0'));
+    return CnfWriter::fileName(tlId, CnfWriter::Json);
 }
 
 QByteArray SumoOutput::controllerJson(const SumoController& controller)
 {
-    // The running program first, so that the import takes it; the phase
-    // bodies of all programs are numbered on from one program to the next.
-    QJsonArray phases;
-    QJsonArray programs;
-    QList<SumoController> all = controller.furtherPrograms();
-    all.prepend(controller);
-    for (const SumoController& program : qAsConst(all)) {
-        QJsonArray entries;
-        const QList<SumoStage> stages = program.stages();
-        for (const SumoStage& stage : stages) {
-            const QString id = QString::number(phases.size() + 1);
-            QJsonObject phase;
-            phase.insert(QStringLiteral("id"), id);
-            if (!stage.name().isEmpty())
-                phase.insert(QStringLiteral("name"), stage.name());
-            phase.insert(QStringLiteral("min"), qMax(0, stage.minLength()));
-            QJsonArray green;
-            for (int group : stage.greenSignalGroups())
-                green.append(group);
-            phase.insert(QStringLiteral("green"), green);
-            phases.append(phase);
-
-            QJsonObject entry;
-            entry.insert(QStringLiteral("phase"), id);
-            entry.insert(QStringLiteral("interstage"), qMax(0, stage.interstage()));
-            entry.insert(QStringLiteral("length"), qMax(0, stage.fullLength()));
-            // An actuated program may shorten a stage down to SUMO's minDur.
-            if (program.kind() == SumoController::Actuated && stage.hasMinDuration())
-                entry.insert(QStringLiteral("minGreen"), qMax(0, stage.minLength()));
-            entries.append(entry);
-        }
-
-        QJsonObject object;
-        const QString programId = program.programId().isEmpty() ? QStringLiteral("0") : program.programId();
-        object.insert(QStringLiteral("id"), programId);
-        object.insert(QStringLiteral("type"), typeKeyword(program.kind()));
-        object.insert(QStringLiteral("cycle"), qMax(0, program.cycle()));
-        object.insert(QStringLiteral("offset"), program.offset());
-        object.insert(QStringLiteral("name"), QStringLiteral("%1 program %2").arg(program.sumoId(), programId));
-        object.insert(QStringLiteral("phases"), entries);
-        programs.append(object);
-    }
-
-    QJsonObject root;
-    root.insert(QStringLiteral("controller"), controller.tlId());
-    root.insert(QStringLiteral("phases"), phases);
-    root.insert(QStringLiteral("programs"), programs);
-    return QJsonDocument(root).toJson();
+    return controllerFile(controller, nullptr);
 }
 
 QByteArray SumoOutput::stateJson(const Network* network, const TrafficState* state)
@@ -179,7 +178,15 @@ bool SumoOutput::writeControllers(const QList<SumoController>& controllers, cons
         return false;
     const QDir dir(directory);
     for (const SumoController& controller : controllers) {
-        if (!writeSmallFile(dir.filePath(controllerFileName(controller.tlId())), controllerJson(controller), error))
+        const QString fileName = dir.filePath(controllerFileName(controller.tlId()));
+        QString reason;
+        const QByteArray contents = controllerFile(controller, &reason);
+        if (contents.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("%1: cannot write the controller: %2").arg(fileName, reason);
+            return false;
+        }
+        if (!writeSmallFile(fileName, contents, error))
             return false;
     }
     return true;

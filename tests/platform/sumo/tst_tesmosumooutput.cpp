@@ -226,6 +226,14 @@ void tst_TesmoSumoOutput::unwritableDirectory()
     QVERIFY(!SumoOutput::writeControllers({controller(SumoController::FixedTime)}, config, &error));
     QCOMPARE(error, config + QStringLiteral("/dat00007.json: cannot write the file: Is a directory"));
     QCOMPARE(QDir(config).entryList(QDir::Files), QStringList());
+
+    // A controller that no file can hold is refused, not written for the
+    // import to reject later.
+    SumoController twice = controller(SumoController::FixedTime);
+    twice.setStages({stage({1, 1}, 40, 5, 10, false)});
+    QVERIFY(!SumoOutput::writeControllers({twice}, temp.path(), &error));
+    QCOMPARE(error, temp.filePath(QStringLiteral("dat00007.json"))
+                 + QStringLiteral(": cannot write the controller: controller 7, phase '1': signal group 1 is listed twice"));
 }
 
 QTEST_GUILESS_MAIN(tst_TesmoSumoOutput)
