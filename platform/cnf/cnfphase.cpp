@@ -16,6 +16,17 @@ CnfPhase::CnfPhase()
 
 CnfPhase::~CnfPhase() = default;
 
+QSharedPointer<CnfPhase> CnfPhase::create(const QString& id, const QString& name, int minLength,
+                                          const QList<int>& greenSignalGroups)
+{
+    const QSharedPointer<CnfPhase> phase = QSharedPointer<CnfPhase>::create();
+    phase->d->id = id;
+    phase->d->name = name;
+    phase->d->minLength = minLength;
+    phase->d->greenSignalGroups = greenSignalGroups;
+    return phase;
+}
+
 QString CnfPhase::id() const
 {
     return d->id;

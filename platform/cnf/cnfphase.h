@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QScopedPointer>
+#include <QSharedPointer>
 #include <QString>
 
 class CnfPhasePrivate;
@@ -15,6 +16,10 @@ class CnfPhase
 public:
     CnfPhase();
     ~CnfPhase();
+
+    // A body with these fields, to be shared by the entries that run it.
+    static QSharedPointer<CnfPhase> create(const QString& id, const QString& name, int minLength,
+                                           const QList<int>& greenSignalGroups);
 
     // The identifier by which the configuration file refers to the body.
     QString id() const;

@@ -18,6 +18,16 @@ CnfPhaseDef::CnfPhaseDef(QObject* parent)
 
 CnfPhaseDef::~CnfPhaseDef() = default;
 
+QSharedPointer<CnfPhaseDef> CnfPhaseDef::create(const QSharedPointer<CnfPhase>& phase, int interstage,
+                                                int fullLength)
+{
+    const QSharedPointer<CnfPhaseDef> entry = QSharedPointer<CnfPhaseDef>::create();
+    entry->setPhase(phase);
+    entry->setPhaseInterstate(interstage);
+    entry->setFullLength(fullLength);
+    return entry;
+}
+
 QSharedPointer<CnfPhase> CnfPhaseDef::phase() const
 {
     return d->phase;

@@ -22,6 +22,11 @@ public:
     explicit CnfPhaseDef(QObject* parent = nullptr);
     ~CnfPhaseDef() override;
 
+    // An entry that runs `phase` after `interstage` seconds for `fullLength`
+    // seconds in all.
+    static QSharedPointer<CnfPhaseDef> create(const QSharedPointer<CnfPhase>& phase, int interstage,
+                                              int fullLength);
+
     // The phase body; several entries may share one.
     QSharedPointer<CnfPhase> phase() const;
     void setPhase(const QSharedPointer<CnfPhase>& phase);

@@ -101,15 +101,10 @@ QByteArray controllerFile(const SumoController& controller, QString* error)
         program->setName(QStringLiteral("%1 program %2").arg(source.sumoId(), programId));
         const QList<SumoStage> stages = source.stages();
         for (const SumoStage& stage : stages) {
-            const QSharedPointer<CnfPhase> phase = QSharedPointer<CnfPhase>::create();
-            phase->setId(QString::number(++bodies));
-            phase->setName(stage.name());
-            phase->setMinLength(qMax(0, stage.minLength()));
-            phase->setGreenSignalGroups(stage.greenSignalGroups());
-            const QSharedPointer<CnfPhaseDef> entry = QSharedPointer<CnfPhaseDef>::create();
-            entry->setPhase(phase);
-            entry->setPhaseInterstate(qMax(0, stage.interstage()));
-            entry->setFullLength(qMax(0, stage.fullLength()));
+            const QSharedPointer<CnfPhaseDef> entry = CnfPhaseDef::create(
+                CnfPhase::create(QString::number(++bodies), stage.name(), qMax(0, stage.minLength()),
+                                 stage.greenSignalGroups()),
+                qMax(0, stage.interstage()), qMax(0, stage.fullLength()));
             // An actuated program may shorten a stage down to SUMO's minDur.
             if (source.kind() == SumoController::Actuated && stage.hasMinDuration())
                 entry->setProperty("minGreen", qMax(0, stage.minLength()));

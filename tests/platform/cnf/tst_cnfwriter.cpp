@@ -54,25 +54,6 @@ QList<int> sharing(const CnfController& controller)
     return result;
 }
 
-QSharedPointer<CnfPhase> body(const QString& id, const QString& name, int min, const QList<int>& green)
-{
-    const QSharedPointer<CnfPhase> phase = QSharedPointer<CnfPhase>::create();
-    phase->setId(id);
-    phase->setName(name);
-    phase->setMinLength(min);
-    phase->setGreenSignalGroups(green);
-    return phase;
-}
-
-QSharedPointer<CnfPhaseDef> entry(const QSharedPointer<CnfPhase>& phase, int interstage, int length)
-{
-    const QSharedPointer<CnfPhaseDef> result = QSharedPointer<CnfPhaseDef>::create();
-    result->setPhase(phase);
-    result->setPhaseInterstate(interstage);
-    result->setFullLength(length);
-    return result;
-}
-
 QSharedPointer<CnfProgram> program(const QString& id, CnfProgram::Type type, int cycleTenths)
 {
     const QSharedPointer<CnfProgram> result = QSharedPointer<CnfProgram>::create();
@@ -87,24 +68,24 @@ QSharedPointer<CnfProgram> program(const QString& id, CnfProgram::Type type, int
 void fillAwkward(CnfController* controller)
 {
     controller->setNumber(123456);
-    const QSharedPointer<CnfPhase> spaced = body("main road", "say \"hi\" \\ # not a comment", 0, {0, 7});
-    const QSharedPointer<CnfPhase> dark = body("#2", QString(), 3, {});
-    const QSharedPointer<CnfPhase> utf8 = body(QStringLiteral("stra\u00DFe"), QStringLiteral("tab\there"), 1, {2});
+    const QSharedPointer<CnfPhase> spaced = CnfPhase::create("main road", "say \"hi\" \\ # not a comment", 0, {0, 7});
+    const QSharedPointer<CnfPhase> dark = CnfPhase::create("#2", QString(), 3, {});
+    const QSharedPointer<CnfPhase> utf8 = CnfPhase::create(QStringLiteral("stra\u00DFe"), QStringLiteral("tab\there"), 1, {2});
 
     const QSharedPointer<CnfProgram> odd = program("p 1", CnfProgram::Type(7), 1205);
     odd->setOffset(-2147483647 - 1);
     odd->setName(QStringLiteral("\u00C9v\u00E9nement"));
-    odd->addPhase(entry(spaced, 0, 60));
-    odd->addPhase(entry(dark, 2147483647, 0));
-    odd->addPhase(entry(spaced, 5, 60));
+    odd->addPhase(CnfPhaseDef::create(spaced, 0, 60));
+    odd->addPhase(CnfPhaseDef::create(dark, 2147483647, 0));
+    odd->addPhase(CnfPhaseDef::create(spaced, 5, 60));
     controller->addProgram(odd);
 
     const QSharedPointer<CnfProgram> actuated = program("2", CnfProgram::VehicleActuated, 2147483647);
-    const QSharedPointer<CnfPhaseDef> notServed = entry(utf8, 4, 20);
+    const QSharedPointer<CnfPhaseDef> notServed = CnfPhaseDef::create(utf8, 4, 20);
     notServed->setProperty("recall", QStringLiteral("none"));
     notServed->setProperty("minGreen", 0);
     actuated->addPhase(notServed);
-    const QSharedPointer<CnfPhaseDef> spelled = entry(spaced, 4, 20);
+    const QSharedPointer<CnfPhaseDef> spelled = CnfPhaseDef::create(spaced, 4, 20);
     spelled->setProperty("recall", QStringLiteral("on demand"));
     actuated->addPhase(spelled);
     controller->addProgram(actuated);
@@ -204,7 +185,7 @@ void TestCnfWriter::unwritableControllers_data()
         return Build([phase](CnfController* controller) {
             controller->setNumber(4);
             const QSharedPointer<CnfProgram> fixed = program("1", CnfProgram::FixedTime, 600);
-            fixed->addPhase(entry(phase, 3, 60));
+            fixed->addPhase(CnfPhaseDef::create(phase, 3, 60));
             controller->addProgram(fixed);
         });
     };
@@ -213,25 +194,25 @@ void TestCnfWriter::unwritableControllers_data()
         << Build([](CnfController* controller) { controller->setNumber(-1); }) << CnfWriter::Json
         << "controller -1: the controller number must not be negative";
     QTest::newRow("negative minimum length")
-        << running(body("a", QString(), -1, {1})) << CnfWriter::Text
+        << running(CnfPhase::create("a", QString(), -1, {1})) << CnfWriter::Text
         << "controller 4, phase 'a': the minimum length must not be negative";
     QTest::newRow("signal group twice")
-        << running(body("a", QString(), 5, {1, 2, 1})) << CnfWriter::Json
+        << running(CnfPhase::create("a", QString(), 5, {1, 2, 1})) << CnfWriter::Json
         << "controller 4, phase 'a': signal group 1 is listed twice";
     QTest::newRow("negative signal group")
-        << running(body("a", QString(), 5, {-2})) << CnfWriter::Json
+        << running(CnfPhase::create("a", QString(), 5, {-2})) << CnfWriter::Json
         << "controller 4, phase 'a': signal group -2 is negative";
     QTest::newRow("phase without identifier")
-        << running(body(QString(), QString(), 5, {1})) << CnfWriter::Text
+        << running(CnfPhase::create(QString(), QString(), 5, {1})) << CnfWriter::Text
         << "controller 4: a phase has no identifier";
     QTest::newRow("newline in a name, cnf")
-        << running(body("a", "two\nlines", 5, {1})) << CnfWriter::Text
+        << running(CnfPhase::create("a", "two\nlines", 5, {1})) << CnfWriter::Text
         << "controller 4, phase 'a': a text with a control character cannot be written in a .cnf file";
     QTest::newRow("two bodies with one identifier")
         << Build([](CnfController* controller) {
                const QSharedPointer<CnfProgram> fixed = program("1", CnfProgram::FixedTime, 600);
-               fixed->addPhase(entry(body("a", QString(), 5, {1}), 3, 30));
-               fixed->addPhase(entry(body("a", QString(), 5, {2}), 3, 30));
+               fixed->addPhase(CnfPhaseDef::create(CnfPhase::create("a", QString(), 5, {1}), 3, 30));
+               fixed->addPhase(CnfPhaseDef::create(CnfPhase::create("a", QString(), 5, {2}), 3, 30));
                controller->addProgram(fixed);
            })
         << CnfWriter::Json << "controller 0, phase 'a': two phase bodies have this identifier";
@@ -244,14 +225,14 @@ void TestCnfWriter::unwritableControllers_data()
     QTest::newRow("entry without phase")
         << Build([](CnfController* controller) {
                const QSharedPointer<CnfProgram> fixed = program("1", CnfProgram::FixedTime, 600);
-               fixed->addPhase(entry(QSharedPointer<CnfPhase>(), 3, 30));
+               fixed->addPhase(CnfPhaseDef::create(QSharedPointer<CnfPhase>(), 3, 30));
                controller->addProgram(fixed);
            })
         << CnfWriter::Json << "controller 0, program '1', entry 1: the entry has no phase";
     QTest::newRow("negative minGreen")
         << Build([](CnfController* controller) {
                const QSharedPointer<CnfProgram> actuated = program("1", CnfProgram::VehicleActuated, 600);
-               const QSharedPointer<CnfPhaseDef> first = entry(body("a", QString(), 5, {1}), 3, 30);
+               const QSharedPointer<CnfPhaseDef> first = CnfPhaseDef::create(CnfPhase::create("a", QString(), 5, {1}), 3, 30);
                first->setProperty("minGreen", -4);
                actuated->addPhase(first);
                controller->addProgram(actuated);
