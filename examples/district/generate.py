@@ -13,12 +13,15 @@ Run it from anywhere; it writes network.json next to itself:
     python3 examples/district/generate.py
 
 The output depends on nothing but this file, so running it again gives the
-same bytes.
+same bytes. With --check it writes nothing and fails, naming the first line
+that differs, when network.json is not what it makes; the test suite runs
+that check.
 """
 
 import json
 import math
 import os
+import sys
 
 # ---------------------------------------------------------------------------
 # The district: junctions, roads and traffic.
@@ -611,10 +614,36 @@ def encode(value, indent=0, lead=0):
     return brackets[0] + "\n" + body + "\n" + " " * indent + brackets[1]
 
 
+def check(path, text):
+    """Whether the file at path holds text; if not, says where they part."""
+    try:
+        with open(path, encoding="utf-8", newline="") as existing:
+            current = existing.read()
+    except OSError as error:
+        print(f"{path}: cannot read the file: {error.strerror}", file=sys.stderr)
+        return False
+    if current == text:
+        return True
+    made, kept = text.split("\n"), current.split("\n")
+    line = next((i for i, (a, b) in enumerate(zip(made, kept)) if a != b), min(len(made), len(kept)))
+    print(f"{path}:{line + 1}: differs from what generate.py makes", file=sys.stderr)
+    print(f"  in the file: {kept[line] if line < len(kept) else '(end of file)'}", file=sys.stderr)
+    print(f"  generated:   {made[line] if line < len(made) else '(end of file)'}", file=sys.stderr)
+    print("Run python3 examples/district/generate.py and commit the script and network.json together.",
+          file=sys.stderr)
+    return False
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "network.json"), "w", encoding="utf-8") as out:
-        out.write(encode(build()) + "\n")
+    path = os.path.join(here, "network.json")
+    text = encode(build()) + "\n"
+    if sys.argv[1:] == ["--check"]:
+        sys.exit(0 if check(path, text) else 1)
+    if sys.argv[1:]:
+        sys.exit("usage: generate.py [--check]")
+    with open(path, "w", encoding="utf-8", newline="") as out:
+        out.write(text)
 
 
 if __name__ == "__main__":
