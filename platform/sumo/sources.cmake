@@ -20,6 +20,7 @@ set(TESMOSUMO_PRIVATE_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/sumoroadbuilder_p.h
     ${CMAKE_CURRENT_LIST_DIR}/sumosignalbuilder_p.h
     ${CMAKE_CURRENT_LIST_DIR}/sumosignalplan_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/sumotext_p.h
     ${CMAKE_CURRENT_LIST_DIR}/sumotransitbuilder_p.h
     ${CMAKE_CURRENT_LIST_DIR}/sumovehicleclasses_p.h
     ${CMAKE_CURRENT_LIST_DIR}/sumoxmllimits_p.h

@@ -1,6 +1,7 @@
 #include "sumoadditionalparser_p.h"
 
 #include "sumonetparser_p.h"
+#include "sumotext_p.h"
 #include "sumoxmlreader_p.h"
 
 namespace Tesmo {
@@ -51,11 +52,11 @@ bool SumoAdditionalParser::readDocument()
     if (!m_reader->readNextChild()) {
         if (!m_reader->finish())
             return false;
-        return m_reader->fail(QStringLiteral("not a SUMO additional file: the file holds no XML element"));
+        return m_reader->fail(SumoText::tr("not a SUMO additional file: the file holds no XML element"));
     }
     const QStringRef root = m_reader->name();
     if (!isAdditionalRoot(root)) {
-        return m_reader->fail(QStringLiteral("not a SUMO additional or route file: the root element is <%1>, "
+        return m_reader->fail(SumoText::tr("not a SUMO additional or route file: the root element is <%1>, "
                                              "not <additional>, <add>, <routes>, <tlLogics> or <ptLines>")
                                   .arg(root));
     }
@@ -222,7 +223,7 @@ bool SumoAdditionalParser::flowRate(double* rate)
     if (!readRate(rate))
         return false;
     if (*rate < 0.0 && *rate != -1.0)
-        return m_reader->fail(QStringLiteral("<flow id=\"%1\">: a negative rate").arg(m_reader->text("id")));
+        return m_reader->fail(SumoText::tr("<flow id=\"%1\">: a negative rate").arg(m_reader->text("id")));
     return true;
 }
 
@@ -243,7 +244,7 @@ bool SumoAdditionalParser::readRate(double* rate)
             bool ok = false;
             value = period.midRef(4, period.size() - 5).toDouble(&ok);
             if (!ok || !(value > 0.0) || value > 1e9) {
-                return m_reader->fail(QStringLiteral("<flow>: the attribute \"period\" is not a rate: '%1'")
+                return m_reader->fail(SumoText::tr("<flow>: the attribute \"period\" is not a rate: '%1'")
                                           .arg(period));
             }
             *rate = value * 3600.0;

@@ -2,6 +2,7 @@
 
 #include "sumoadditionaldata_p.h"
 #include "sumobuildcontext_p.h"
+#include "sumotext_p.h"
 #include "tesmoedge.h"
 #include "tesmotrafficstate.h"
 
@@ -65,7 +66,7 @@ TrafficState* SumoFlowBuilder::build(QString* error)
     int used = 0;
     for (const SumoFlowRecord& flow : m_data.flows) {
         if (!(flow.rate > 0.0)) {
-            c.report->skip(QStringLiteral("flows"), QStringLiteral("they give no rate"));
+            c.report->skip(SumoText::tr("flows"), SumoText::tr("they give no rate"));
             continue;
         }
         // A flow on a route distribution splits its rate over the routes
@@ -75,7 +76,7 @@ TrafficState* SumoFlowBuilder::build(QString* error)
             QString missing;
             routes = m_data.routeShares(flow.routeId, flow.edges, flow.routeChoices, &missing);
             if (routes.isEmpty() && !missing.isEmpty()) {
-                *error = c.errorAt(flow.source, QStringLiteral("<flow id=\"%1\">: unknown route '%2'")
+                *error = c.errorAt(flow.source, SumoText::tr("<flow id=\"%1\">: unknown route '%2'")
                                                     .arg(flow.id, missing));
                 return nullptr;
             }
@@ -83,13 +84,13 @@ TrafficState* SumoFlowBuilder::build(QString* error)
         if (routes.isEmpty() && !flow.from.isEmpty())
             routes.append(qMakePair(QStringList{flow.from}, 1.0));
         if (routes.isEmpty()) {
-            c.report->skip(QStringLiteral("flows"), QStringLiteral("they have no route"));
+            c.report->skip(SumoText::tr("flows"), SumoText::tr("they have no route"));
             continue;
         }
         for (const auto& route : qAsConst(routes)) {
             for (const QString& edge : route.first) {
                 if (!c.edges.contains(edge)) {
-                    *error = c.errorAt(flow.source, QStringLiteral("<flow id=\"%1\">: unknown road edge '%2'")
+                    *error = c.errorAt(flow.source, SumoText::tr("<flow id=\"%1\">: unknown road edge '%2'")
                                                         .arg(flow.id, edge));
                     return nullptr;
                 }
@@ -112,7 +113,7 @@ TrafficState* SumoFlowBuilder::build(QString* error)
                 const QString& from = edges.at(i - 1);
                 const QString& to = edges.at(i);
                 if (!c.movements.value(from).contains(to)) {
-                    c.report->skip(QStringLiteral("route steps"), QStringLiteral("no lane connection leads that way"));
+                    c.report->skip(SumoText::tr("route steps"), SumoText::tr("no lane connection leads that way"));
                     continue;
                 }
                 meet(from);

@@ -1,6 +1,7 @@
 #include "sumonetparser_p.h"
 
 #include "sumonetdata_p.h"
+#include "sumotext_p.h"
 #include "sumovehicleclasses_p.h"
 #include "sumoxmlreader_p.h"
 
@@ -44,10 +45,10 @@ bool SumoNetParser::readNet()
     if (!m_reader->readNextChild()) {
         if (!m_reader->finish())
             return false;
-        return m_reader->fail(QStringLiteral("not a SUMO network: the file holds no XML element"));
+        return m_reader->fail(SumoText::tr("not a SUMO network: the file holds no XML element"));
     }
     if (m_reader->name() != QLatin1String("net")) {
-        return m_reader->fail(QStringLiteral("not a SUMO network: the root element is <%1>, not <net>")
+        return m_reader->fail(SumoText::tr("not a SUMO network: the root element is <%1>, not <net>")
                                   .arg(m_reader->name()));
     }
     while (m_reader->readNextChild()) {
@@ -95,7 +96,7 @@ bool SumoNetParser::readEdge()
     else if (function == QLatin1String("connector"))
         edge.function = SumoEdgeRecord::Connector;
     else
-        return m_reader->fail(QStringLiteral("<edge id=\"%1\">: unknown function '%2'").arg(edge.id, function));
+        return m_reader->fail(SumoText::tr("<edge id=\"%1\">: unknown function '%2'").arg(edge.id, function));
     if (edge.function == SumoEdgeRecord::Normal) {
         if (!m_reader->requiredText("from", &edge.from) || !m_reader->requiredText("to", &edge.to))
             return false;
@@ -125,20 +126,20 @@ bool SumoNetParser::readLane(QVector<SumoLaneRecord>* lanes)
         return false;
     }
     if (!m_reader->hasAttribute("shape"))
-        return m_reader->fail(QStringLiteral("<lane id=\"%1\"> lacks the attribute \"shape\"").arg(lane.id));
+        return m_reader->fail(SumoText::tr("<lane id=\"%1\"> lacks the attribute \"shape\"").arg(lane.id));
     if (!m_reader->shape("shape", &lane.shape, &lane.heights))
         return false;
     if (lane.shape.size() < 2)
-        return m_reader->fail(QStringLiteral("<lane id=\"%1\">: the shape has fewer than two points").arg(lane.id));
+        return m_reader->fail(SumoText::tr("<lane id=\"%1\">: the shape has fewer than two points").arg(lane.id));
     lane.length = lane.shape.length();
     if (!m_reader->number("length", &lane.length))
         return false;
     if (lane.index < 0) {
-        return m_reader->fail(QStringLiteral("<lane id=\"%1\">: the index %2 is negative")
+        return m_reader->fail(SumoText::tr("<lane id=\"%1\">: the index %2 is negative")
                                   .arg(lane.id, QString::number(lane.index)));
     }
     if (lane.length < 0.0 || lane.speed < 0.0)
-        return m_reader->fail(QStringLiteral("<lane id=\"%1\">: a negative length or speed").arg(lane.id));
+        return m_reader->fail(SumoText::tr("<lane id=\"%1\">: a negative length or speed").arg(lane.id));
 
     const bool hasAllow = m_reader->hasAttribute("allow");
     const bool hasDisallow = m_reader->hasAttribute("disallow");
@@ -213,7 +214,7 @@ bool SumoNetParser::readTlLogic(SumoXmlReader* reader, QVector<SumoTlLogicRecord
             return false;
         }
         if (phase.duration < 0.0) {
-            return reader->fail(QStringLiteral("<tlLogic id=\"%1\">: a phase with the negative duration %2")
+            return reader->fail(SumoText::tr("<tlLogic id=\"%1\">: a phase with the negative duration %2")
                                     .arg(logic.id, QString::number(phase.duration)));
         }
         phase.name = reader->text("name");

@@ -2,6 +2,7 @@
 
 #include "sumobuildcontext_p.h"
 #include "sumogeometry_p.h"
+#include "sumotext_p.h"
 #include "tesmoconnection.h"
 #include "tesmocrosswalk.h"
 #include "tesmoedge.h"
@@ -99,7 +100,7 @@ bool SumoRoadBuilder::buildJunctions(QString* error)
         if (record.type == QLatin1String("internal"))
             continue;
         if (c.nodes.contains(record.id)) {
-            *error = c.errorAt(record.line, QStringLiteral("a second junction with the id '%1'").arg(record.id));
+            *error = c.errorAt(record.line, SumoText::tr("a second junction with the id '%1'").arg(record.id));
             return false;
         }
         Node* node = new Node(c.newId(), c.network);
@@ -120,7 +121,7 @@ bool SumoRoadBuilder::buildEdges(QString* error)
     QSet<QString> seen;
     for (const SumoEdgeRecord& record : c.net.edges) {
         if (seen.contains(record.id)) {
-            *error = c.errorAt(record.line, QStringLiteral("a second edge with the id '%1'").arg(record.id));
+            *error = c.errorAt(record.line, SumoText::tr("a second edge with the id '%1'").arg(record.id));
             return false;
         }
         seen.insert(record.id);
@@ -128,12 +129,12 @@ bool SumoRoadBuilder::buildEdges(QString* error)
         case SumoEdgeRecord::Normal:
             break;
         case SumoEdgeRecord::WalkingArea:
-            c.report->skip(QStringLiteral("walking areas"),
-                           QStringLiteral("pedestrian areas are not part of the road network"));
+            c.report->skip(SumoText::tr("walking areas"),
+                           SumoText::tr("pedestrian areas are not part of the road network"));
             continue;
         case SumoEdgeRecord::Connector:
-            c.report->skip(QStringLiteral("district connectors"),
-                           QStringLiteral("they join traffic zones, not junctions"));
+            c.report->skip(SumoText::tr("district connectors"),
+                           SumoText::tr("they join traffic zones, not junctions"));
             continue;
         case SumoEdgeRecord::Internal:
         case SumoEdgeRecord::Crossing:
@@ -141,7 +142,7 @@ bool SumoRoadBuilder::buildEdges(QString* error)
         }
         if (!c.nodes.contains(record.from) || !c.nodes.contains(record.to)) {
             const QString missing = c.nodes.contains(record.from) ? record.to : record.from;
-            *error = c.errorAt(record.line, QStringLiteral("<edge id=\"%1\">: unknown junction '%2'")
+            *error = c.errorAt(record.line, SumoText::tr("<edge id=\"%1\">: unknown junction '%2'")
                                                 .arg(record.id, missing));
             return false;
         }
@@ -166,11 +167,11 @@ void SumoRoadBuilder::buildEdge(const SumoEdgeRecord& record)
                      [](const SumoLaneRecord* a, const SumoLaneRecord* b) { return a->index < b->index; });
     const int sidewalks = record.lanes.size() - lanes.size();
     if (lanes.isEmpty()) {
-        c.report->skip(QStringLiteral("footpaths"), QStringLiteral("edges that only pedestrians use"));
+        c.report->skip(SumoText::tr("footpaths"), SumoText::tr("edges that only pedestrians use"));
         return;
     }
     if (sidewalks > 0) {
-        c.report->skip(QStringLiteral("sidewalk lanes"), QStringLiteral("pedestrians cross at the crosswalks"),
+        c.report->skip(SumoText::tr("sidewalk lanes"), SumoText::tr("pedestrians cross at the crosswalks"),
                        sidewalks);
     }
 
@@ -211,7 +212,7 @@ void SumoRoadBuilder::buildCrossings()
         if (record.function != SumoEdgeRecord::Crossing)
             continue;
         if (record.lanes.isEmpty()) {
-            c.report->skip(QStringLiteral("crossings"), QStringLiteral("a crossing without a lane has no shape"));
+            c.report->skip(SumoText::tr("crossings"), SumoText::tr("a crossing without a lane has no shape"));
             continue;
         }
         const SumoLaneRecord& lane = record.lanes.first();
@@ -224,7 +225,7 @@ void SumoRoadBuilder::buildCrossings()
         }
         Node* node = c.nodes.value(junction);
         if (!node) {
-            c.report->skip(QStringLiteral("crossings"), QStringLiteral("no junction lists their lane"));
+            c.report->skip(SumoText::tr("crossings"), SumoText::tr("no junction lists their lane"));
             continue;
         }
         CrossWalk* walk = new CrossWalk(c.newId(), node);
@@ -263,7 +264,7 @@ bool SumoRoadBuilder::buildConnection(const SumoConnectionRecord& record, QStrin
     const SumoEdgeRecord* from = c.edgeRecord(record.from);
     const SumoEdgeRecord* to = c.edgeRecord(record.to);
     if (!from || !to) {
-        *error = c.errorAt(record.line, QStringLiteral("%1: unknown edge '%2'")
+        *error = c.errorAt(record.line, SumoText::tr("%1: unknown edge '%2'")
                                             .arg(connectionText(record), from ? record.to : record.from));
         return false;
     }
@@ -282,7 +283,7 @@ bool SumoRoadBuilder::buildConnection(const SumoConnectionRecord& record, QStrin
     const SumoLaneRecord* fromLane = c.laneRecord(record.from, record.fromLane);
     const SumoLaneRecord* toLane = c.laneRecord(record.to, record.toLane);
     if (!fromLane || !toLane) {
-        *error = c.errorAt(record.line, QStringLiteral("%1: the edge '%2' has no lane %3")
+        *error = c.errorAt(record.line, SumoText::tr("%1: the edge '%2' has no lane %3")
                                             .arg(connectionText(record), fromLane ? record.to : record.from,
                                                  QString::number(fromLane ? record.toLane : record.fromLane)));
         return false;
@@ -290,12 +291,12 @@ bool SumoRoadBuilder::buildConnection(const SumoConnectionRecord& record, QStrin
     Lane* startLane = c.lanes.value(fromLane->id);
     Lane* endLane = c.lanes.value(toLane->id);
     if (!startLane || !endLane) {
-        c.report->skip(QStringLiteral("sidewalk connections"), QStringLiteral("they join sidewalks"));
+        c.report->skip(SumoText::tr("sidewalk connections"), SumoText::tr("they join sidewalks"));
         return true;
     }
     int dir = Connection::Straight;
     if (!direction(record.dir, &dir)) {
-        *error = c.errorAt(record.line, QStringLiteral("%1: unknown direction '%2'")
+        *error = c.errorAt(record.line, SumoText::tr("%1: unknown direction '%2'")
                                             .arg(connectionText(record), record.dir));
         return false;
     }
@@ -304,8 +305,8 @@ bool SumoRoadBuilder::buildConnection(const SumoConnectionRecord& record, QStrin
     // reverses at its end; each direction is a SUMO line of its own, and the
     // turn would join the two into a ring in which no tram line begins.
     if (dir == Connection::UTurn && isTramTrack(*startLane) && isTramTrack(*endLane)) {
-        c.report->skip(QStringLiteral("tram turnarounds"),
-                       QStringLiteral("a tram reverses there at the end of its line; each direction is a line of "
+        c.report->skip(SumoText::tr("tram turnarounds"),
+                       SumoText::tr("a tram reverses there at the end of its line; each direction is a line of "
                                       "its own"));
         return true;
     }

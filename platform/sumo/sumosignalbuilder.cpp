@@ -3,6 +3,7 @@
 #include "sumoadditionaldata_p.h"
 #include "sumobuildcontext_p.h"
 #include "sumosignalplan_p.h"
+#include "sumotext_p.h"
 #include "tesmoconnection.h"
 #include "tesmoedge.h"
 #include "tesmogranule.h"
@@ -72,10 +73,10 @@ bool SumoSignalBuilder::build(QList<SumoController>* controllers, QString* error
     for (const QString& tl : qAsConst(c.linkedTrafficLights)) {
         if (programs.contains(tl))
             continue;
-        c.report->skip(QStringLiteral("traffic lights without program"),
-                       QStringLiteral("no <tlLogic> gives their states (rail signals, rail crossings), so the "
+        c.report->skip(SumoText::tr("traffic lights without program"),
+                       SumoText::tr("no <tlLogic> gives their states (rail signals, rail crossings), so the "
                                       "connections they name are not signalised"));
-        c.report->addNote(QStringLiteral("traffic light '%1' has no <tlLogic>: its %2 connections are not signalised")
+        c.report->addNote(SumoText::tr("traffic light '%1' has no <tlLogic>: its %2 connections are not signalised")
                               .arg(tl, QString::number(c.links.value(tl).size())));
     }
 
@@ -98,14 +99,14 @@ bool SumoSignalBuilder::phaseStates(const SumoTlLogicRecord& logic, QVector<QStr
     // Only a dark traffic light may do without phases.
     if (logic.phases.isEmpty() && logic.type != QLatin1String("off")) {
         *error = c.errorAt(SumoSource{file, logic.line},
-                           QStringLiteral("<tlLogic id=\"%1\"> has no phases").arg(logic.id));
+                           SumoText::tr("<tlLogic id=\"%1\"> has no phases").arg(logic.id));
         return false;
     }
     const int signalCount = logic.phases.isEmpty() ? 0 : logic.phases.first().state.size();
     for (const SumoPhaseRecord& phase : logic.phases) {
         if (phase.state.size() != signalCount) {
             *error = c.errorAt(SumoSource{file, phase.line},
-                               QStringLiteral("<tlLogic id=\"%1\">: the phases have states of different "
+                               SumoText::tr("<tlLogic id=\"%1\">: the phases have states of different "
                                               "lengths (%2 and %3)")
                                    .arg(logic.id, QString::number(signalCount), QString::number(phase.state.size())));
             return false;
@@ -115,7 +116,7 @@ bool SumoSignalBuilder::phaseStates(const SumoTlLogicRecord& logic, QVector<QStr
             normalised[i] = SumoSignalPlan::normalised(phase.state.at(i));
             if (normalised.at(i).isNull()) {
                 *error = c.errorAt(SumoSource{file, phase.line},
-                                   QStringLiteral("<tlLogic id=\"%1\">: unknown signal state '%2'")
+                                   SumoText::tr("<tlLogic id=\"%1\">: unknown signal state '%2'")
                                        .arg(logic.id, phase.state.at(i)));
                 return false;
             }
@@ -132,7 +133,7 @@ bool SumoSignalBuilder::buildTrafficLight(int tlId, const QList<const SumoTlLogi
     const QString id = loaded.first()->id;
     const QVector<SumoLink> links = c.links.value(id);
     if (links.isEmpty()) {
-        c.report->skip(QStringLiteral("traffic lights"), QStringLiteral("they control no connection between road edges"));
+        c.report->skip(SumoText::tr("traffic lights"), SumoText::tr("they control no connection between road edges"));
         return true;
     }
     // The running program first, then the others in load order.
@@ -151,7 +152,7 @@ bool SumoSignalBuilder::buildTrafficLight(int tlId, const QList<const SumoTlLogi
         for (int p = 0; p < programs.size(); ++p) {
             const int signalCount = states.at(p).isEmpty() ? 0 : states.at(p).first().size();
             if (link.linkIndex >= signalCount && !states.at(p).isEmpty()) {
-                *error = c.errorAt(link.line, QStringLiteral("<connection>: link index %1 of traffic light '%2' is "
+                *error = c.errorAt(link.line, SumoText::tr("<connection>: link index %1 of traffic light '%2' is "
                                                              "beyond the %3 signals of its program '%4'")
                                                   .arg(QString::number(link.linkIndex), id,
                                                        QString::number(signalCount), programs.at(p)->programId));
@@ -197,12 +198,12 @@ bool SumoSignalBuilder::buildTrafficLight(int tlId, const QList<const SumoTlLogi
         groupOfLink.insert(it.key(), group);
     }
     if (uncontrolled > 0) {
-        c.report->skip(QStringLiteral("signal links without green"),
-                       QStringLiteral("no phase gives them green, so their movements have no signal group"),
+        c.report->skip(SumoText::tr("signal links without green"),
+                       SumoText::tr("no phase gives them green, so their movements have no signal group"),
                        uncontrolled);
     }
     if (groupColumns.isEmpty()) {
-        c.report->addNote(QStringLiteral("traffic light %1 (%2): no program gives any link green, so no junction "
+        c.report->addNote(SumoText::tr("traffic light %1 (%2): no program gives any link green, so no junction "
                                          "gets a granule")
                               .arg(QString::number(tlId), id));
         return true;
@@ -246,7 +247,7 @@ bool SumoSignalBuilder::buildTrafficLight(int tlId, const QList<const SumoTlLogi
         c.report->add(SumoReport::SignalisedJunctions);
     }
     if (junctions.size() > 1) {
-        c.report->addNote(QStringLiteral("traffic light %1 (%2) controls %3 junctions; each gets a granule with all "
+        c.report->addNote(SumoText::tr("traffic light %1 (%2) controls %3 junctions; each gets a granule with all "
                                          "its signal groups")
                               .arg(QString::number(tlId), id, QString::number(junctions.size())));
     }
@@ -263,7 +264,7 @@ bool SumoSignalBuilder::buildTrafficLight(int tlId, const QList<const SumoTlLogi
         SumoController controller = SumoSignalPlan::convert(*programs.at(p), groupStates);
         controller.setTlId(tlId);
         if (controller.stages().isEmpty()) {
-            c.report->addNote(QStringLiteral("traffic light %1 (%2): its program '%3' shows no green, so it has no "
+            c.report->addNote(SumoText::tr("traffic light %1 (%2): its program '%3' shows no green, so it has no "
                                              "stage")
                                   .arg(QString::number(tlId), id, programs.at(p)->programId));
         }
@@ -272,7 +273,7 @@ bool SumoSignalBuilder::buildTrafficLight(int tlId, const QList<const SumoTlLogi
     SumoController running = converted.takeFirst();
     running.setFurtherPrograms(converted);
     if (!converted.isEmpty()) {
-        c.report->addNote(QStringLiteral("traffic light %1 (%2) runs program '%3'; its controller file holds %4 "
+        c.report->addNote(SumoText::tr("traffic light %1 (%2) runs program '%3'; its controller file holds %4 "
                                          "further programs")
                               .arg(QString::number(tlId), id, running.programId(),
                                    QString::number(converted.size())));
@@ -311,8 +312,8 @@ void SumoSignalBuilder::countJunctionsWithoutGranule() const
         if (!record.type.startsWith(QLatin1String("traffic_light")) || m_granuleJunctions.contains(record.id))
             continue;
         c.report->add(SumoReport::SignalisedJunctions);
-        c.report->skip(QStringLiteral("granules of traffic-light junctions"),
-                       QStringLiteral("no program controls a link there (the junction counts as signalised)"));
+        c.report->skip(SumoText::tr("granules of traffic-light junctions"),
+                       SumoText::tr("no program controls a link there (the junction counts as signalised)"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "sumoadditionaldata_p.h"
 #include "sumobuildcontext_p.h"
 #include "sumosignalplan_p.h"
+#include "sumotext_p.h"
 #include "sumovehicleclasses_p.h"
 #include "tesmoedge.h"
 #include "tesmolane.h"
@@ -81,13 +82,13 @@ bool SumoTransitBuilder::buildStops(QString* error)
 
     for (const SumoStopRecord& record : m_data.stops) {
         if (!c.lanes.contains(record.lane)) {
-            *error = c.errorAt(record.source, QStringLiteral("<%1 id=\"%2\">: unknown lane '%3'")
+            *error = c.errorAt(record.source, SumoText::tr("<%1 id=\"%2\">: unknown lane '%3'")
                                                   .arg(record.kind, record.id, record.lane));
             return false;
         }
         Lane* lane = stopLane(record.lane);
         if (!lane) {
-            c.report->skip(QStringLiteral("stops"), QStringLiteral("they are not on a tram lane"));
+            c.report->skip(SumoText::tr("stops"), SumoText::tr("they are not on a tram lane"));
             continue;
         }
         // SUMO measures positions along the lane's length, which may differ
@@ -153,7 +154,7 @@ bool SumoTransitBuilder::lineEdges(const SumoLineRecord& line, QStringList* edge
             m_data.routeShares(line.routeId, line.edges, line.routeChoices, &missing);
         if (routes.isEmpty() && !missing.isEmpty()) {
             *error = m_context->errorAt(line.source,
-                                        QStringLiteral("%1: unknown route '%2'").arg(lineText(line), missing));
+                                        SumoText::tr("%1: unknown route '%2'").arg(lineText(line), missing));
             return false;
         }
         // A line on a route distribution runs on its most probable route.
@@ -165,7 +166,7 @@ bool SumoTransitBuilder::lineEdges(const SumoLineRecord& line, QStringList* edge
             }
         }
         if (routes.size() > 1) {
-            m_context->report->addNote(QStringLiteral("tram line %1 takes the most probable of the %2 routes of "
+            m_context->report->addNote(SumoText::tr("tram line %1 takes the most probable of the %2 routes of "
                                                       "its route distribution")
                                            .arg(line.id, QString::number(routes.size())));
         }
@@ -173,7 +174,7 @@ bool SumoTransitBuilder::lineEdges(const SumoLineRecord& line, QStringList* edge
     for (const QString& edge : qAsConst(*edges)) {
         if (!m_context->edges.contains(edge)) {
             *error = m_context->errorAt(line.source,
-                                        QStringLiteral("%1: unknown road edge '%2'").arg(lineText(line), edge));
+                                        SumoText::tr("%1: unknown road edge '%2'").arg(lineText(line), edge));
             return false;
         }
     }
@@ -189,7 +190,7 @@ QString SumoTransitBuilder::whyNoRoute(const QStringList& edges) const
         signalised = end && end->granule();
     }
     if (!signalised)
-        return QStringLiteral("it passes no signalised junction");
+        return SumoText::tr("it passes no signalised junction");
 
     const Edge* first = c.edges.value(edges.first());
     const QSet<QString> ownEdges(edges.constBegin(), edges.constEnd());
@@ -201,8 +202,8 @@ QString SumoTransitBuilder::whyNoRoute(const QStringList& edges) const
             if (!from || !(from->allowed() & Lane::Tram))
                 continue;
             if (ownEdges.contains(from->edge()->objectName()))
-                return QStringLiteral("its route is a loop, so it has no first stop line to begin at");
-            return QStringLiteral("it begins on lane %1, which other lanes with trams lead into (%2), so it has "
+                return SumoText::tr("its route is a loop, so it has no first stop line to begin at");
+            return SumoText::tr("it begins on lane %1, which other lanes with trams lead into (%2), so it has "
                                   "no first stop line to begin at")
                 .arg(lane->objectName(), feeder);
         }
@@ -214,7 +215,7 @@ bool SumoTransitBuilder::buildLine(const SumoLineRecord& line, QString* error)
 {
     SumoBuildContext& c = *m_context;
     if (!isTram(line)) {
-        c.report->skip(QStringLiteral("public-transport lines"), QStringLiteral("only tram lines are converted"));
+        c.report->skip(SumoText::tr("public-transport lines"), SumoText::tr("only tram lines are converted"));
         return true;
     }
     QStringList edges;
@@ -222,16 +223,16 @@ bool SumoTransitBuilder::buildLine(const SumoLineRecord& line, QString* error)
         return false;
     const int number = lineNumber(line.line);
     const auto lost = [&c, &line](const QString& reason) {
-        c.report->skip(QStringLiteral("tram lines"), QStringLiteral("the graph has no route for them (see the notes)"));
-        c.report->addNote(QStringLiteral("tram line %1 (%2) is no route of the graph: %3")
+        c.report->skip(SumoText::tr("tram lines"), SumoText::tr("the graph has no route for them (see the notes)"));
+        c.report->addNote(SumoText::tr("tram line %1 (%2) is no route of the graph: %3")
                               .arg(line.line, line.id, reason));
     };
     if (edges.isEmpty()) {
-        lost(QStringLiteral("it has no route"));
+        lost(SumoText::tr("it has no route"));
         return true;
     }
     if (number <= 0) {
-        lost(QStringLiteral("its line has no number"));
+        lost(SumoText::tr("its line has no number"));
         return true;
     }
 
@@ -246,7 +247,7 @@ bool SumoTransitBuilder::buildLine(const SumoLineRecord& line, QString* error)
     if (line.period > 0.0) {
         route->setProperty("tramSchedule", SumoSignalPlan::wholeSeconds(line.period));
     } else if (reason.isEmpty()) {
-        lost(QStringLiteral("it has no period, so it gets no schedule"));
+        lost(SumoText::tr("it has no period, so it gets no schedule"));
     }
     for (const SumoVehicleTypeRecord& type : m_data.vehicleTypes) {
         if (type.id == line.type && type.maxSpeed > 0.0) {

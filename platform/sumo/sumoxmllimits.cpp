@@ -1,6 +1,7 @@
 #include "sumoxmllimits_p.h"
 
-#include <QCoreApplication>
+#include "sumotext_p.h"
+
 #include <QHash>
 
 #include <cstring>
@@ -8,11 +9,6 @@
 namespace Tesmo {
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Tesmo::SumoNetworkReader", text);
-}
 
 bool isNameChar(char c)
 {
@@ -122,7 +118,7 @@ private:
                 quote = c;
             } else if (c == '=') {
                 if (++attributes > SumoXmlLimits::maxAttributes) {
-                    return fail(*position, tr("an element with more than %1 attributes exceeds the limit of %1 "
+                    return fail(*position, SumoText::tr("an element with more than %1 attributes exceeds the limit of %1 "
                                               "attributes per element")
                                                .arg(SumoXmlLimits::maxAttributes));
                 }
@@ -243,7 +239,7 @@ private:
             if (m_values.contains(name)) {
                 m_expanded += expansion(name, 0);
                 if (m_expanded > SumoXmlLimits::maxEntityExpansion) {
-                    return fail(start, tr("the references to internal XML entities expand to more than %1 "
+                    return fail(start, SumoText::tr("the references to internal XML entities expand to more than %1 "
                                           "characters, which exceeds the limit of %1 characters per file")
                                            .arg(SumoXmlLimits::maxEntityExpansion));
                 }

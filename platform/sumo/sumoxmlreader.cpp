@@ -1,5 +1,7 @@
 #include "sumoxmlreader_p.h"
 
+#include "sumotext_p.h"
+
 #include <QIODevice>
 
 #include <climits>
@@ -53,7 +55,7 @@ bool SumoXmlReader::requireAttribute(const char* name)
 {
     if (hasAttribute(name))
         return true;
-    return fail(QStringLiteral("%1 lacks the attribute \"%2\"").arg(elementText(), QLatin1String(name)));
+    return fail(SumoText::tr("%1 lacks the attribute \"%2\"").arg(elementText(), QLatin1String(name)));
 }
 
 bool SumoXmlReader::requiredText(const char* name, QString* value)
@@ -69,7 +71,7 @@ bool SumoXmlReader::convertNumber(const char* name, const QStringRef& text, doub
     bool ok = false;
     const double result = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(result)) {
-        return fail(QStringLiteral("%1: the attribute \"%2\" is not a number: '%3'")
+        return fail(SumoText::tr("%1: the attribute \"%2\" is not a number: '%3'")
                         .arg(elementText(), QLatin1String(name), text.toString()));
     }
     *value = result;
@@ -98,7 +100,7 @@ bool SumoXmlReader::integer(const char* name, int* value)
     bool ok = false;
     const int result = text.trimmed().toInt(&ok, 10);
     if (!ok) {
-        return fail(QStringLiteral("%1: the attribute \"%2\" is not an integer: '%3'")
+        return fail(SumoText::tr("%1: the attribute \"%2\" is not an integer: '%3'")
                         .arg(elementText(), QLatin1String(name), text.toString()));
     }
     *value = result;
@@ -133,7 +135,7 @@ bool SumoXmlReader::shape(const char* name, GeoPolyline* value, QVector<double>*
                 h = parts.at(2).toDouble(&okZ);
         }
         if (!okX || !okY || !okZ || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(h)) {
-            return fail(QStringLiteral("%1: the attribute \"%2\" holds '%3', which is not a point "
+            return fail(SumoText::tr("%1: the attribute \"%2\" holds '%3', which is not a point "
                                        "\"x,y\" or \"x,y,z\"")
                             .arg(elementText(), QLatin1String(name), point.toString()));
         }
@@ -166,8 +168,8 @@ bool SumoXmlReader::finish()
     if (m_xml.hasError()) {
         QString reason = m_xml.errorString();
         if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-            reason = QStringLiteral("the file ends in the middle of the document (%1)").arg(reason);
-        return fail(QStringLiteral("XML syntax error: %1").arg(reason));
+            reason = SumoText::tr("the file ends in the middle of the document (%1)").arg(reason);
+        return fail(SumoText::tr("XML syntax error: %1").arg(reason));
     }
     return true;
 }

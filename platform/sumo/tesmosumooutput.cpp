@@ -5,7 +5,7 @@
 #include "cnfphasedef.h"
 #include "cnfprogram.h"
 #include "cnfwriter.h"
-
+#include "sumotext_p.h"
 #include "tesmoedge.h"
 #include "tesmonetwork.h"
 #include "tesmonetworkfile.h"
@@ -30,7 +30,7 @@ bool writeFile(const QString& fileName, const QByteArray& data, QString* error)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         if (error)
-            *error = QStringLiteral("%1: cannot write the file: %2").arg(fileName, file.errorString());
+            *error = SumoText::tr("%1: cannot write the file: %2").arg(fileName, file.errorString());
         return false;
     }
     return true;
@@ -53,7 +53,7 @@ bool writeSmallFile(const QString& fileName, const QByteArray& data, QString* er
     if (!ok) {
         QFile::remove(temporary);
         if (error)
-            *error = QStringLiteral("%1: cannot write the file: %2").arg(fileName, reason);
+            *error = SumoText::tr("%1: cannot write the file: %2").arg(fileName, reason);
     }
     return ok;
 }
@@ -63,7 +63,7 @@ bool makeDirectory(const QString& directory, QString* error)
     if (QDir().mkpath(directory))
         return true;
     if (error)
-        *error = QStringLiteral("%1: cannot create the directory").arg(directory);
+        *error = SumoText::tr("%1: cannot create the directory").arg(directory);
     return false;
 }
 
@@ -192,7 +192,7 @@ bool SumoOutput::writeDirectory(const QString& directory, const Network* network
 {
     if (!network) {
         if (error)
-            *error = QStringLiteral("%1: no network to write").arg(directory);
+            *error = SumoText::tr("%1: no network to write").arg(directory);
         return false;
     }
     if (!makeDirectory(directory, error))

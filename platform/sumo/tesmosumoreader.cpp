@@ -8,24 +8,14 @@
 #include "sumonetparser_p.h"
 #include "sumoroadbuilder_p.h"
 #include "sumosignalbuilder_p.h"
+#include "sumotext_p.h"
 #include "sumotransitbuilder_p.h"
+#include "sumoxmllimits_p.h"
+#include "tesmoinputfile.h"
 #include "tesmonetwork.h"
 #include "tesmotrafficstate.h"
 
-#include "sumoxmllimits_p.h"
-#include "tesmoinputfile.h"
-
 #include <QBuffer>
-#include <QCoreApplication>
-
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Tesmo::SumoNetworkReader", text);
-}
-
-} // namespace
 
 namespace Tesmo {
 
@@ -49,7 +39,7 @@ bool SumoNetworkReaderPrivate::load(const QString& fileName, QByteArray* text, Q
         return false;
     // SUMO also reads gzip-compressed files; this reader does not.
     if (text->size() >= 2 && uchar(text->at(0)) == 0x1f && uchar(text->at(1)) == 0x8b) {
-        *error = tr("%1: the file is compressed with gzip; unpack it first (gunzip)").arg(fileName);
+        *error = SumoText::tr("%1: the file is compressed with gzip; unpack it first (gunzip)").arg(fileName);
         return false;
     }
     return SumoXmlLimits::check(*text, fileName, error);
@@ -58,18 +48,18 @@ bool SumoNetworkReaderPrivate::load(const QString& fileName, QByteArray* text, Q
 void SumoNetworkReaderPrivate::reportUnread(const SumoNetData& net, const SumoAdditionalData& additional)
 {
     for (const QString& name : net.unknownElements.names()) {
-        report.skip(QStringLiteral("<%1> elements").arg(name), QStringLiteral("unknown in a network file"),
+        report.skip(SumoText::tr("<%1> elements").arg(name), SumoText::tr("unknown in a network file"),
                     net.unknownElements.count(name));
     }
     if (!net.unknownVehicleClasses.isEmpty()) {
-        report.addNote(QStringLiteral("unknown vehicle classes were ignored: %1")
+        report.addNote(SumoText::tr("unknown vehicle classes were ignored: %1")
                            .arg(net.unknownVehicleClasses.join(QLatin1Char(' '))));
     }
     for (const QString& name : additional.skippedElements.names()) {
-        QString reason = QStringLiteral("not used by the conversion");
+        QString reason = SumoText::tr("not used by the conversion");
         if (name == QLatin1String("vehicle"))
-            reason = QStringLiteral("a single vehicle without a line gives no flow");
-        report.skip(QStringLiteral("<%1> elements").arg(name), reason, additional.skippedElements.count(name));
+            reason = SumoText::tr("a single vehicle without a line gives no flow");
+        report.skip(SumoText::tr("<%1> elements").arg(name), reason, additional.skippedElements.count(name));
     }
 }
 

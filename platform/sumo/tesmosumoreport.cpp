@@ -1,5 +1,7 @@
 #include "tesmosumoreport.h"
 
+#include "sumotext_p.h"
+
 #include <QStringList>
 
 namespace Tesmo {
@@ -99,15 +101,15 @@ QString SumoReport::toText() const
 {
     QString text;
     if (!d->fileName.isEmpty())
-        text += QStringLiteral("SUMO network %1\n").arg(d->fileName);
+        text += SumoText::tr("SUMO network %1\n").arg(d->fileName);
     for (int i = 0; i < countKinds; ++i)
         text += QStringLiteral("%1: %2\n").arg(QLatin1String(countNames[i])).arg(d->counts[i]);
     for (const QPair<int, QString>& light : d->trafficLights)
-        text += QStringLiteral("traffic light %1: %2\n").arg(QString::number(light.first), light.second);
+        text += SumoText::tr("traffic light %1: %2\n").arg(QString::number(light.first), light.second);
     for (const Skipped& entry : d->skipped)
-        text += QStringLiteral("skipped %1: %2 (%3)\n").arg(entry.what, QString::number(entry.count), entry.reason);
+        text += SumoText::tr("skipped %1: %2 (%3)\n").arg(entry.what, QString::number(entry.count), entry.reason);
     for (const QString& note : d->notes)
-        text += QStringLiteral("note: %1\n").arg(note);
+        text += SumoText::tr("note: %1\n").arg(note);
     return text;
 }
 
