@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace Tesmo {
@@ -62,7 +63,9 @@ static QPointF offsetToSegment(const QPointF& p, const QPointF& a, const QPointF
 // first point of largest distance (as std::hypot gives it), when that
 // distance exceeds `tolerance`; -1 otherwise.
 //
-// Squared distances find the largest cheaply; only the points whose square
+// Squared distances find the largest cheaply, in a scan without branches
+// (a running maximum, and a flag for squares that are not finite) that the
+// compiler turns into straight vector code. Only the points whose square
 // comes within a relative margin of the largest, far above the rounding of
 // either computation, are measured with hypot, in order, so the choice is
 // always hypot's. When some offset does not square to a finite number
@@ -71,27 +74,54 @@ static QPointF offsetToSegment(const QPointF& p, const QPointF& a, const QPointF
 static int farthestPoint(const QPointF* points, int first, int last, double tolerance,
                          QVarLengthArray<double, 256>& squares)
 {
+    const QPointF a = points[first];
+    const QPointF b = points[last];
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double lengthSquared = dx * dx + dy * dy;
+    double* square = squares.data();
     double largest = -1.0;
-    bool unusual = false;
-    for (int i = first + 1; i < last; ++i) {
-        const QPointF offset = offsetToSegment(points[i], points[first], points[last]);
-        const double squared = offset.x() * offset.x() + offset.y() * offset.y();
-        squares[i] = squared;
-        if (!std::isfinite(squared))
-            unusual = true;
-        else if (squared > largest)
-            largest = squared;
+    bool finite = true;
+    if (lengthSquared > 0.0) {
+        for (int i = first + 1; i < last; ++i) {
+            // offsetToSegment() for a segment of some length, written out.
+            const double px = points[i].x() - a.x();
+            const double py = points[i].y() - a.y();
+            double t = (px * dx + py * dy) / lengthSquared;
+            t = t < 0.0 ? 0.0 : t;
+            t = t > 1.0 ? 1.0 : t;
+            const double ox = points[i].x() - (a.x() + t * dx);
+            const double oy = points[i].y() - (a.y() + t * dy);
+            const double squared = ox * ox + oy * oy;
+            square[i] = squared;
+            // False for infinity and NaN alike.
+            finite &= squared <= std::numeric_limits<double>::max();
+            largest = squared > largest ? squared : largest;
+        }
+    } else {
+        // A segment of no length (or of no finite one): t is 0, and 0 times
+        // an infinite or NaN extent still gives NaN, as offsetToSegment()
+        // computes it.
+        const double ax = a.x() + 0.0 * dx;
+        const double ay = a.y() + 0.0 * dy;
+        for (int i = first + 1; i < last; ++i) {
+            const double ox = points[i].x() - ax;
+            const double oy = points[i].y() - ay;
+            const double squared = ox * ox + oy * oy;
+            square[i] = squared;
+            finite &= squared <= std::numeric_limits<double>::max();
+            largest = squared > largest ? squared : largest;
+        }
     }
     // Squares of tiny offsets lose their precision below the normal range.
-    if (largest < 1e-200)
-        unusual = true;
+    const bool unusual = !finite || largest < 1e-200;
     const double threshold = largest * (1.0 - 1e-9);
     int farthest = -1;
     double farthestDistance = tolerance;
     for (int i = first + 1; i < last; ++i) {
-        if (!unusual && squares[i] < threshold)
+        if (!unusual && square[i] < threshold)
             continue;
-        const QPointF offset = offsetToSegment(points[i], points[first], points[last]);
+        const QPointF offset = offsetToSegment(points[i], a, b);
         const double distance = std::hypot(offset.x(), offset.y());
         if (distance > farthestDistance) {
             farthestDistance = distance;

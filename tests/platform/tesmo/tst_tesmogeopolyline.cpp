@@ -151,6 +151,8 @@ void TestGeoPolyline::simplifiedChoosesAsMeasuringEveryPoint()
         { { 0, 0 }, { 1, 1 }, { 2, -1 }, { 3, 1 }, { 4, 0 } },
         { { 0, 0 }, { 1, 1e-170 }, { 2, -1e-170 }, { 3, 0 } },
         { { 0, 0 }, { 1, 1e200 }, { 2, 3e199 }, { 3, 0 } },
+        // Spans whose ends meet, and ends that are not finite.
+        { { 0, 0 }, { 1, 1 }, { 2, -1 }, { -1, 0.5 }, { 0, 0 } },
     };
     for (int i = 0; i < 3000; ++i) {
         GeoPolyline line;
