@@ -1,6 +1,5 @@
 #include "tesmojsondocument_p.h"
 
-#include "supportlargepages.h"
 #include "tesmojsonlog_p.h"
 
 #include <QJsonArray>
@@ -514,8 +513,6 @@ bool JsonDocument::parse(const QByteArray& text, QJsonParseError* error, const Q
     // About one value per five bytes of a compact file; only what is used
     // of the reservation takes memory.
     m_records.reserve(int(qMin<qint64>(text.size() / 4 + 16, std::numeric_limits<int>::max() / 32)));
-    // The values of a whole city fill tens of megabytes front to back.
-    Support::adviseLargePages(m_records.constData(), size_t(m_records.capacity()) * sizeof(JsonRecord));
 
     Parser parser(this);
     if (parser.run(&m_root)) {

@@ -1,7 +1,6 @@
 #include "jsontextwriter.h"
 
 #include "exportlog.h"
-#include "supportlargepages.h"
 
 #include <QIODevice>
 #include <QJsonArray>
@@ -79,11 +78,6 @@ void JsonTextWriter::grow(qsizetype bytes)
     m_bytes.resize(int(size));
     m_cursor = m_bytes.data() + used;
     m_limit = m_bytes.data() + m_bytes.size();
-    // A whole city's document is hundreds of megabytes written once from
-    // start to end. The buffer for a device is small and used again and
-    // again.
-    if (!m_device)
-        Support::adviseLargePages(m_cursor, size_t(m_limit - m_cursor));
 }
 
 void JsonTextWriter::flush()
