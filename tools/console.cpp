@@ -6,6 +6,12 @@
 
 namespace {
 
+QStringList& printedWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
 bool writeAll(std::FILE* stream, const QByteArray& data)
 {
     if (data.isEmpty())
@@ -50,7 +56,13 @@ void Console::installMessageHandler()
 
 void Console::warning(const QString& text)
 {
+    printedWarnings().append(text);
     writeLine(QStringLiteral("warning: "), text);
+}
+
+QStringList Console::warnings()
+{
+    return printedWarnings();
 }
 
 void Console::error(const QString& text)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The tool's own output channels. Diagnostics go to standard error, one line
 // each, in UTF-8 whatever the locale, so that scripts can match them.
@@ -11,6 +12,8 @@ class Console
 public:
     // "warning: <text>" for a problem that does not stop the tool.
     static void warning(const QString& text);
+    // The texts of every warning() so far, for a page that lists them.
+    static QStringList warnings();
     // "error: <text>" for the reason the tool gives up.
     static void error(const QString& text);
     // Sends what the libraries report through Qt's message handler

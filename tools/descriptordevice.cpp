@@ -9,7 +9,6 @@ DescriptorDevice::DescriptorDevice(int fd, bool closeOnEnd)
     : m_fd(fd)
     , m_closeOnEnd(closeOnEnd)
 {
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
 DescriptorDevice::~DescriptorDevice()
@@ -20,11 +19,6 @@ DescriptorDevice::~DescriptorDevice()
 int DescriptorDevice::descriptor() const
 {
     return m_fd;
-}
-
-bool DescriptorDevice::isSequential() const
-{
-    return true;
 }
 
 void DescriptorDevice::close()
@@ -42,11 +36,6 @@ void DescriptorDevice::close()
 bool DescriptorDevice::hasFailed() const
 {
     return m_failed;
-}
-
-qint64 DescriptorDevice::readData(char*, qint64)
-{
-    return -1;
 }
 
 qint64 DescriptorDevice::writeData(const char* data, qint64 size)

@@ -1,13 +1,13 @@
 #ifndef KOVRA_TOOL_DESCRIPTORDEVICE_H
 #define KOVRA_TOOL_DESCRIPTORDEVICE_H
 
-#include <QIODevice>
+#include "writeonlydevice.h"
 
 // A write-only device over a file descriptor that writes everything it is
 // given or fails with the system's reason ("No space left on device",
 // "File too large"). QFile reports a write that stops part way through
 // (the file-size limit reached, the disk filled) with no reason at all.
-class DescriptorDevice : public QIODevice
+class DescriptorDevice : public WriteOnlyDevice
 {
 public:
     // `closeOnEnd`: close() and the destructor close `fd`.
@@ -15,14 +15,12 @@ public:
     ~DescriptorDevice() override;
 
     int descriptor() const;
-    bool isSequential() const override;
     void close() override;
 
-    // False with errorString() set when a write failed.
+    // True, with the reason in errorString(), once a write failed.
     bool hasFailed() const;
 
 protected:
-    qint64 readData(char* data, qint64 maxSize) override;
     qint64 writeData(const char* data, qint64 size) override;
 
 private:

@@ -96,9 +96,12 @@ int ExecCommand::run()
         return failure(error);
 
     KovraNet* net = import.net();
-    Progress::begin(QStringLiteral("making the execution document"));
-    const QByteArray document = net->toExecJson(m_tlId);
-    if (document.isEmpty()) {
+    StagedFile file(m_outputFile);
+    if (!file.open(&error))
+        return failure(error);
+    if (!net->writeExecJson(file.device(), m_tlId)) {
+        if (!file.finish(&error))
+            return failure(error);
         // Only a traffic-light id without crossroad gives no document; tell
         // the user which ones would have worked.
         const QStringList ids = crossroadTrafficLightIds(net->toExecJson(0));
@@ -109,8 +112,7 @@ int ExecCommand::run()
                                       "traffic-light ids %2")
                            .arg(m_tlId).arg(ids.join(QStringLiteral(", "))));
     }
-
-    if (!StagedFile(m_outputFile).write(document, &error))
+    if (!file.finish(&error) || !file.commit(&error))
         return failure(error);
     import.leaveToSystem();
     return ExitSuccess;

@@ -1,11 +1,13 @@
 #include "graphcommand.h"
 
 #include "console.h"
+#include "embeddingdevice.h"
 #include "exitstatus.h"
 #include "networkimport.h"
 #include "progress.h"
 #include "inputfiles.h"
 #include "stagedfile.h"
+#include "teedevice.h"
 #include "viewerpage.h"
 
 #include "kovra.h"
@@ -13,7 +15,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QJsonDocument>
+
+#include <memory>
 
 GraphCommand::GraphCommand() = default;
 
@@ -90,10 +93,11 @@ bool GraphCommand::readOptions(const QCommandLineParser& parser, QString* error)
 int GraphCommand::run()
 {
     // Known before the import, which can take a while on a large network.
-    if (!m_htmlFile.isEmpty() && !ViewerPage::isAvailable())
-        return failure(ViewerPage::unavailableText());
-
+    ViewerPage page;
     QString error;
+    if (!m_htmlFile.isEmpty() && !page.load(&error))
+        return failure(error);
+
     InputFiles inputs;
     inputs.addImport(m_import);
     if (!inputs.checkOutput(m_outputFile, &error) || !inputs.checkOutput(m_htmlFile, &error))
@@ -112,26 +116,39 @@ int GraphCommand::run()
     if (m_hasName)
         net->setName(m_name);
 
-    Progress::begin(QStringLiteral("making the graph document"));
-    const QByteArray document = net->toJson();
-    QByteArray page;
-    if (!m_htmlFile.isEmpty()) {
-        page = ViewerPage::render(QJsonDocument::fromJson(document).object(), &error);
-        if (page.isEmpty())
-            return failure(error);
-    }
-
     // With --html alone the page is what the user asked for: the document
-    // goes to standard output only when nothing else was asked for. Both
-    // files are complete before either replaces an earlier one.
+    // goes to standard output only when nothing else was asked for. One
+    // pass of the writer fills both files, and both are complete before
+    // either replaces an earlier one.
     const bool writeDocument = m_htmlFile.isEmpty() || !m_outputFile.isEmpty();
+    const bool writePage = !m_htmlFile.isEmpty();
     StagedFile documentFile(m_outputFile);
     StagedFile pageFile(m_htmlFile);
-    if (writeDocument && !documentFile.prepare(document, &error))
+    QList<QIODevice*> sinks;
+    if (writeDocument) {
+        if (!documentFile.open(&error))
+            return failure(error);
+        sinks.append(documentFile.device());
+    }
+    std::unique_ptr<EmbeddingDevice> embedded;
+    if (writePage) {
+        if (!pageFile.open(&error))
+            return failure(error);
+        page.setWarnings(Console::warnings());
+        pageFile.device()->write(page.head());
+        embedded = std::make_unique<EmbeddingDevice>(pageFile.device());
+        sinks.append(embedded.get());
+    }
+    TeeDevice sink(sinks);
+    Progress::begin(QStringLiteral("writing %1").arg(writeDocument ? documentFile.name() : pageFile.name()));
+    const bool written = net->writeJson(&sink);
+    if (writePage)
+        pageFile.device()->write(page.tail());
+    if ((writeDocument && !documentFile.finish(&error)) || (writePage && !pageFile.finish(&error)))
         return failure(error);
-    if (!m_htmlFile.isEmpty() && !pageFile.prepare(page, &error))
-        return failure(error);
-    if ((writeDocument && !documentFile.commit(&error)) || (!m_htmlFile.isEmpty() && !pageFile.commit(&error)))
+    if (!written)
+        return failure(net->errorString());
+    if ((writeDocument && !documentFile.commit(&error)) || (writePage && !pageFile.commit(&error)))
         return failure(error);
     import.leaveToSystem();
     return ExitSuccess;

@@ -126,6 +126,7 @@ bool NetworkImport::readSumoNetwork(const ImportOptions& options, QString* confi
                                error, false);
     }
     if (configDir->isEmpty()) {
+        const SignalCleanup::Deferral deferral;
         m_controllerDir.reset(new QTemporaryDir);
         if (!m_controllerDir->isValid()) {
             *error = QStringLiteral("cannot create a temporary directory for the controller files: %1")

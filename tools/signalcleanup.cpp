@@ -134,3 +134,18 @@ void SignalCleanup::release(int slot)
     if (slot >= 0 && slot < slotCount)
         cleanupSlots[slot].used = 0;
 }
+
+SignalCleanup::Deferral::Deferral()
+{
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGINT);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGHUP);
+    sigprocmask(SIG_BLOCK, &blocked, &m_previous);
+}
+
+SignalCleanup::Deferral::~Deferral()
+{
+    sigprocmask(SIG_SETMASK, &m_previous, nullptr);
+}

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <signal.h>
+
 // Removes the tool's temporary files and directories when the tool is
 // stopped by SIGINT, SIGTERM or SIGHUP, then lets the signal end the process
 // as it would have. The handler only uses system calls that are safe inside
@@ -23,6 +25,21 @@ public:
     // Forgets the path of `slot` once it is renamed into place or removed.
     // -1 is ignored.
     static void release(int slot);
+
+    // Holds the signals back while it lives, so that a temporary can be
+    // made and watched, or renamed and released, without a signal falling
+    // in between; a signal that came meanwhile is handled at the end.
+    class Deferral
+    {
+    public:
+        Deferral();
+        ~Deferral();
+        Deferral(const Deferral&) = delete;
+        Deferral& operator=(const Deferral&) = delete;
+
+    private:
+        sigset_t m_previous;
+    };
 };
 
 #endif // KOVRA_TOOL_SIGNALCLEANUP_H

@@ -12,6 +12,8 @@ set(KOVRA_TOOL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/descriptordevice.h
     ${CMAKE_CURRENT_LIST_DIR}/dispatcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dispatcher.h
+    ${CMAKE_CURRENT_LIST_DIR}/embeddingdevice.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/embeddingdevice.h
     ${CMAKE_CURRENT_LIST_DIR}/exitstatus.h
     ${CMAKE_CURRENT_LIST_DIR}/execcommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/execcommand.h
@@ -35,7 +37,11 @@ set(KOVRA_TOOL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/stageddirectory.h
     ${CMAKE_CURRENT_LIST_DIR}/stagedfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stagedfile.h
+    ${CMAKE_CURRENT_LIST_DIR}/teedevice.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/teedevice.h
     ${CMAKE_CURRENT_LIST_DIR}/viewcommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/viewcommand.h
     ${CMAKE_CURRENT_LIST_DIR}/viewerpage.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/viewerpage.h)
+    ${CMAKE_CURRENT_LIST_DIR}/viewerpage.h
+    ${CMAKE_CURRENT_LIST_DIR}/writeonlydevice.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/writeonlydevice.h)

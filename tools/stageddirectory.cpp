@@ -93,6 +93,7 @@ bool StagedDirectory::create(QString* error)
     // Beside the directory, so that the swap is a rename on one file system.
     QString directory = QDir::cleanPath(QFileInfo(m_directory).absoluteFilePath());
     QByteArray pattern = QFile::encodeName(directory) + ".kovra-XXXXXX";
+    const SignalCleanup::Deferral deferral;
     if (!mkdtemp(pattern.data())) {
         *error = QStringLiteral("%1: cannot create the directory: %2").arg(m_directory, systemError(errno));
         return false;
@@ -122,6 +123,17 @@ QString StagedDirectory::path() const
 
 bool StagedDirectory::commit(QString* error)
 {
+    if (!swap(error))
+        return false;
+    // The old directory now sits under the temporary name.
+    discard();
+    return true;
+}
+
+bool StagedDirectory::swap(QString* error)
+{
+    // Which path a signal would remove changes on the way.
+    const SignalCleanup::Deferral deferral;
     const QByteArray staging = QFile::encodeName(m_staging);
     const QByteArray target = QFile::encodeName(m_directory);
     if (!QFileInfo::exists(m_directory)) {
@@ -147,7 +159,7 @@ bool StagedDirectory::commit(QString* error)
             *error = QStringLiteral("cannot replace %1: %2").arg(m_directory, systemError(errno));
             return false;
         }
-        // From here a signal removes the old directory, not the new one.
+        // A signal now removes the old directory, not the new one.
         SignalCleanup::release(m_cleanupSlot);
         m_cleanupSlot = SignalCleanup::watch(QFile::decodeName(aside));
         if (::rename(staging.constData(), target.constData()) != 0) {
@@ -157,8 +169,6 @@ bool StagedDirectory::commit(QString* error)
         }
         m_staging = QFile::decodeName(aside);
     }
-    // The old directory now sits under the temporary name.
-    discard();
     return true;
 }
 

@@ -38,6 +38,9 @@ public:
 
 private:
     bool checkContents(QString* error) const;
+    // Puts the new directory in place; the old one, if any, is then under
+    // m_staging.
+    bool swap(QString* error);
     void discard();
 
     QString m_directory;

@@ -43,21 +43,21 @@ StagedFile::~StagedFile()
     discard();
 }
 
-QString StagedFile::target() const
+QString StagedFile::name() const
 {
     return m_fileName.isEmpty() ? QStringLiteral("standard output") : m_fileName;
 }
 
 bool StagedFile::fail(const QString& reason, QString* error)
 {
-    *error = QStringLiteral("cannot write %1: %2").arg(target(), reason);
+    *error = QStringLiteral("cannot write %1: %2").arg(name(), reason);
     discard();
     return false;
 }
 
 bool StagedFile::open(QString* error)
 {
-    Progress::begin(QStringLiteral("writing %1").arg(target()));
+    Progress::begin(QStringLiteral("writing %1").arg(name()));
     if (m_fileName.isEmpty()) {
         m_inPlace = true;
         m_device.reset(new DescriptorDevice(STDOUT_FILENO, false));
@@ -78,6 +78,7 @@ bool StagedFile::open(QString* error)
     m_target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : m_fileName;
     const QByteArray target = QFile::encodeName(m_target);
     QByteArray pattern = target + ".kovra-XXXXXX";
+    const SignalCleanup::Deferral deferral;
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(systemError(), error);

@@ -28,6 +28,9 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
+    // The file as the user named it, or "standard output".
+    QString name() const;
+
     // Opens the temporary (or the device); false with the reason.
     bool open(QString* error);
     // Where to write the document; valid after a successful open().
@@ -44,7 +47,6 @@ public:
     bool write(const QByteArray& document, QString* error);
 
 private:
-    QString target() const;
     bool fail(const QString& reason, QString* error);
     void discard();
 

@@ -1,6 +1,7 @@
 #include "viewcommand.h"
 
 #include "console.h"
+#include "embeddingdevice.h"
 #include "exitstatus.h"
 #include "inputfiles.h"
 #include "progress.h"
@@ -15,30 +16,31 @@
 
 namespace {
 
-// The graph document in `fileName`, or an empty object with the reason in
-// `*error`. Only the outer shape is checked: the viewer shows whatever it
-// can of a document that another program wrote or changed.
-QJsonObject readGraphDocument(const QString& fileName, QString* error)
+// The bytes of the graph document in `fileName`, or null with the reason
+// in `*error`. Only the outer shape is checked: the viewer shows whatever
+// it can of a document that another program wrote or changed.
+QByteArray readGraphDocument(const QString& fileName, QString* error)
 {
     Progress::begin(QStringLiteral("reading %1").arg(fileName));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString());
-        return QJsonObject();
+        return QByteArray();
     }
+    const QByteArray bytes = file.readAll();
     QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         *error = QStringLiteral("%1 is not JSON: %2 at byte %3")
                      .arg(fileName, parseError.errorString(), QString::number(parseError.offset));
-        return QJsonObject();
+        return QByteArray();
     }
     if (!json.isObject() || !json.object().value(QLatin1String("content")).isArray()) {
         *error = QStringLiteral("%1 is not a graph document: it has no \"content\" array of "
                                 "elements (kovra graph writes one)").arg(fileName);
-        return QJsonObject();
+        return QByteArray();
     }
-    return json.object();
+    return bytes;
 }
 
 } // namespace
@@ -88,19 +90,28 @@ bool ViewCommand::readOptions(const QCommandLineParser& parser, QString* error)
 
 int ViewCommand::run()
 {
-    if (!ViewerPage::isAvailable())
-        return failure(ViewerPage::unavailableText());
-
+    ViewerPage page;
     QString error;
+    if (!page.load(&error))
+        return failure(error);
+
     InputFiles inputs;
     inputs.add(m_graphFile, QStringLiteral("the graph document"));
     if (!inputs.checkOutput(m_outputFile, &error))
         return failure(error);
-    const QJsonObject document = readGraphDocument(m_graphFile, &error);
-    if (document.isEmpty())
+    const QByteArray document = readGraphDocument(m_graphFile, &error);
+    if (document.isNull())
         return failure(error);
-    const QByteArray page = ViewerPage::render(document, &error);
-    if (page.isEmpty() || !StagedFile(m_outputFile).write(page, &error))
+
+    // The document's bytes go into the page as they are in the file.
+    StagedFile file(m_outputFile);
+    if (!file.open(&error))
+        return failure(error);
+    EmbeddingDevice embedded(file.device());
+    file.device()->write(page.head());
+    embedded.write(document);
+    file.device()->write(page.tail());
+    if (!file.finish(&error) || !file.commit(&error))
         return failure(error);
     return ExitSuccess;
 }

@@ -2,13 +2,30 @@
 #define KOVRA_TOOL_VIEWERPAGE_H
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QString>
+#include <QStringList>
+
+class QIODevice;
 
 // The browser viewer for a graph document: one self-contained HTML page with
 // the drawing library, the viewer's scripts and the document inside it, so
 // that it opens offline in any browser. The page template is built from
 // viewer/ and embedded into the tool as a resource.
+//
+// What the tool puts into the template (the viewer, viewer/src/app.js,
+// reads it back; change both sides together):
+// - "@@KOVRA_GRAPH_DOCUMENT@@", exactly once, inside
+//   <script type="application/json" id="kovra-graph">, is replaced by the
+//   graph document's bytes as the writer made them, with every "<" written
+//   as \u003c (EmbeddingDevice); nothing else of the document is changed
+//   and it is not parsed again.
+// - "@@KOVRA_IMPORT_WARNINGS@@", at most once, inside
+//   <script type="application/json" id="kovra-warnings">, is replaced by a
+//   compact JSON array of the texts of the run's warnings (without the
+//   "warning: " prefix), escaped the same way, when the page comes from
+//   "graph --html"; "view" leaves it as it is, as it does not know them.
+// The page is written in three parts: head() up to the document, the
+// document through an EmbeddingDevice, then tail().
 class ViewerPage
 {
 public:
@@ -18,15 +35,25 @@ public:
     // What the tool says when the viewer is asked for but not built in.
     static QString unavailableText();
 
-    // The page showing `document`; empty with the reason in `*error` when
-    // the viewer is not built in or its template is damaged.
-    static QByteArray render(const QJsonObject& document, QString* error);
+    // Reads the template; false with the reason when the viewer is not
+    // built in or its template is damaged.
+    bool load(QString* error);
 
-    // `document` as it stands inside the page's script element: compact
-    // JSON in which every "<" is written as \u003c. "<" can only occur
-    // inside JSON strings, where the escape stands for the same character,
-    // so a name such as "</script>" can never end the element early.
-    static QByteArray embeddedJson(const QJsonObject& document);
+    // Fills the place for the warnings with `warnings`; without, the page
+    // says that it does not know them.
+    void setWarnings(const QStringList& warnings);
+
+    // The page up to the graph document.
+    QByteArray head() const;
+    // The page after the graph document.
+    QByteArray tail() const;
+
+private:
+    QByteArray withWarnings(QByteArray part) const;
+
+    QByteArray m_template;
+    QByteArray m_warnings;
+    int m_documentAt = -1;
 };
 
 #endif // KOVRA_TOOL_VIEWERPAGE_H

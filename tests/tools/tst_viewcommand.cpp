@@ -141,6 +141,10 @@ void tst_ViewCommand::graphWritesThePage()
     const QJsonObject inPage = embeddedDocument(ToolRun::readFile(pageFile));
     QVERIFY(!inPage.isEmpty());
     if (withDocument) {
+        // The page holds the document's very bytes, only with "<" escaped.
+        QByteArray escaped = ToolRun::readFile(documentFile);
+        escaped.replace('<', QByteArrayLiteral("\\u003c"));
+        QCOMPARE(embeddedText(ToolRun::readFile(pageFile)), escaped);
         QCOMPARE(inPage, QJsonDocument::fromJson(ToolRun::readFile(documentFile)).object());
     } else {
         QVERIFY(!QFile::exists(documentFile));

@@ -427,8 +427,17 @@ test('the junction without a controller file is marked, and the import warnings 
     } finally {
         await context.close();
     }
-    // The tool's own page, without the warnings, shows no such section.
-    const { page: plain, context: plainContext } = await openPage(pageFile);
+    // graph --html puts the run's warnings into its page; view does not
+    // know them, and its page shows no such section.
+    const { page: listed, context: listedContext } = await openPage(pageFile);
+    try {
+        assert.deepEqual(await listed.locator('#warning-list li').allTextContents(), ['Configuration file for granule 5 not exists']);
+    } finally {
+        await listedContext.close();
+    }
+    const viewed = join(outputDir, 'district-viewed.html');
+    runTool(['view', documentFile, '-o', viewed]);
+    const { page: plain, context: plainContext } = await openPage(viewed);
     try {
         assert.equal(await plain.locator('#warnings').isHidden(), true);
     } finally {
