@@ -24,15 +24,15 @@ class QIODevice;
 // Ownership: the net's nodes, edges, crossroads and routes are its children
 // and the net deletes them (clear(), loadTesmo(), its destructor). A host
 // may still delete one of them itself; the net then forgets it. The edges
-// at a deleted node leave the graph (they stay the net's children until it
-// deletes them) and the node drops out of the route traces; a deleted edge
+// at a deleted node leave the graph (they stay children of the net until
+// it is destroyed) and the node drops out of the route traces; a deleted edge
 // leaves its nodes; the nodes of a deleted crossroad are left without one,
 // so that their stop lines are written as bottlenecks. The graph stays
 // whole and can be written or destroyed as before.
 //
-// An import runs to its end before the net can be changed again: loadTesmo()
-// or clear() called while one runs (from a slot of warning(), say) refuse
-// with false and the reason in errorString().
+// loadTesmo() and clear() called while an import runs (from a slot of
+// warning(), say) refuse with false and the reason in errorString(), so
+// that the graph is not pulled away under the import.
 class KOVRA_EXPORT KovraNet : public QObject
 {
     Q_OBJECT

@@ -115,8 +115,8 @@ void KovraRegistry::release(KovraNode* node)
     eraseValue(registry->m_nodes, node);
 
     // An edge at the node has lost an end: it leaves the graph and the
-    // node at its other end, and stays a child of the net until the net
-    // deletes it. Edges are not deleted here: the host may hold them, even
+    // node at its other end, and stays a child of the net until the net is
+    // destroyed. Edges are not deleted here: the host may hold them, even
     // on its stack.
     const QList<KovraEdge*> edges = node->edges();
     for (KovraEdge* edge : edges) {

@@ -30,9 +30,9 @@ namespace ExportGraph {
 inline KovraNode* makeNode(KovraNet* net, const QString& id, KovraNode::Kind kind, int tesmoid = 0)
 {
     auto* node = new KovraNode(net);
-    KovraNodePrivate* d = KovraNodePrivate::get(node);
-    d->id = id;
-    d->tesmoid = tesmoid;
+    // Only the factories give a node its road-network object.
+    KovraNodePrivate::get(node)->tesmoid = tesmoid;
+    node->setId(id);
     node->setKind(kind);
     return node;
 }

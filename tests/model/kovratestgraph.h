@@ -26,11 +26,11 @@ inline KovraNode* addNode(KovraNet* net, int tesmoid, const QString& type = QStr
                           int intensity = 0)
 {
     auto* node = new KovraNode(net);
-    KovraNodePrivate* d = KovraNodePrivate::get(node);
-    d->tesmoid = tesmoid;
-    d->id = QStringLiteral("n%1").arg(tesmoid);
-    d->type = type;
-    d->avgIntensity = intensity;
+    // Only the factories give a node its road-network object.
+    KovraNodePrivate::get(node)->tesmoid = tesmoid;
+    node->setId(QStringLiteral("n%1").arg(tesmoid));
+    node->setType(type);
+    node->setAvgIntensity(intensity);
     KovraRegistry::of(net)->insertNode(tesmoid, node);
     return node;
 }
