@@ -24,7 +24,7 @@ public:
 
     // Reads a ".cnf" or ".json" file (suffix compared without regard to
     // case). Null when the file cannot be read (it is missing, not a regular
-    // file, or larger than 1 MiB), has another suffix or its syntax is
+    // file, or larger than 256 KiB), has another suffix or its syntax is
     // broken; the reason, with the file name and the line number (".cnf")
     // or the JSON offset (".json"), goes to `*error`, which is cleared on
     // entry.

@@ -45,6 +45,8 @@ set(TESMO_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsondocument_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsonlog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsonlog_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmojsontextlimit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmojsontextlimit_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsonvalue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsonvalue_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkfile.cpp

@@ -32,13 +32,15 @@ QString kindName(InputFile::Kind kind)
     return tr("a controller file");
 }
 
-// "1 GiB", "256 MiB": every limit is a whole number of either.
+// "1 GiB", "2047 MiB", "256 KiB": every limit is a whole number of one.
 QString limitText(qint64 bytes)
 {
-    const qint64 gib = qint64(1) << 30;
-    if (bytes % gib == 0)
-        return tr("%1 GiB").arg(bytes / gib);
-    return tr("%1 MiB").arg(bytes >> 20);
+    const qint64 kib = 1024;
+    if (bytes % (kib * kib * kib) == 0)
+        return tr("%1 GiB").arg(bytes / (kib * kib * kib));
+    if (bytes % (kib * kib) == 0)
+        return tr("%1 MiB").arg(bytes / (kib * kib));
+    return tr("%1 KiB").arg(bytes / kib);
 }
 
 QString typeName(mode_t mode)
@@ -54,6 +56,14 @@ QString typeName(mode_t mode)
     if (S_ISSOCK(mode))
         return tr("a socket");
     return tr("not a file");
+}
+
+// Network and state files may come through a pipe; the other kinds are
+// found by their names.
+bool readsStandardInput(const QString& fileName, InputFile::Kind kind)
+{
+    return fileName == QLatin1String("-")
+        && (kind == InputFile::NetworkFile || kind == InputFile::TrafficStateFile);
 }
 
 enum class Outcome { Read, TooLarge, ReadError };
@@ -132,25 +142,31 @@ private:
 
 qint64 InputFile::sizeLimit(Kind kind)
 {
+    // A network file is read into one QByteArray, which holds at most
+    // 2 GiB less its header: 2047 MiB is the largest whole number of MiB
+    // below that. A traffic state holds one entry per movement and road
+    // edge and a controller file a few programs; their limits lie far
+    // above the files of whole cities and keep what a wrong file can cost
+    // small.
     switch (kind) {
     case NetworkFile:
-        return qint64(1) << 30;
+        return qint64(2047) << 20;
     case TrafficStateFile:
-        return qint64(256) << 20;
+        return qint64(32) << 20;
     case SumoFile:
         return qint64(1) << 30;
     case ControllerFile:
         break;
     }
-    return qint64(1) << 20;
+    return qint64(256) << 10;
 }
 
 bool InputFile::read(const QString& fileName, Kind kind, QByteArray* data, QString* error,
                      QString* reason)
 {
     data->clear();
-    const bool standardInput = fileName == QLatin1String("-") && kind != ControllerFile && kind != SumoFile;
-    const Failure failure(standardInput ? tr("standard input") : fileName, error, reason);
+    const bool standardInput = readsStandardInput(fileName, kind);
+    const Failure failure(displayName(fileName, kind), error, reason);
 
     // Opened without blocking, so that a FIFO is seen for what it is instead
     // of waiting for a writer; the kind of file is then taken from the open
@@ -200,6 +216,11 @@ bool InputFile::read(const QString& fileName, Kind kind, QByteArray* data, QStri
     if (reason)
         reason->clear();
     return true;
+}
+
+QString InputFile::displayName(const QString& fileName, Kind kind)
+{
+    return readsStandardInput(fileName, kind) ? tr("standard input") : fileName;
 }
 
 InputFile::Presence InputFile::presence(const QString& path, QString* reason)

@@ -35,11 +35,15 @@ public:
 
     // Reads `fileName` into `*data`. False with the reason in `*error` (the
     // file name first: "net.json: cannot read the file: Permission denied",
-    // "net.json: the file exceeds the limit of 1 GiB for a network file
+    // "net.json: the file exceeds the limit of 2047 MiB for a network file
     // (2147483648 bytes)") and in `*reason` without the file name; either
     // pointer may be null.
     static bool read(const QString& fileName, Kind kind, QByteArray* data, QString* error,
                      QString* reason = nullptr);
+
+    // The name of `fileName` in messages: "standard input" for "-" where
+    // `kind` reads it, else the name itself.
+    static QString displayName(const QString& fileName, Kind kind);
 
     // Whether `path` exists; for Unknown the system's reason goes to
     // `*reason` ("Permission denied").

@@ -19,7 +19,7 @@ Network* NetworkFile::read(const QString& fileName, TrafficState** state, QStrin
     QByteArray contents;
     if (!InputFile::read(fileName, InputFile::NetworkFile, &contents, error))
         return nullptr;
-    return parse(contents, fileName, state, error);
+    return parse(contents, InputFile::displayName(fileName, InputFile::NetworkFile), state, error);
 }
 
 Network* NetworkFile::parse(const QByteArray& json, const QString& fileName,
@@ -37,7 +37,8 @@ TrafficState* NetworkFile::readState(const QString& fileName, Network* network, 
     QByteArray contents;
     if (!InputFile::read(fileName, InputFile::TrafficStateFile, &contents, error))
         return nullptr;
-    return parseState(contents, fileName, network, error);
+    return parseState(contents, InputFile::displayName(fileName, InputFile::TrafficStateFile),
+                      network, error);
 }
 
 TrafficState* NetworkFile::parseState(const QByteArray& json, const QString& fileName,

@@ -19,8 +19,8 @@ public:
     // Reads a network file. Returns the new network (the caller owns it) or
     // null with the reason in `*error`: the file name, the JSON path of the
     // offending value (e.g. edges[3].lanes[1].width) and what is wrong.
-    // The file must be a regular file of at most 1 GiB; "-" reads standard
-    // input (InputFile).
+    // The file must be a regular file of at most 2047 MiB; "-" reads
+    // standard input (InputFile).
     // When `state` is not null it receives the file's traffic state, or null
     // when the file has none (the caller owns it).
     static Network* read(const QString& fileName, TrafficState** state, QString* error);
@@ -32,7 +32,7 @@ public:
 
     // Reads a traffic state file (the "state" member on its own) for a
     // network read before; references are checked against `network`. The
-    // file must be a regular file of at most 256 MiB; "-" reads standard
+    // file must be a regular file of at most 32 MiB; "-" reads standard
     // input.
     static TrafficState* readState(const QString& fileName, Network* network, QString* error);
     static TrafficState* parseState(const QByteArray& json, const QString& fileName,

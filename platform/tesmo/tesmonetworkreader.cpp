@@ -4,6 +4,7 @@
 #include "tesmocrosswalk.h"
 #include "tesmoedge.h"
 #include "tesmogranule.h"
+#include "tesmojsontextlimit_p.h"
 #include "tesmonetwork.h"
 #include "tesmonetworkidscan_p.h"
 #include "tesmonetworknames_p.h"
@@ -54,6 +55,8 @@ bool NetworkReader::parseDocument(JsonCursor& cursor, const QByteArray& json, Js
     }
     if (!document->root().isObject())
         return cursor.fail(tr("the document must be a JSON object"));
+    if (!JsonTextLimit::check(cursor, json, document->root()))
+        return false;
     *root = document->root().toObject();
     return true;
 }

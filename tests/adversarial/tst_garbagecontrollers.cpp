@@ -141,7 +141,7 @@ void TestGarbageControllers::junctionWithBadControllerFile_data()
                                    << "";
     QTest::newRow("over the size limit")
         << int(BadFile::TooLarge)
-        << "Cannot read configuration file %1: the file exceeds the limit of 1 MiB for a "
+        << "Cannot read configuration file %1: the file exceeds the limit of 256 KiB for a "
            "controller file (10485760 bytes)"
         << "";
     QTest::newRow("FIFO") << int(BadFile::Fifo)
@@ -183,7 +183,7 @@ void TestGarbageControllers::junctionWithBadControllerFile()
                                "program 1\n  type fixed\n";
     switch (BadFile(file)) {
     case BadFile::RandomBytes:
-        QVERIFY(write(garbage(Garbage::RandomBytes).left(512 * 1024)));
+        QVERIFY(write(garbage(Garbage::RandomBytes).left(128 * 1024)));
         break;
     case BadFile::Typo:
         QVERIFY(write(program + "  cylce 60\n  phase main interstage 5 length 55\nend\n"));

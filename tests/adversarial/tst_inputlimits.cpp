@@ -34,6 +34,7 @@ private slots:
     void controllerFileAtTheLimit();
     void standardInput();
     void endlessStandardInput();
+    void textLongerThanAString();
 };
 
 namespace {
@@ -93,6 +94,13 @@ public:
     }
     bool isValid() const { return m_ok; }
     int writeEnd() const { return m_writeEnd; }
+    // For a writer that closes the end itself when it is done.
+    int takeWriteEnd()
+    {
+        const int end = m_writeEnd;
+        m_writeEnd = -1;
+        return end;
+    }
     void closeWriteEnd()
     {
         if (m_writeEnd >= 0)
@@ -125,23 +133,23 @@ void TestInputLimits::refusedFiles_data()
             + QLatin1String(what) + QLatin1Char(')');
     };
 
-    // A network file holding one string of 1.1 GB, and valid network files
-    // of 2 GiB and more, which no QByteArray can hold: refused by their size.
-    const qint64 sizes[] = {1100 * 1000 * 1000, 2 * GiB, 2 * GiB + 1, 5 * GiB};
+    // Network files of 2 GiB and more, which no QByteArray can hold: refused
+    // by their size, as is everything above the largest that one can hold.
+    const qint64 sizes[] = {2047 * MiB + 1, 2 * GiB, 5 * GiB};
     for (qint64 size : sizes) {
         QTest::addRow("network file of %lld bytes", size)
             << int(Reader::Network) << int(Setup::Sparse) << size
-            << tooLarge("1 GiB", "a network file", size);
+            << tooLarge("2047 MiB", "a network file", size);
     }
     QTest::newRow("state file of 300 MiB")
         << int(Reader::State) << int(Setup::Sparse) << 300 * MiB
-        << tooLarge("256 MiB", "a traffic state file", 300 * MiB);
+        << tooLarge("32 MiB", "a traffic state file", 300 * MiB);
     QTest::newRow("controller file of 1030 MB")
         << int(Reader::Controller) << int(Setup::Sparse) << qint64(1030) * 1000 * 1000
-        << tooLarge("1 MiB", "a controller file", qint64(1030) * 1000 * 1000);
+        << tooLarge("256 KiB", "a controller file", qint64(1030) * 1000 * 1000);
     QTest::newRow("controller file of 50 MB")
         << int(Reader::Controller) << int(Setup::Sparse) << qint64(50) * 1000 * 1000
-        << tooLarge("1 MiB", "a controller file", qint64(50) * 1000 * 1000);
+        << tooLarge("256 KiB", "a controller file", qint64(50) * 1000 * 1000);
 
     const QList<QPair<const char*, Reader>> readers{
         {"network", Reader::Network}, {"state", Reader::State}, {"controller", Reader::Controller}};
@@ -202,7 +210,7 @@ void TestInputLimits::controllerFileAtTheLimit()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("dat00001.cnf"));
     const QByteArray start = "controller 7\n# ";
-    QByteArray content = start + QByteArray(int(MiB) - start.size() - 1, 'x') + '\n';
+    QByteArray content = start + QByteArray(256 * 1024 - start.size() - 1, 'x') + '\n';
     QCOMPARE(qint64(content.size()), Tesmo::InputFile::sizeLimit(Tesmo::InputFile::ControllerFile));
 
     for (int extra : {0, 1}) {
@@ -216,8 +224,8 @@ void TestInputLimits::controllerFileAtTheLimit()
             QCOMPARE(problem, QString());
             QCOMPARE(controller.number(), 7);
         } else {
-            QCOMPARE(problem, path + QStringLiteral(": the file exceeds the limit of 1 MiB for a "
-                                                    "controller file (1048577 bytes)"));
+            QCOMPARE(problem, path + QStringLiteral(": the file exceeds the limit of 256 KiB for a "
+                                                    "controller file (262145 bytes)"));
         }
     }
 
@@ -268,8 +276,40 @@ void TestInputLimits::endlessStandardInput()
     std::signal(SIGPIPE, previous);
 
     QVERIFY(!state);
-    QCOMPARE(error, QStringLiteral("standard input: the file exceeds the limit of 256 MiB for a "
+    QCOMPARE(error, QStringLiteral("standard input: the file exceeds the limit of 32 MiB for a "
                                    "traffic state file"));
+}
+
+void TestInputLimits::textLongerThanAString()
+{
+    // A network file of 1.1 GB holding one name of 1.1 GB: the file is
+    // within its limit, the name longer than any QString. It is made as a
+    // stream through standard input, so that it never lies on a disk.
+    StandardInputPipe input;
+    QVERIFY(input.isValid());
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    const int writeEnd = input.takeWriteEnd();
+    const qint64 nameSize = 1100 * 1000 * 1000;
+    std::thread writer([writeEnd, nameSize] {
+        const auto put = [writeEnd](const QByteArray& bytes) {
+            return ::write(writeEnd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        };
+        const QByteArray chunk(int(MiB), 'x');
+        bool open = put(R"({ "nodes": [ { "id": 1, "name": ")");
+        for (qint64 written = 0; open && written < nameSize; written += chunk.size())
+            open = put(chunk.left(int(qMin<qint64>(chunk.size(), nameSize - written))));
+        if (open)
+            put(R"(" } ] })");
+        ::close(writeEnd);
+    });
+    QString error;
+    QScopedPointer<Tesmo::Network> network(
+        Tesmo::NetworkFile::read(QStringLiteral("-"), nullptr, &error));
+    writer.join();
+    std::signal(SIGPIPE, previous);
+    QVERIFY(!network);
+    QCOMPARE(error, QStringLiteral("standard input: nodes[0].name: a text of 1100000000 bytes exceeds the limit "
+                                   "of 1023 MiB for a text"));
 }
 
 QTEST_GUILESS_MAIN(TestInputLimits)
