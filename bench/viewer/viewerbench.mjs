@@ -10,13 +10,14 @@
 //       --citygen build/bench/citygen/kovra-citygen \
 //       --modules build/viewer/node_modules --work-dir /tmp/viewerbench \
 //       [--sizes district,10x10,40x40,80x80] [--runs 3] [--timeout 150] \
-//       [--renderer canvas|webgl] [--reuse]
+//       [--webgl] [--reuse]
 //
 // Each page is opened --runs times in a fresh browser and the medians are
 // printed. --reuse keeps pages that the work directory already holds (to
-// measure pages written by another build). --renderer webgl asks the page
-// for Cytoscape's WebGL renderer (`#renderer=webgl` is not used: the option
-// travels as the query `?renderer=webgl`).
+// measure pages written by another build or another version of the
+// viewer, named SIZE.html). Chromium runs with its GPU off, as on a server;
+// --webgl lets pages use WebGL through Chromium's software rasteriser
+// (SwiftShader) instead.
 import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { existsSync, mkdirSync, readFileSync, readdirSync, statSync } from 'node:fs';
@@ -24,11 +25,11 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 function parseArguments(argv) {
-    const options = { sizes: 'district,10x10,40x40,80x80', runs: '3', timeout: '150', renderer: 'canvas' };
+    const options = { sizes: 'district,10x10,40x40,80x80', runs: '3', timeout: '150' };
     for (let i = 0; i < argv.length; i++) {
         const name = argv[i];
-        if (name === '--reuse') {
-            options.reuse = true;
+        if (name === '--reuse' || name === '--webgl') {
+            options[name.slice(2)] = true;
             continue;
         }
         const value = argv[++i];
@@ -186,8 +187,9 @@ async function measurePage(file) {
         executablePath: chromiumPath,
         headless: true,
         chromiumSandbox: !(process.getuid && process.getuid() === 0),
-        args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--enable-precise-memory-info',
-            '--disable-component-update', '--disable-sync', '--js-flags=--stack-size=984']
+        args: [...(options.webgl ? ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'] : ['--disable-gpu']),
+            '--no-first-run', '--disable-background-networking', '--enable-precise-memory-info',
+            '--disable-component-update', '--disable-sync']
     });
     // playwright-core starts Chromium as its own child process.
     const browserPid = Number(spawnSync('pgrep', ['-P', String(process.pid), '-f', 'chrom'], { encoding: 'utf8' })
@@ -201,7 +203,7 @@ async function measurePage(file) {
         const errors = [];
         page.on('pageerror', error => errors.push(error.message));
         await page.addInitScript(instrument);
-        const url = pathToFileURL(file).href + (options.renderer === 'webgl' ? '?renderer=webgl' : '');
+        const url = pathToFileURL(file).href;
         page.goto(url, { timeout: options.timeout * 1000 }).catch(error => errors.push(error.message));
         try {
             await page.waitForFunction(() => window.__bench && window.__bench.readyFrame !== null, null,
@@ -306,10 +308,12 @@ const head = ['page', 'size', 'first frame', 'idle', 'longest task (load / after
 process.stdout.write(`| ${head.join(' | ')} |\n|${head.map(() => '---').join('|')}|\n`);
 for (const row of rows) {
     const cells = row.failed
-        ? [row.size, `${row.pageMB.toFixed(1)} MB`, `failed: ${row.failed}`, ...head.slice(3).map(() => '-'), mb(row.rendererMB)].slice(0, head.length)
+        ? [row.size, `${row.pageMB.toFixed(1)} MB`, `failed: ${row.failed}`, '-', '-', '-', mb(row.rendererMB),
+            ...INTERACTIONS.map(() => '-')]
         : [row.size, `${row.pageMB.toFixed(1)} MB`, ms(row.firstFrame), ms(row.idle),
             `${ms(row.longestTask)} / ${ms(row.longestInteractionTask)}`, mb(row.heapMB), mb(row.rendererMB),
             ...INTERACTIONS.map(name => `${ms(row[name].response)} / ${ms(row[name].settle)}`)];
     process.stdout.write(`| ${cells.join(' | ')} |\n`);
 }
-process.stdout.write(`(${options.runs} runs each, medians; renderer ${options.renderer}; viewport 1400x860)\n`);
+process.stdout.write(`(${options.runs} runs each, medians; ${options.webgl ? 'WebGL through SwiftShader' : 'GPU off'}; ` +
+    'viewport 1400x860)\n');

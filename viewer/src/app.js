@@ -201,13 +201,13 @@
 
         // The address follows the selection, so that it can be shared.
         function setAddress(id) {
-            const wanted = id ? '#' + encodeURIComponent(id) : ' ';
-            if ((id && location.hash !== wanted) || (!id && location.hash)) {
-                try {
-                    history.replaceState(null, '', id ? wanted : location.pathname + location.search);
-                } catch (error) {
-                    // Some file: pages refuse it; the selection still works.
-                }
+            const wanted = id ? '#' + encodeURIComponent(id) : '';
+            if (location.hash === wanted)
+                return;
+            try {
+                history.replaceState(null, '', wanted || location.pathname + location.search);
+            } catch (error) {
+                // Some file: pages refuse it; the selection still works.
             }
         }
 
@@ -713,9 +713,14 @@
         }
 
         function followAddress() {
-            const id = decodeURIComponent(location.hash.replace(/^#/, ''));
-            if (id && store.find(s, id))
-                focusElement(id);
+            let id;
+            try {
+                id = decodeURIComponent(location.hash.replace(/^#/, ''));
+            } catch (error) {
+                id = location.hash.replace(/^#/, '');
+            }
+            if (id && !focusElement(id))
+                document.getElementById('search-status').textContent = `The link names “${id}”, which is not in this graph`;
         }
 
         setupHeader();

@@ -5,6 +5,8 @@
 (function (root) {
     'use strict';
 
+    const store = typeof module === 'object' && module.exports ? require('./store.js') : root.KovraViewer.store;
+
     function createSearch(s) {
         let ids = null;
         let lowerIds = null;
@@ -16,7 +18,7 @@
             // In the document's order; lower-cased once for matching.
             ids = [];
             for (const [id, entry] of s.index) {
-                if (entry.i >= 0)
+                if (entry >= 0)
                     ids.push(id);
             }
             lowerIds = ids.map(id => id.toLowerCase());
@@ -25,6 +27,13 @@
                 name: typeof c.data.name === 'string' ? c.data.name : '',
                 lower: typeof c.data.name === 'string' ? c.data.name.toLowerCase() : ''
             }));
+        }
+
+        // The crossroad of a traffic-light number ("12", "tl 12", "#12").
+        function trafficLight(wanted) {
+            const number = /^(?:tl\s*|#)?(\d+)$/i.exec(wanted);
+            const found = number ? store.find(s, 'cr' + Number(number[1])) : null;
+            return found && found.kind === 'crossroad' ? Object.assign(found, { number: Number(number[1]) }) : null;
         }
 
         // Matches for `query`, best first: the crossroad with that
@@ -50,13 +59,12 @@
                 out.push({ id: id, label: label });
                 return true;
             };
-            const number = /^(?:tl\s*|#)?(\d+)$/i.exec(wanted);
-            if (number && s.index.has('cr' + Number(number[1]))) {
-                const found = s.index.get('cr' + Number(number[1]));
-                const name = s.crossroads[found.i].data.name;
-                add('cr' + Number(number[1]), `traffic light ${Number(number[1])}${name ? ': ' + name : ''}`);
+            const light = trafficLight(wanted);
+            if (light) {
+                const name = light.element.data.name;
+                add(light.element.data.id, `traffic light ${light.number}${name ? ': ' + name : ''}`);
             }
-            if (s.index.has(wanted) && s.index.get(wanted).i >= 0)
+            if (store.find(s, wanted))
                 add(wanted, wanted);
             for (let k = 0; k < ids.length; k++) {
                 if (lowerIds[k].startsWith(lower) && !add(ids[k], ids[k]))
@@ -73,14 +81,20 @@
 
         // The one element a query names, or why there is none.
         function resolve(query) {
-            const result = matches(query, 50);
             const wanted = String(query).trim();
+            // An id or a traffic-light number needs no list.
+            if (store.find(s, wanted))
+                return { id: wanted };
+            const light = trafficLight(wanted);
+            if (light)
+                return { id: light.element.data.id };
+            const result = matches(query, 50);
             if (!result.matches.length)
                 return { id: null, reason: `Nothing found for “${wanted}”` };
             const exact = result.matches.find(m => m.id === wanted);
             if (exact)
                 return { id: exact.id };
-            if (result.matches.length === 1 || /^(?:tl\s*|#)?\d+$/i.test(wanted))
+            if (result.matches.length === 1)
                 return { id: result.matches[0].id };
             const count = result.more ? `More than ${result.matches.length}` : `${result.matches.length}`;
             return { id: null, reason: `${count} matches for “${wanted}”: pick one from the list` };

@@ -24,6 +24,15 @@
     // How often the builder hands control back (elements per step).
     const STEP = 20000;
 
+    // The id index maps each id to a number, not an object, so that a city's
+    // quarter of a million entries cost no allocation: index * 4 + kind for
+    // the elements kept, or a negative mark for ids that are taken but name
+    // nothing drawn (an element of no known group, an edge not yet checked).
+    const NODE = 0, CROSSROAD = 1, EDGE = 2;
+    const UNDRAWN = -1, PENDING_EDGE = -2;
+    const KINDS = ['node', 'crossroad', 'edge'];
+    const code = (i, kind) => i * 4 + kind;
+
     function isObject(value) {
         return value !== null && typeof value === 'object' && !Array.isArray(value);
     }
@@ -100,17 +109,17 @@
             }
             if (element.group === 'nodes') {
                 if (element.data.type === CROSSROAD_TYPE) {
-                    s.index.set(id, { kind: 'crossroad', i: s.crossroads.length });
+                    s.index.set(id, code(s.crossroads.length, CROSSROAD));
                     s.crossroads.push(element);
                 } else {
-                    s.index.set(id, { kind: 'node', i: s.nodes.length });
+                    s.index.set(id, code(s.nodes.length, NODE));
                     s.nodes.push(element);
                 }
             } else if (element.group === 'edges') {
-                s.index.set(id, { kind: 'edge', i: -1 });
+                s.index.set(id, PENDING_EDGE);
                 edgeCandidates.push(element);
             } else {
-                s.index.set(id, { kind: 'other', i: -1 });
+                s.index.set(id, UNDRAWN);
                 problems.push(`element ${id} is neither a node nor an edge`);
             }
             if (i % STEP === STEP - 1)
@@ -127,8 +136,8 @@
             const data = s.nodes[i].data;
             if ('parent' in data) {
                 const entry = s.index.get(data.parent);
-                if (entry && entry.kind === 'crossroad')
-                    s.parent[i] = entry.i;
+                if (entry >= 0 && entry % 4 === CROSSROAD)
+                    s.parent[i] = entry >> 2;
                 else
                     problems.push(`node ${data.id} names the crossroad ${data.parent}, which is not in the document`);
             }
@@ -156,7 +165,7 @@
             const data = element.data;
             const source = s.index.get(data.source);
             const target = s.index.get(data.target);
-            if (!source || source.kind !== 'node' || !target || target.kind !== 'node') {
+            if (!(source >= 0 && source % 4 === NODE && target >= 0 && target % 4 === NODE)) {
                 problems.push(`edge ${data.id} does not join two nodes of the document`);
                 s.index.delete(data.id);
                 continue;
@@ -165,10 +174,10 @@
                 s.bent[kept] = 1;
             else if (element.classes === BEND_CLASS)
                 problems.push(`edge ${data.id} is marked as bent but its bend points do not pair up`);
-            s.index.get(data.id).i = kept;
-            s.source[kept] = source.i;
-            s.target[kept] = target.i;
-            const sourceData = s.nodes[source.i].data;
+            s.index.set(data.id, code(kept, EDGE));
+            s.source[kept] = source >> 2;
+            s.target[kept] = target >> 2;
+            const sourceData = s.nodes[source >> 2].data;
             s.crosswalk[kept] = sourceData.type === 'pedestrian' ? 1 : 0;
             // The share of the source's flow that leaves along the edge.
             s.flow[kept] = numberOr(sourceData.avgIntensity, 0) * portionValue(data.portion) / 100;
@@ -192,7 +201,8 @@
         for (let i = 0; i < s.nodes.length; i++) {
             if (!s.placed[i] || s.nodes[i].data.type !== 'pedestrian')
                 continue;
-            const key = `${s.x[i]},${s.y[i]}`;
+            // Positions are whole decimetres well inside ±2^21.
+            const key = s.x[i] * 4194304 + s.y[i];
             if (!groups.has(key))
                 groups.set(key, []);
             groups.get(key).push(i);
@@ -537,10 +547,12 @@
     // The element with this id: { kind, i, element } or null.
     function find(s, id) {
         const entry = s.index.get(id);
-        if (!entry || entry.i < 0)
+        if (!(entry >= 0))
             return null;
-        const list = entry.kind === 'node' ? s.nodes : entry.kind === 'edge' ? s.edges : s.crossroads;
-        return { kind: entry.kind, i: entry.i, element: list[entry.i] };
+        const kind = KINDS[entry % 4];
+        const i = entry >> 2;
+        const list = kind === 'node' ? s.nodes : kind === 'edge' ? s.edges : s.crossroads;
+        return { kind: kind, i: i, element: list[i] };
     }
 
     function outEdges(s, i) {
@@ -553,8 +565,8 @@
 
     // The edges that lead straight from one node to another, by id.
     function edgesBetween(s, sourceId, targetId) {
-        const source = s.index.get(sourceId);
-        const target = s.index.get(targetId);
+        const source = find(s, sourceId);
+        const target = find(s, targetId);
         if (!source || source.kind !== 'node' || !target || target.kind !== 'node')
             return [];
         return outEdges(s, source.i).filter(e => s.target[e] === target.i).map(e => s.edges[e].data.id);
