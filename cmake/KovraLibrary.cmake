@@ -16,8 +16,7 @@
 #                    what carries <NAME>_EXPORT (from the generated header
 #                    <name>_export.h) leaves a shared library;
 #   <name>_internal  a static archive of the same objects, with every internal
-#                    header on its include path, for the tests and for the
-#                    other libraries that embed an internal module;
+#                    header on its include path, for the tests;
 #   <name>           with SHARED: the installed shared library (Kovra::<name>),
 #                    exporting the public API only, with its public headers.
 #
