@@ -54,6 +54,21 @@ QList<int> sharing(const CnfController& controller)
     return result;
 }
 
+// Writes the controller, reads the file back and compares: the same
+// programs, entries and fields, the same phase bodies shared, and the same
+// file when what was read is written again.
+void readsBackTheSame(const CnfController& original, CnfWriter::Format format)
+{
+    QString error;
+    const QByteArray written = CnfWriter::write(original, format, &error);
+    QVERIFY2(!written.isEmpty(), qPrintable(error));
+    CnfController back;
+    QVERIFY2(read(written, format, &back, &error), qPrintable(error + "\n" + written));
+    QCOMPARE(dump(back), dump(original));
+    QCOMPARE(sharing(back), sharing(original));
+    QCOMPARE(CnfWriter::write(back, format), written);
+}
+
 QSharedPointer<CnfProgram> program(const QString& id, CnfProgram::Type type, int cycleTenths)
 {
     const QSharedPointer<CnfProgram> result = QSharedPointer<CnfProgram>::create();
@@ -138,14 +153,7 @@ void TestCnfWriter::fixturesReadBack()
     CnfController original;
     QVERIFY2(native->fillController(&original), qPrintable(original.lastError()));
 
-    const QByteArray written = CnfWriter::write(original, format, &error);
-    QVERIFY2(!written.isEmpty(), qPrintable(error));
-    CnfController back;
-    QVERIFY2(read(written, format, &back, &error), qPrintable(error + "\n" + written));
-    QCOMPARE(dump(back), dump(original));
-    QCOMPARE(sharing(back), sharing(original));
-    // Writing what was read gives the same file: the output is stable.
-    QCOMPARE(CnfWriter::write(back, format), written);
+    readsBackTheSame(original, format);
 }
 
 void TestCnfWriter::awkwardContentReadsBack_data()
@@ -160,18 +168,7 @@ void TestCnfWriter::awkwardContentReadsBack()
     QFETCH(CnfWriter::Format, format);
     CnfController original;
     fillAwkward(&original);
-
-    QString error;
-    const QByteArray written = CnfWriter::write(original, format, &error);
-    QVERIFY2(!written.isEmpty(), qPrintable(error));
-    CnfController back;
-    QVERIFY2(read(written, format, &back, &error), qPrintable(error + "\n" + written));
-    QCOMPARE(dump(back), dump(original));
-    QCOMPARE(sharing(back), sharing(original));
-    // The phase without green signal groups and the name of the phase with
-    // one are kept.
-    QCOMPARE(back.programs().at(0)->phases().at(1)->phase()->greenSignalGroups(), QList<int>());
-    QCOMPARE(back.programs().at(1)->phases().at(0)->phase()->name(), QStringLiteral("tab\there"));
+    readsBackTheSame(original, format);
 }
 
 void TestCnfWriter::unwritableControllers_data()
