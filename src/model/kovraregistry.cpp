@@ -115,19 +115,19 @@ void KovraRegistry::release(KovraNode* node)
     eraseValue(registry->m_nodes, node);
 
     // An edge at the node has lost an end: it leaves the graph and the
-    // node at its other end, and stays a child of the net until the net is
-    // destroyed. Edges are not deleted here: the host may hold them, even
-    // on its stack.
+    // node at its other end, keeps no end at all, and stays a child of the
+    // net until the net is destroyed. Edges are not deleted here: the host
+    // may hold them, even on its stack.
     const QList<KovraEdge*> edges = node->edges();
     for (KovraEdge* edge : edges) {
         KovraEdgePrivate* e = KovraEdgePrivate::get(edge);
         if (!e || (e->source != node && e->target != node))
             continue;
         KovraNode* other = e->source == node ? e->target : e->source;
-        e->source = e->source == node ? nullptr : e->source;
-        e->target = e->target == node ? nullptr : e->target;
         if (other && other != node)
             other->removeEdge(edge);
+        e->source = nullptr;
+        e->target = nullptr;
         registry->forgetEdge(edge);
     }
 

@@ -117,7 +117,7 @@ public:
     // Called by each graph object's destructor. When the object is a child
     // of a living net, the net forgets it: its registry entries go, and so
     // do the references that other objects of the net hold to it. The edges
-    // at a node cannot stand without it: they lose that end and leave the
+    // at a node cannot stand without it: they lose both ends and leave the
     // registries and their other node. Route traces drop the node, and the
     // nodes of a crossroad are left without one. While the
     // net itself is deleting its objects (clear(), its destructor) they have

@@ -101,7 +101,13 @@ void TestKovraOwnership::hostDeletesAnObject()
         }
     }
     QVERIFY(victim);
+    // The edge into the stop line, which the stop line's deletion cuts off.
+    KovraEdge* l55 = registry->edge(55);
     delete victim;
+    if (object == QLatin1String("sl101")) {
+        QVERIFY(!l55->source() && !l55->target());
+        QVERIFY(!net->node(55)->edges().contains(l55));
+    }
 
     const QJsonObject document = parse(net->toJson());
     QCOMPARE(contentIds(document), expected);
