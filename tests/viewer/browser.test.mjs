@@ -464,6 +464,72 @@ test('the page has no serious accessibility finding, in light and in dark mode',
     }
 });
 
+// A city of n x n junctions, each a crossroad with four stop lines, and a
+// lane from each junction to the next one east and south.
+function cityDocument(n) {
+    const content = [];
+    const edges = [];
+    const id = (i, j) => i * n + j + 1;
+    for (let i = 0; i < n; i++) {
+        for (let j = 0; j < n; j++) {
+            const k = id(i, j);
+            content.push({ group: 'nodes', position: { x: i * 2200, y: j * 1800 }, data: {
+                id: `cr${k}`, type: 'crossRoad', name: `Street ${i} / Avenue ${j}`, cycleTime: 90, currentProgram: 0,
+                programs: [{ name: 'day', cycleTime: 90, offset: 0, currentOrder: 0,
+                    phases: [{ tag: 'east-west', length: 50, minLength: 10, intertact: 5 },
+                        { tag: 'north-south', length: 40, minLength: 10, intertact: 5 }],
+                    phasesOrders: [{ name: 'master', order: [1, 2] }] }] } });
+        }
+    }
+    for (let i = 0; i < n; i++) {
+        for (let j = 0; j < n; j++) {
+            const k = id(i, j);
+            [[-100, 0], [100, 0], [0, -100], [0, 100]].forEach(([dx, dy], s) => content.push({
+                group: 'nodes', classes: '', position: { x: i * 2200 + dx, y: j * 1800 + dy },
+                data: { id: `sl${k}${s}`, type: 'stopline', parent: `cr${k}`, tag: `sg${s}`, capacity: 1800,
+                    avgIntensity: 300 + 10 * s, greenPhases: [[s < 2, s >= 2]] } }));
+            if (i + 1 < n)
+                edges.push({ group: 'edges', classes: '', data: { id: `l${k}e`, source: `sl${k}1`, target: `sl${id(i + 1, j)}0`, portion: '100%' } });
+            if (j + 1 < n)
+                edges.push({ group: 'edges', classes: '', data: { id: `l${k}s`, source: `sl${k}3`, target: `sl${id(i, j + 1)}2`, portion: '100%' } });
+        }
+    }
+    return { name: `City ${n}x${n}`, content: content.concat(edges) };
+}
+
+test('a city is drawn from afar as junctions and links, and node by node once zoomed in', async () => {
+    const input = join(outputDir, 'city.json');
+    const output = join(outputDir, 'city.html');
+    writeFileSync(input, JSON.stringify(cityDocument(40)));
+    runTool(['view', input, '-o', output]);
+    const { page, context, errors } = await openPage(output);
+    try {
+        assert.equal(await page.evaluate(() => window.kovraViewer.isDetailed()), false, 'the whole city is an overview');
+        // From afar a click finds the junction under the pointer.
+        const far = await renderedBox(page, 'cr830');
+        await page.mouse.click((far.x1 + far.x2) / 2, (far.y1 + far.y2) / 2);
+        const panel = page.locator('#details-body');
+        await panel.locator('h3', { hasText: 'cr830' }).waitFor();
+        assert.match(await panel.textContent(), /Street 20 \/ Avenue 29/);
+
+        await page.fill('#search-input', 'street 7 / avenue 3');
+        await page.press('#search-input', 'Enter');
+        await panel.locator('h3', { hasText: 'cr284' }).waitFor();
+        assert.equal(await page.evaluate(() => window.kovraViewer.isDetailed()), true, 'a junction close up');
+        const line = await renderedBox(page, 'sl2841');
+        assert.equal(await page.evaluate(([x, y]) => window.kovraViewer.hitAt(x, y), [line.x1, line.y1]), 'sl2841');
+
+        // Choosing a phase there colours its stop lines.
+        await panel.locator('button.phase-choice[data-phase="1"]').click();
+        await page.evaluate(() => new Promise(r => requestAnimationFrame(() => setTimeout(r, 0))));
+        assert.equal(await nodeColour(page, 'sl2843'), GREEN);
+        assert.equal(await nodeColour(page, 'sl2841'), RED);
+        assert.deepEqual(errors, []);
+    } finally {
+        await context.close();
+    }
+});
+
 test('kovra view shows a document whose texts look like markup as plain text', async () => {
     const hostile = '</script><script>window.injected = true</script><!-- <b>';
     const changed = JSON.parse(readFileSync(documentFile, 'utf8'));

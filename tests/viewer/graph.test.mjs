@@ -181,7 +181,8 @@ test('search finds by traffic-light number, by id and by junction name, and stop
     const content = [
         crossroad('cr2', 0, 0, { name: 'Harbour Avenue / Station Road' }),
         crossroad('cr12', 2000, 0, { name: 'Park Lane / Station Road' }),
-        crossroad('cr20', 4000, 0, { name: 'Mill Street' })
+        crossroad('cr20', 4000, 0, { name: 'Mill Street' }),
+        crossroad('cr21', 6000, 0, { name: 'Park Lane / Station Road East' })
     ];
     for (let k = 0; k < 40; k++)
         content.push(node(`sl10${k}`, 'stopline', { parent: 'cr2' }));
@@ -192,7 +193,7 @@ test('search finds by traffic-light number, by id and by junction name, and stop
         ['#20', ['cr20']],
         ['CR12', ['cr12']],
         ['mill', ['cr20']],
-        ['station road', ['cr2', 'cr12']],
+        ['station road', ['cr2', 'cr12', 'cr21']],
         ['sl1039', ['sl1039']],
         ['nowhere', []]
     ];
@@ -206,8 +207,9 @@ test('search finds by traffic-light number, by id and by junction name, and stop
 
     assert.deepEqual(find.resolve('12'), { id: 'cr12' });
     assert.deepEqual(find.resolve('Mill'), { id: 'cr20' });
+    assert.deepEqual(find.resolve('park lane / station road'), { id: 'cr12' });
     assert.deepEqual(find.resolve('sl101'), { id: 'sl101' });
-    assert.match(find.resolve('Station').reason, /^2 matches for “Station”/);
+    assert.match(find.resolve('Station').reason, /^3 matches for “Station”/);
     assert.match(find.resolve('nowhere').reason, /Nothing found for “nowhere”/);
 });
 

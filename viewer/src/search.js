@@ -88,6 +88,13 @@
             const light = trafficLight(wanted);
             if (light)
                 return { id: light.element.data.id };
+            // A junction's whole name picks it even where longer names
+            // hold it ("Street 7 / Avenue 3" and "... Avenue 30").
+            prepare();
+            const lower = wanted.toLowerCase();
+            const named = names.find(entry => entry.lower === lower);
+            if (named)
+                return { id: named.id };
             const result = matches(query, 50);
             if (!result.matches.length)
                 return { id: null, reason: `Nothing found for “${wanted}”` };
