@@ -17,6 +17,13 @@
 
 namespace {
 
+// What writeConversion() leaves to the system at exit: freeing a city's
+// objects one by one only costs time when the process ends anyway. Plain
+// pointers with static storage, so that a leak checker still finds them
+// reachable (volatile, so that the stores are not left out as never read).
+Tesmo::Network* volatile leftNetwork = nullptr;
+Tesmo::TrafficState* volatile leftState = nullptr;
+
 // SUMO's own tools take additional files as one comma-separated list, so
 // both "--additional a.xml --additional b.xml" and "--additional a.xml,b.xml"
 // are accepted.
@@ -137,6 +144,8 @@ int FromSumoCommand::writeConversion(const QString& netFile, const QStringList& 
     Console::printError(QStringLiteral("wrote %1 (%2 controller files in %3)\nnext: %4\n")
                             .arg(QDir::toNativeSeparators(outDir), QString::number(reader.controllers().size()),
                                  configDir, next));
+    leftNetwork = network.take();
+    leftState = state.take();
     return ExitSuccess;
 }
 
