@@ -76,7 +76,12 @@ bool NetworkImport::load(const ImportOptions& options, QString* error)
     if (m_warningHandler)
         QObject::connect(m_net.data(), &KovraNet::detailedWarning, m_warningHandler);
     else
-        QObject::connect(m_net.data(), &KovraNet::warning, [](const QString& message) { Console::warning(message); });
+        QObject::connect(m_net.data(), &KovraNet::detailedWarning,
+                         [](const QString& message, const QString& detail) {
+                             // The reader's reason says what to fix in the file.
+                             Console::warning(detail.isEmpty() ? message
+                                                               : QStringLiteral("%1: %2").arg(message, detail));
+                         });
     if (!m_net->loadTesmo(m_network.data(), configDir, m_state.data())) {
         // The import's errors are about the objects of the network; the
         // user gets to know in which file they are.

@@ -29,7 +29,7 @@ public:
 
     // Where the import's warnings go, with the controller reader's detail
     // where there is one (KovraNet::detailedWarning); by default each is
-    // printed as "warning: <text>".
+    // printed as "warning: <text>", or "warning: <text>: <detail>".
     using WarningHandler = std::function<void(const QString& message, const QString& detail)>;
     void setWarningHandler(const WarningHandler& handler);
     // A read-only import shows and leaves nothing but its warnings: a SUMO

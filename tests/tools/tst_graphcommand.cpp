@@ -33,6 +33,7 @@ private slots:
     void intensityOptions_data();
     void intensityOptions();
     void emptyConfigurationDirectory();
+    void misspeltControllerFile();
     void portionWarning();
     void sumoNetworkDirectly();
     void failure_data();
@@ -297,6 +298,35 @@ void tst_GraphCommand::emptyConfigurationDirectory()
     // Without a crossroad a stop line is written as a bottleneck.
     QCOMPARE(elementData(run.standardOutput(), QStringLiteral("sl10112")).value(QLatin1String("type")).toString(),
              QStringLiteral("bottleneck"));
+}
+
+void tst_GraphCommand::misspeltControllerFile()
+{
+    // The warning about a controller file that does not parse carries the
+    // reader's reason, with the line to fix.
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    const QDir source(district(QStringLiteral("config")));
+    for (const QString& name : source.entryList(QDir::Files))
+        QVERIFY(QFile::copy(source.filePath(name), QDir(config.path()).filePath(name)));
+    const QString misspelt = QDir(config.path()).filePath(QStringLiteral("dat00001.cnf"));
+    QFile file(misspelt);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll().replace("  cycle 90", "  cylce 90");
+    file.close();
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), qint64(text.size()));
+    file.close();
+
+    const ToolRun run({QStringLiteral("graph"), district(QStringLiteral("network.json")),
+                       QStringLiteral("--config-dir"), config.path()});
+    QVERIFY(run.finished());
+    QCOMPARE(run.exitCode(), 0);
+    QVERIFY2(run.errorLines().contains(
+                 QStringLiteral("warning: Cannot parse configuration file %1: %1:29: unknown "
+                                "statement 'cylce' in program '1'")
+                     .arg(misspelt)),
+             qPrintable(run.errorLines().join(QLatin1Char('\n'))));
 }
 
 void tst_GraphCommand::portionWarning()
