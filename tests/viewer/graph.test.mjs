@@ -106,6 +106,14 @@ test('flows, saturations and the overview\'s links follow the document\'s intens
     store.unitsIn(s, 900, -10, 1100, 10, u => seen.push(u));
     assert.deepEqual(seen, [esn], 'culling finds what lies in the rectangle and nothing else');
     assert.deepEqual(store.edgesBetween(s, 'esn4', 'sl3'), ['l3']);
+
+    // A crossroad whose nodes lie a thousand kilometres apart is not entered
+    // into each of the grid's cells along its box, and is found all the same.
+    const wide = store.build({ content: [crossroad('cr1', 0, 0),
+        node('a', 'stopline', { parent: 'cr1' }, { x: -5e6, y: 0 }), node('b', 'stopline', { parent: 'cr1' }, { x: 5e6, y: 3e6 })] });
+    const inWide = [];
+    store.unitsIn(wide, 100, 100, 200, 200, u => inWide.push(u));
+    assert.deepEqual(inWide, [0]);
     assert.deepEqual(store.edgesBetween(s, 'sl3', 'sl1'), []);
 });
 
@@ -152,6 +160,8 @@ test('a crossroad\'s name may take 90 % of the way to the nearest other crossroa
     // Far apart, many grid cells between them.
     assert.deepEqual(rooms([crossroad('cr1', 0, 0), crossroad('cr2', 40000, 0), crossroad('cr3', 0, -90000)]),
         [36000, 36000, 81000]);
+    // Kilometres apart, beyond the cells searched around each.
+    assert.deepEqual(rooms([crossroad('cr1', 0, 0), crossroad('cr2', 1e9, 0)]), [9e8, 9e8]);
     // Alone it has all the room it needs.
     assert.ok(rooms([crossroad('cr1', 0, 0)])[0] >= 100000);
 });

@@ -570,7 +570,9 @@
         for (let k = 0; k + 3 < n; k += 2) {
             const ax = points[k], ay = points[k + 1], bx = points[k + 2], by = points[k + 3];
             const l = Math.hypot(bx - ax, by - ay);
-            if (l < 160)
+            // Arrows every 120 pixels, on segments of up to a few screens
+            // (a segment zoomed far past that shows no arrow of its own).
+            if (l < 160 || l > 20000)
                 continue;
             const vx = (bx - ax) / l, vy = (by - ay) / l;
             for (let d = 80; d < l - 60; d += 120)

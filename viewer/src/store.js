@@ -21,6 +21,8 @@
     // Crosswalk ends that share a corner are spread on a circle this wide.
     const SHARED_CORNER_RADIUS = 9;
     const LONE_LABEL_ROOM = 100000;
+    // Rings of grid cells searched for a crossroad's nearest neighbour.
+    const LABEL_RINGS = 8;
     // How often the builder hands control back (elements per step).
     const STEP = 20000;
 
@@ -338,11 +340,21 @@
             s.unitElements[s.unitOf[i]] += 1 + s.outStart[i + 1] - s.outStart[i];
     }
 
+    // A unit spanning more cells than this (a crossroad whose nodes a
+    // changed document put kilometres apart) is kept aside and looked at
+    // for every query instead of being entered in each of its cells.
+    const MAX_UNIT_CELLS = 64;
+
     function buildGrid(s) {
         const grid = new Map();
+        s.wideUnits = [];
         for (let u = 0; u < s.unitCount; u++) {
             const i1 = Math.floor(s.box[4 * u] / CELL), j1 = Math.floor(s.box[4 * u + 1] / CELL);
             const i2 = Math.floor(s.box[4 * u + 2] / CELL), j2 = Math.floor(s.box[4 * u + 3] / CELL);
+            if (!((i2 - i1 + 1) * (j2 - j1 + 1) <= MAX_UNIT_CELLS)) {
+                s.wideUnits.push(u);
+                continue;
+            }
             for (let i = i1; i <= i2; i++) {
                 for (let j = j1; j <= j2; j++) {
                     const key = cellKey(i, j);
@@ -370,6 +382,10 @@
                     visit(u);
             }
             return;
+        }
+        for (const u of s.wideUnits) {
+            if (s.box[4 * u + 2] >= x1 && s.box[4 * u] <= x2 && s.box[4 * u + 3] >= y1 && s.box[4 * u + 1] <= y2)
+                visit(u);
         }
         const seen = cells > 1 ? new Set() : null;
         for (let i = i1; i <= i2; i++) {
@@ -461,11 +477,12 @@
                 buckets.set(key, []);
             buckets.get(key).push(c);
         }
-        const span = Math.max(maxI - minI, maxJ - minJ) + 1;
+        const span = Math.min(Math.max(maxI - minI, maxJ - minJ) + 1, LABEL_RINGS);
         for (let c = 0; c < n; c++) {
             const ci = Math.floor(X[c] / cell), cj = Math.floor(Y[c] / cell);
             let nearest = Infinity;
-            for (let r = 0; r <= span; r++) {
+            let settled = false;
+            for (let r = 0; r <= span && !settled; r++) {
                 for (let i = ci - r; i <= ci + r; i++) {
                     for (let j = cj - r; j <= cj + r; j++) {
                         if (Math.max(Math.abs(i - ci), Math.abs(j - cj)) !== r)
@@ -480,8 +497,16 @@
                     }
                 }
                 // Every cell of the next ring lies at least r cells away.
-                if (nearest <= r * cell)
-                    break;
+                settled = nearest <= r * cell;
+            }
+            // Crossroads far apart (beyond the rings searched) are compared
+            // with every other one.
+            if (!settled && maxI - minI + maxJ - minJ > 0) {
+                for (let o = 0; o < n; o++) {
+                    const d = Math.hypot(X[o] - X[c], Y[o] - Y[c]);
+                    if (o !== c && d > 0 && d < nearest)
+                        nearest = d;
+                }
             }
             s.labelRoom[c] = Number.isFinite(nearest) ? 0.9 * nearest : LONE_LABEL_ROOM;
         }
