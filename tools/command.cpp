@@ -2,9 +2,12 @@
 
 #include "console.h"
 #include "exitstatus.h"
+#include "progress.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+
+#include <unistd.h>
 
 Command::Command() = default;
 
@@ -69,6 +72,18 @@ QCommandLineOption Command::outputOption(const QString& what)
 bool Command::readOutputFile(const QCommandLineParser& parser, QString* fileName, QString* error)
 {
     return readValue(parser, QStringLiteral("o"), fileName) || reject(error, QStringLiteral("the -o value is empty"));
+}
+
+QCommandLineOption Command::quietOption()
+{
+    return QCommandLineOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
+                              QStringLiteral("Show no progress indicator (shown on a terminal for runs longer "
+                                             "than a second)."));
+}
+
+void Command::startProgress(bool quiet, bool toStandardOutput)
+{
+    Progress::start(!quiet && !(toStandardOutput && isatty(STDOUT_FILENO)));
 }
 
 int Command::failure(const QString& reason)

@@ -68,6 +68,12 @@ protected:
     // with the reason in `*error` when it is given empty.
     static bool readOutputFile(const QCommandLineParser& parser, QString* fileName, QString* error);
 
+    // -q/--quiet, for a command that shows its progress on a terminal.
+    static QCommandLineOption quietOption();
+    // Starts the progress indicator unless `quiet` (--quiet) or the
+    // document goes to standard output on a terminal (the two would mix).
+    static void startProgress(bool quiet, bool toStandardOutput);
+
     // Prints "error: <reason>" and gives ExitFailure, for run().
     static int failure(const QString& reason);
 

@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include "progress.h"
+
 #include <QtGlobal>
 
 #include <cstdio>
@@ -22,6 +24,7 @@ bool writeAll(std::FILE* stream, const QByteArray& data)
 
 void writeLine(const QString& prefix, const QString& text)
 {
+    const Progress::Pause pause;
     writeAll(stderr, (prefix + text + QLatin1Char('\n')).toUtf8());
 }
 
@@ -72,6 +75,7 @@ void Console::error(const QString& text)
 
 void Console::printError(const QString& text)
 {
+    const Progress::Pause pause;
     writeAll(stderr, text.toUtf8());
 }
 

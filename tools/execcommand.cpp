@@ -6,6 +6,7 @@
 #include "progress.h"
 #include "inputfiles.h"
 #include "stagedfile.h"
+#include "teedevice.h"
 
 #include "kovra.h"
 
@@ -48,7 +49,7 @@ QString ExecCommand::usage() const
 {
     return QStringLiteral(
         "kovra exec (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])"
-        " [--state STATE] [--tl N] [-o FILE]");
+        " [--state STATE] [--tl N] [-o FILE] [--quiet]");
 }
 
 QString ExecCommand::summary() const
@@ -69,6 +70,7 @@ void ExecCommand::addOptions(QCommandLineParser* parser) const
         QStringLiteral("Traffic-light id of the junction to write; 0 for all (the default)."),
         QStringLiteral("N")));
     parser->addOption(outputOption(QStringLiteral("document")));
+    parser->addOption(quietOption());
 }
 
 bool ExecCommand::readOptions(const QCommandLineParser& parser, QString* error)
@@ -77,6 +79,7 @@ bool ExecCommand::readOptions(const QCommandLineParser& parser, QString* error)
         return false;
     if (!readOutputFile(parser, &m_outputFile, error))
         return false;
+    m_quiet = parser.isSet(QStringLiteral("quiet"));
     const QString tl = parser.value(QStringLiteral("tl"));
     if (parser.isSet(QStringLiteral("tl")) && !parseInt(tl, &m_tlId))
         return reject(error, QStringLiteral("invalid --tl value '%1': expected an integer").arg(tl));
@@ -90,6 +93,7 @@ int ExecCommand::run()
     inputs.addImport(m_import);
     if (!inputs.checkOutput(m_outputFile, &error))
         return failure(error);
+    startProgress(m_quiet, m_outputFile.isEmpty());
 
     NetworkImport import;
     if (!import.load(m_import, &error))
@@ -99,7 +103,12 @@ int ExecCommand::run()
     StagedFile file(m_outputFile);
     if (!file.open(&error))
         return failure(error);
-    if (!net->writeExecJson(file.device(), m_tlId)) {
+    Progress::begin(QStringLiteral("writing %1").arg(file.name()), 70);
+    // An execution document of every junction takes about one and a half
+    // times its network file.
+    Progress::expectBytes(m_tlId == 0 ? 3 * import.inputSize() / 2 : 0, 100);
+    TeeDevice sink({file.device()});
+    if (!net->writeExecJson(&sink, m_tlId)) {
         if (!file.finish(&error))
             return failure(error);
         // Only a traffic-light id without crossroad gives no document; tell

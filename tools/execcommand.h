@@ -25,6 +25,7 @@ private:
     ImportOptions m_import;
     // --tl; 0 (the default) stands for every junction.
     int m_tlId = 0;
+    bool m_quiet = false;
     // -o; empty for standard output.
     QString m_outputFile;
 };

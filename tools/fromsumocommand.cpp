@@ -49,7 +49,7 @@ QString FromSumoCommand::name() const
 
 QString FromSumoCommand::usage() const
 {
-    return QStringLiteral("kovra from-sumo NET.net.xml [--additional FILE ...] --out DIR [--compact]");
+    return QStringLiteral("kovra from-sumo NET.net.xml [--additional FILE ...] --out DIR [--compact] [--quiet]");
 }
 
 QString FromSumoCommand::summary() const
@@ -78,6 +78,7 @@ void FromSumoCommand::addOptions(QCommandLineParser* parser) const
         QStringLiteral("The directory to write into (required; made when missing)."), QStringLiteral("DIR")));
     parser->addOption(QCommandLineOption(QStringLiteral("compact"),
         QStringLiteral("Write the network file without indentation (about a third of the size).")));
+    parser->addOption(quietOption());
 }
 
 bool FromSumoCommand::readOptions(const QCommandLineParser& parser, QString* error)
@@ -95,6 +96,7 @@ bool FromSumoCommand::readOptions(const QCommandLineParser& parser, QString* err
     m_additionalFiles = splitFileLists(parser.values(QStringLiteral("additional")));
     m_outDir = parser.value(QStringLiteral("out"));
     m_compact = parser.isSet(QStringLiteral("compact"));
+    m_quiet = parser.isSet(QStringLiteral("quiet"));
     return true;
 }
 
@@ -107,6 +109,7 @@ int FromSumoCommand::run()
         inputs.add(file, QStringLiteral("the additional file"));
     if (!inputs.checkOutputDirectory(m_outDir, &error))
         return failure(error);
+    startProgress(m_quiet, false);
     StagedDirectory output(m_outDir);
     if (!output.create(&error))
         return failure(error);

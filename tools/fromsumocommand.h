@@ -45,6 +45,7 @@ private:
     QStringList m_additionalFiles;
     QString m_outDir;
     bool m_compact = false;
+    bool m_quiet = false;
 };
 
 // For the commands that import a network given as a SUMO network (--sumo):

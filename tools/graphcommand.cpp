@@ -30,7 +30,7 @@ QString GraphCommand::usage() const
     return QStringLiteral(
         "kovra graph (NETWORK --config-dir DIR | --sumo NET [--additional FILE ...] [--config-dir DIR])"
         " [--state STATE] [--set-intensity ID=N ...] [--fix-intensities] [--name NAME] [-o FILE]"
-        " [--html FILE]");
+        " [--html FILE] [--quiet]");
 }
 
 QString GraphCommand::summary() const
@@ -56,6 +56,7 @@ void GraphCommand::addOptions(QCommandLineParser* parser) const
     parser->addOption(QCommandLineOption(QStringLiteral("name"),
         QStringLiteral("Name of the graph in the document."), QStringLiteral("NAME")));
     parser->addOption(outputOption(QStringLiteral("document")));
+    parser->addOption(quietOption());
     parser->addOption(QCommandLineOption(QStringLiteral("html"),
         QStringLiteral("Also write the graph as a viewer page, one HTML file that opens offline "
                        "in a browser; without -o the document itself is then not written."),
@@ -79,6 +80,7 @@ bool GraphCommand::readOptions(const QCommandLineParser& parser, QString* error)
         m_intensities.append(qMakePair(id, intensity));
     }
     m_fixIntensities = parser.isSet(QStringLiteral("fix-intensities"));
+    m_quiet = parser.isSet(QStringLiteral("quiet"));
     m_hasName = parser.isSet(QStringLiteral("name"));
     m_name = parser.value(QStringLiteral("name"));
     if (!readValue(parser, QStringLiteral("html"), &m_htmlFile))
@@ -102,13 +104,19 @@ int GraphCommand::run()
     inputs.addImport(m_import);
     if (!inputs.checkOutput(m_outputFile, &error) || !inputs.checkOutput(m_htmlFile, &error))
         return failure(error);
+    // With --html alone the page is what the user asked for: the document
+    // goes to standard output only when nothing else was asked for.
+    const bool writeDocument = m_htmlFile.isEmpty() || !m_outputFile.isEmpty();
+    const bool writePage = !m_htmlFile.isEmpty();
+    startProgress(m_quiet, writeDocument && m_outputFile.isEmpty());
 
     NetworkImport import;
     if (!import.load(m_import, &error))
         return failure(error);
 
     KovraNet* net = import.net();
-    Progress::begin(QStringLiteral("setting the intensities"));
+    const int writingPercent = 70;
+    Progress::begin(QStringLiteral("setting the intensities"), writingPercent - 2);
     for (const QPair<int, int>& setting : qAsConst(m_intensities))
         net->setIntensity(setting.first, setting.second);
     if (m_fixIntensities)
@@ -116,12 +124,8 @@ int GraphCommand::run()
     if (m_hasName)
         net->setName(m_name);
 
-    // With --html alone the page is what the user asked for: the document
-    // goes to standard output only when nothing else was asked for. One
-    // pass of the writer fills both files, and both are complete before
+    // One pass of the writer fills both files, and both are complete before
     // either replaces an earlier one.
-    const bool writeDocument = m_htmlFile.isEmpty() || !m_outputFile.isEmpty();
-    const bool writePage = !m_htmlFile.isEmpty();
     StagedFile documentFile(m_outputFile);
     StagedFile pageFile(m_htmlFile);
     QList<QIODevice*> sinks;
@@ -140,7 +144,10 @@ int GraphCommand::run()
         sinks.append(embedded.get());
     }
     TeeDevice sink(sinks);
-    Progress::begin(QStringLiteral("writing %1").arg(writeDocument ? documentFile.name() : pageFile.name()));
+    Progress::begin(QStringLiteral("writing %1").arg(writeDocument ? documentFile.name() : pageFile.name()),
+                    writingPercent);
+    // A graph document takes about three times its network file.
+    Progress::expectBytes(3 * import.inputSize(), 100);
     const bool written = net->writeJson(&sink);
     if (writePage)
         pageFile.device()->write(page.tail());

@@ -30,6 +30,7 @@ private:
     // The --set-intensity ID=N pairs in the order given.
     QList<QPair<int, int>> m_intensities;
     bool m_fixIntensities = false;
+    bool m_quiet = false;
     // --name; without it the graph keeps the name the library gives it.
     bool m_hasName = false;
     QString m_name;

@@ -21,11 +21,13 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("kovra"));
         QCoreApplication::setApplicationVersion(QStringLiteral(KOVRA_VERSION_STRING));
-        return Dispatcher().run(QCoreApplication::arguments());
+        const int status = Dispatcher().run(QCoreApplication::arguments());
+        Progress::stop();
+        return status;
     } catch (const std::bad_alloc&) {
         // Whatever was allocated for the work is freed by now; the text is
         // kept ready by Progress so that saying it needs no memory.
-        Progress::clearLine();
+        Progress::stop();
         std::fprintf(stderr, "error: out of memory while %s\n", Progress::activity());
         return ExitFailure;
     }

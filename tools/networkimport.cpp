@@ -37,6 +37,11 @@ void NetworkImport::setReadOnly(bool readOnly)
     m_readOnly = readOnly;
 }
 
+qint64 NetworkImport::inputSize() const
+{
+    return m_inputSize;
+}
+
 const Tesmo::Network* NetworkImport::network() const
 {
     return m_network.data();
@@ -60,7 +65,7 @@ bool NetworkImport::load(const ImportOptions& options, QString* error)
     // the network.
     const QString stateFile = options.stateFile();
     if (!stateFile.isEmpty()) {
-        Progress::begin(QStringLiteral("reading %1").arg(stateFile));
+        Progress::begin(QStringLiteral("reading %1").arg(stateFile), 25);
         QString readError;
         m_state.reset(Tesmo::NetworkFile::readState(stateFile, m_network.data(), &readError));
         if (!m_state) {
@@ -71,7 +76,7 @@ bool NetworkImport::load(const ImportOptions& options, QString* error)
     }
 
     const QString source = options.sumoFile().isEmpty() ? options.networkFile() : options.sumoFile();
-    Progress::begin(QStringLiteral("importing %1").arg(source));
+    Progress::begin(QStringLiteral("importing %1").arg(source), options.sumoFile().isEmpty() ? 30 : 50);
     m_net.reset(new KovraNet);
     if (m_warningHandler)
         QObject::connect(m_net.data(), &KovraNet::detailedWarning, m_warningHandler);
@@ -106,7 +111,8 @@ bool NetworkImport::readNetworkFile(const QString& networkFile, const QString& c
         return false;
     }
 
-    Progress::begin(QStringLiteral("reading %1").arg(networkFile));
+    Progress::begin(QStringLiteral("reading %1").arg(networkFile), 0);
+    m_inputSize = QFileInfo(networkFile).size();
     Tesmo::TrafficState* fileState = nullptr;
     QString readError;
     m_network.reset(Tesmo::NetworkFile::read(networkFile, &fileState, &readError));
@@ -121,12 +127,16 @@ bool NetworkImport::readNetworkFile(const QString& networkFile, const QString& c
 
 bool NetworkImport::readSumoNetwork(const ImportOptions& options, QString* configDir, QString* error)
 {
+    Progress::begin(QStringLiteral("converting %1").arg(options.sumoFile()), 0);
+    // A SUMO network takes about three times the space of the same network
+    // in a network file.
+    m_inputSize = QFileInfo(options.sumoFile()).size() / 3;
+
     // The conversion writes one controller file per traffic light, which the
     // import then reads: into --config-dir when given, else into a directory
     // that lives as long as this import. A --config-dir that is only read
     // holds controller files of its own.
     if (m_readOnly && !configDir->isEmpty()) {
-        Progress::begin(QStringLiteral("converting %1").arg(options.sumoFile()));
         return loadSumoNetwork(options.sumoFile(), options.additionalFiles(), QString(), &m_network, &m_state,
                                error, false);
     }
@@ -141,7 +151,6 @@ bool NetworkImport::readSumoNetwork(const ImportOptions& options, QString* confi
         *configDir = m_controllerDir->path();
         m_cleanupSlot = SignalCleanup::watch(*configDir);
     }
-    Progress::begin(QStringLiteral("converting %1").arg(options.sumoFile()));
     return loadSumoNetwork(options.sumoFile(), options.additionalFiles(), *configDir, &m_network, &m_state, error,
                            !m_readOnly);
 }

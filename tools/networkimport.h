@@ -42,6 +42,10 @@ public:
     // configuration directory, or the import's errorString()).
     bool load(const ImportOptions& options, QString* error);
 
+    // About the size of the network as a network file, in bytes, for an
+    // estimate of how long the documents take.
+    qint64 inputSize() const;
+
     // The road network read; valid after a successful load().
     const Tesmo::Network* network() const;
 
@@ -70,6 +74,7 @@ private:
     QScopedPointer<KovraNet> m_net;
     WarningHandler m_warningHandler;
     bool m_readOnly = false;
+    qint64 m_inputSize = 0;
 };
 
 #endif // KOVRA_TOOL_NETWORKIMPORT_H

@@ -1,5 +1,7 @@
 #include "teedevice.h"
 
+#include "progress.h"
+
 TeeDevice::TeeDevice(const QList<QIODevice*>& targets)
     : m_targets(targets)
 {
@@ -11,5 +13,6 @@ qint64 TeeDevice::writeData(const char* data, qint64 size)
         if (target->write(data, size) != size)
             return -1;
     }
+    Progress::addBytes(size);
     return size;
 }

@@ -5,8 +5,9 @@
 
 #include <QList>
 
-// Writes what it is given to several devices in turn, so that one pass of
-// a writer fills them all; a write fails as soon as one device fails.
+// Writes a document to several devices in turn, so that one pass of the
+// writer fills them all; a write fails as soon as one device fails. The
+// bytes count towards the progress of the run.
 class TeeDevice : public WriteOnlyDevice
 {
 public:

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <sys/resource.h>
 
@@ -113,4 +115,17 @@ QMap<QString, QByteArray> ToolRun::snapshot(const QString& path)
         entries.insert(root.relativeFilePath(file), it.fileInfo().isDir() ? QByteArray("<dir>") : readFile(file));
     }
     return entries;
+}
+
+QString ToolRun::sumoGrid(const QString& fileName, int size)
+{
+    const QString netgenerate = QStandardPaths::findExecutable(QStringLiteral("netgenerate"));
+    if (netgenerate.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(netgenerate, {QStringLiteral("--grid"), QStringLiteral("--grid.number"), QString::number(size),
+                                QStringLiteral("--tls.guess"), QStringLiteral("true"), QStringLiteral("-o"), fileName});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0 || !QFileInfo::exists(fileName))
+        return QString();
+    return fileName;
 }

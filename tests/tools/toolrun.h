@@ -38,6 +38,9 @@ public:
     static bool hasLocalTimeStamps(const QByteArray& document);
 
     static QByteArray readFile(const QString& fileName);
+    // A SUMO grid of `size` x `size` signalised junctions made by SUMO's
+    // netgenerate as `fileName`; empty without netgenerate.
+    static QString sumoGrid(const QString& fileName, int size);
     // Every entry below `path` (relative to it) with its bytes, to see that
     // a run changed nothing there.
     static QMap<QString, QByteArray> snapshot(const QString& path);

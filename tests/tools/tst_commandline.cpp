@@ -53,7 +53,7 @@ void tst_CommandLine::help_data()
         << QStringList{QStringLiteral("--state"), QStringLiteral("--sumo"), QStringLiteral("--additional")};
     QTest::newRow("from-sumo -h")
         << QStringList{QStringLiteral("from-sumo"), QStringLiteral("-h")}
-        << QStringLiteral("Usage: kovra from-sumo NET.net.xml [--additional FILE ...] --out DIR [--compact]\n\n")
+        << QStringLiteral("Usage: kovra from-sumo NET.net.xml [--additional FILE ...] --out DIR [--compact] [--quiet]\n\n")
         << QStringList{QStringLiteral("--additional <FILE>"), QStringLiteral("--out <DIR>"),
                        QStringLiteral("--compact")};
 }

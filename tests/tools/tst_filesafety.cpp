@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -95,15 +94,8 @@ bool convert(const QStringList& arguments)
 
 void tst_FileSafety::initTestCase()
 {
-    const QString netgenerate = QStandardPaths::findExecutable(QStringLiteral("netgenerate"));
-    if (netgenerate.isEmpty() || !m_gridDir.isValid())
-        return;
-    const QString grid = m_gridDir.filePath(QStringLiteral("grid.net.xml"));
-    QProcess process;
-    process.start(netgenerate, {QStringLiteral("--grid"), QStringLiteral("--grid.number"), QStringLiteral("40"),
-                                QStringLiteral("--tls.guess"), QStringLiteral("true"), QStringLiteral("-o"), grid});
-    if (process.waitForFinished(120000) && process.exitCode() == 0 && QFileInfo::exists(grid))
-        m_grid = grid;
+    if (m_gridDir.isValid())
+        m_grid = ToolRun::sumoGrid(m_gridDir.filePath(QStringLiteral("grid.net.xml")), 40);
 }
 
 void tst_FileSafety::inputIsNeverOutput_data()

@@ -1,0 +1,136 @@
+#include "toolpaths.h"
+#include "toolrun.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The progress indicator: on a terminal, a run that takes more than about
+// a second shows its activity and percentage on one line, which is gone
+// when the run ends; a short run, --quiet and a standard error that is no
+// terminal (every other test) show nothing.
+class tst_Progress : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void onTerminal_data();
+    void onTerminal();
+
+private:
+    QString m_grid;
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+struct TerminalRun
+{
+    int status = -1;
+    QByteArray output; // standard output and standard error, as the terminal got them
+};
+
+// Runs the tool on a new pseudo-terminal, which is its standard input,
+// output and error.
+TerminalRun runOnTerminal(const QStringList& arguments)
+{
+    TerminalRun run;
+    QList<QByteArray> encoded;
+    encoded.append(QByteArrayLiteral(KOVRA_TOOL));
+    for (const QString& argument : arguments)
+        encoded.append(QFile::encodeName(argument));
+    QVector<char*> argv;
+    for (QByteArray& argument : encoded)
+        argv.append(argument.data());
+    argv.append(nullptr);
+
+    struct winsize size = {};
+    size.ws_col = 200;
+    size.ws_row = 24;
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0)
+        return run;
+    if (pid == 0) {
+        execv(argv.at(0), argv.data());
+        _exit(127);
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(master, buffer, sizeof buffer);
+        if (count > 0)
+            run.output.append(buffer, int(count));
+        else if (count < 0 && errno == EINTR)
+            continue;
+        else
+            break; // EIO once the tool has closed the terminal
+    }
+    ::close(master);
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
+}
+
+} // namespace
+
+void tst_Progress::initTestCase()
+{
+    // 3,600 signalised junctions: converting and importing them takes well
+    // over a second.
+    if (m_dir.isValid())
+        m_grid = ToolRun::sumoGrid(m_dir.filePath(QStringLiteral("grid.net.xml")), 60);
+}
+
+void tst_Progress::onTerminal_data()
+{
+    QTest::addColumn<bool>("longRun");
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<QString>("activity"); // empty: no indicator at all
+
+    QTest::newRow("long run") << true << false << "converting ";
+    QTest::newRow("long run, --quiet") << true << true << "";
+    QTest::newRow("short run") << false << false << "";
+}
+
+void tst_Progress::onTerminal()
+{
+    QFETCH(bool, longRun);
+    QFETCH(bool, quiet);
+    QFETCH(QString, activity);
+    if (longRun && m_grid.isEmpty())
+        QSKIP("needs SUMO's netgenerate");
+
+    const QString out = m_dir.filePath(QStringLiteral("graph.json"));
+    QStringList arguments = longRun
+        ? QStringList{QStringLiteral("graph"), QStringLiteral("--sumo"), m_grid}
+        : QStringList{QStringLiteral("graph"), ToolPaths::data(QStringLiteral("t-junction/network.json")),
+                      QStringLiteral("--config-dir"), ToolPaths::data(QStringLiteral("t-junction/config"))};
+    arguments << QStringLiteral("-o") << out;
+    if (quiet)
+        arguments << QStringLiteral("--quiet");
+    const TerminalRun run = runOnTerminal(arguments);
+    QCOMPARE(run.status, 0);
+    QVERIFY(QFileInfo(out).size() > 0);
+
+    // The indicator draws over its line with a carriage return and clears
+    // it at the end, so the terminal is left as it would be without it.
+    const QByteArray clear("\r\033[K");
+    if (activity.isEmpty()) {
+        QVERIFY2(!run.output.contains(clear) && !run.output.contains('%'), run.output.constData());
+        return;
+    }
+    QVERIFY2(run.output.contains(QByteArray("\r") + activity.toUtf8()), run.output.constData());
+    QVERIFY2(run.output.contains("%\033[K"), run.output.constData());
+    QVERIFY2(run.output.endsWith(clear), run.output.right(200).constData());
+}
+
+QTEST_GUILESS_MAIN(tst_Progress)
+#include "tst_progress.moc"
