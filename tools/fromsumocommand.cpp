@@ -147,6 +147,10 @@ int FromSumoCommand::writeConversion(const QString& netFile, const QStringList& 
     Console::printError(QStringLiteral("wrote %1 (%2 controller files in %3)\nnext: %4\n")
                             .arg(QDir::toNativeSeparators(outDir), QString::number(reader.controllers().size()),
                                  configDir, next));
+    // A process that converts more than once (a test) frees the earlier
+    // conversion, so that what is left stays reachable.
+    delete leftNetwork;
+    delete leftState;
     leftNetwork = network.take();
     leftState = state.take();
     return ExitSuccess;

@@ -1,12 +1,17 @@
 // Every SUMO network that the installed SUMO packages ship, with the
 // additional and route files that their configurations (.sumocfg) name,
-// through "kovra from-sumo" and "kovra graph": each must convert, and the
-// report's counts must be SUMO's own.
+// through "kovra from-sumo" and "kovra graph": each must convert, the
+// report's counts must be SUMO's own, and every converted program must add
+// up to its cycle with the yellow and all-red time as its interstages.
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,6 +19,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -40,20 +46,42 @@ struct SumoCounts
     int crossings = 0;
 };
 
-void collectCounts(const QString& fileName, QSet<QString>* tlIds, SumoCounts* counts)
+// One <tlLogic> program: its phase durations and states.
+struct SumoProgram
+{
+    QVector<double> durations;
+    QStringList states;
+};
+
+// "<tl id> program <programID>" -> the program SUMO keeps under it (a later
+// one with the same id and programID replaces an earlier one).
+using SumoPrograms = QHash<QString, SumoProgram>;
+
+void collectCounts(const QString& fileName, QSet<QString>* tlIds, SumoCounts* counts, SumoPrograms* programs)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return;
     QXmlStreamReader xml(&file);
+    QString program; // the <tlLogic> being read
     while (!xml.atEnd()) {
         xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("tlLogic"))
+            program.clear();
         if (!xml.isStartElement())
             continue;
         const QStringRef name = xml.name();
         const QXmlStreamAttributes attributes = xml.attributes();
         if (name == QLatin1String("tlLogic")) {
-            tlIds->insert(attributes.value(QLatin1String("id")).toString());
+            const QString id = attributes.value(QLatin1String("id")).toString();
+            tlIds->insert(id);
+            QString programId = attributes.value(QLatin1String("programID")).toString();
+            program = QStringLiteral("%1 program %2").arg(id, programId.isEmpty() ? QStringLiteral("0") : programId);
+            (*programs)[program] = SumoProgram();
+        } else if (name == QLatin1String("phase") && !program.isEmpty()) {
+            SumoProgram& current = (*programs)[program];
+            current.durations.append(attributes.value(QLatin1String("duration")).toDouble());
+            current.states.append(attributes.value(QLatin1String("state")).toString());
         } else if (name == QLatin1String("junction")
                    && attributes.value(QLatin1String("type")).startsWith(QLatin1String("traffic_light"))) {
             ++counts->signalisedJunctions;
@@ -63,16 +91,70 @@ void collectCounts(const QString& fileName, QSet<QString>* tlIds, SumoCounts* co
     }
 }
 
-SumoCounts sumoCounts(const Case& c)
+SumoCounts sumoCounts(const Case& c, SumoPrograms* programs)
 {
     SumoCounts counts;
     QSet<QString> tlIds;
-    collectCounts(c.netFile, &tlIds, &counts);
+    collectCounts(c.netFile, &tlIds, &counts, programs);
     SumoCounts ignored;
     for (const QString& file : c.additionalFiles)
-        collectCounts(file, &tlIds, &ignored);
+        collectCounts(file, &tlIds, &ignored, programs);
     counts.trafficLights = tlIds.size();
     return counts;
+}
+
+// The seconds of a program's phases that show a yellow or red-yellow, or no
+// green at all; -1 when a duration is not whole (the conversion rounds
+// those on the cycle's time line).
+int transitionTime(const SumoProgram& program)
+{
+    double total = 0.0;
+    for (int i = 0; i < program.states.size(); ++i) {
+        const QString& state = program.states.at(i);
+        const double duration = program.durations.at(i);
+        if (duration != std::floor(duration))
+            return -1;
+        if (state.contains(QRegularExpression(QStringLiteral("[yYu]")))
+            || !state.contains(QRegularExpression(QStringLiteral("[Gg]")))) {
+            total += duration;
+        }
+    }
+    return int(total);
+}
+
+// Every program of every controller file: its stages add up to its cycle,
+// and its interstages to the yellow and all-red time of the SUMO program.
+void checkPrograms(const Case& c, const QString& configDir, const SumoPrograms& programs, QStringList* failures)
+{
+    const QDir dir(configDir);
+    const QStringList files = dir.entryList({QStringLiteral("dat*.json")}, QDir::Files);
+    for (const QString& name : files) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonArray converted = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("programs")).toArray();
+        for (const QJsonValue& value : converted) {
+            const QJsonObject program = value.toObject();
+            const QJsonArray phases = program.value(QStringLiteral("phases")).toArray();
+            if (phases.isEmpty())
+                continue;
+            int lengths = 0;
+            int interstages = 0;
+            for (const QJsonValue& phase : phases) {
+                lengths += phase.toObject().value(QStringLiteral("length")).toInt();
+                interstages += phase.toObject().value(QStringLiteral("interstage")).toInt();
+            }
+            const QString title = program.value(QStringLiteral("name")).toString();
+            const int cycle = program.value(QStringLiteral("cycle")).toInt();
+            const int transitions = transitionTime(programs.value(title));
+            if (lengths != cycle || (transitions >= 0 && interstages != transitions)) {
+                failures->append(QStringLiteral("%1: %2 (%3): stages %4 s for a cycle of %5 s, interstages %6 s for "
+                                                "%7 s of yellow and all-red")
+                                     .arg(c.name, name, title, QString::number(lengths), QString::number(cycle),
+                                          QString::number(interstages), QString::number(transitions)));
+            }
+        }
+    }
 }
 
 // The files a .sumocfg names in the attribute "value" of `option`, relative
@@ -226,7 +308,9 @@ void tst_SumoSharedNetworks::everyShippedNetworkConverts()
     runAll(graphs, &failures, cases);
 
     for (int i = 0; i < cases.size(); ++i) {
-        const SumoCounts expected = sumoCounts(cases.at(i));
+        SumoPrograms programs;
+        const SumoCounts expected = sumoCounts(cases.at(i), &programs);
+        checkPrograms(cases.at(i), QDir(outDirs.at(i)).filePath(QStringLiteral("config")), programs, &failures);
         const QString& report = reports.at(i);
         const struct
         {
@@ -244,7 +328,10 @@ void tst_SumoSharedNetworks::everyShippedNetworkConverts()
             }
         }
     }
-    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    // Each on its own line: the test's own message is cut short.
+    for (const QString& failure : qAsConst(failures))
+        qWarning("%s", qPrintable(failure));
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 problems, listed above").arg(failures.size())));
 }
 
 QTEST_GUILESS_MAIN(tst_SumoSharedNetworks)
