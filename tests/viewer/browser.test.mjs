@@ -231,6 +231,8 @@ test('choosing a phase on a crossroad colours its stop lines green or red, and p
                 const expected = line.data.greenPhases[0][index] ? GREEN : RED;
                 assert.equal(await nodeColour(page, line.data.id), expected, `${line.data.id} in phase ${index + 1}`);
             }
+            // A road leaving the junction has no signal and keeps its colour.
+            assert.equal(await nodeColour(page, 'esn104'), '#1c7ed6');
         }
         // The far end of a crosswalk is no red light: the panel says so.
         await page.evaluate(() => window.kovraViewer.focusElement('cw4201-2'));

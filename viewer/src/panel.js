@@ -215,7 +215,8 @@
             ['Tram intervals', data.tram && Array.isArray(data.tramSchedule) && data.tramSchedule.length
                 ? data.tramSchedule.map(t => `route ${t.route} every ${t.interval} s`).join('; ') : undefined]
         ]));
-        if (crossroad) {
+        // Signals stand at stop lines and crosswalks only.
+        if (crossroad && (data.type === 'stopline' || data.type === 'pedestrian')) {
             parts.push(el('h4', null, 'Green phases'));
             if (store.isFarCrosswalkEnd(data)) {
                 const near = data.id.slice(0, -2) + '-1';

@@ -69,6 +69,10 @@
         if (!phase || s.parent[i] !== phase.crossroad)
             return null;
         const data = s.nodes[i].data;
+        // Signals stand at stop lines and crosswalks; a bottleneck inside a
+        // crossroad (where a road leaves it) has none, whatever its flags.
+        if (data.type !== 'stopline' && data.type !== 'pedestrian')
+            return null;
         if (store.isFarCrosswalkEnd(data))
             return 'placeholder';
         if (!Array.isArray(data.greenPhases))
