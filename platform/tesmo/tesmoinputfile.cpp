@@ -152,7 +152,7 @@ qint64 InputFile::sizeLimit(Kind kind)
     case NetworkFile:
         return qint64(2047) << 20;
     case TrafficStateFile:
-        return qint64(32) << 20;
+        return qint64(16) << 20;
     case SumoFile:
         return qint64(1) << 30;
     case ControllerFile:

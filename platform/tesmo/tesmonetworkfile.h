@@ -32,7 +32,7 @@ public:
 
     // Reads a traffic state file (the "state" member on its own) for a
     // network read before; references are checked against `network`. The
-    // file must be a regular file of at most 32 MiB; "-" reads standard
+    // file must be a regular file of at most 16 MiB; "-" reads standard
     // input.
     static TrafficState* readState(const QString& fileName, Network* network, QString* error);
     static TrafficState* parseState(const QByteArray& json, const QString& fileName,

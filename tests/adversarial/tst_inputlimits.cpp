@@ -143,7 +143,7 @@ void TestInputLimits::refusedFiles_data()
     }
     QTest::newRow("state file of 300 MiB")
         << int(Reader::State) << int(Setup::Sparse) << 300 * MiB
-        << tooLarge("32 MiB", "a traffic state file", 300 * MiB);
+        << tooLarge("16 MiB", "a traffic state file", 300 * MiB);
     QTest::newRow("controller file of 1030 MB")
         << int(Reader::Controller) << int(Setup::Sparse) << qint64(1030) * 1000 * 1000
         << tooLarge("256 KiB", "a controller file", qint64(1030) * 1000 * 1000);
@@ -276,7 +276,7 @@ void TestInputLimits::endlessStandardInput()
     std::signal(SIGPIPE, previous);
 
     QVERIFY(!state);
-    QCOMPARE(error, QStringLiteral("standard input: the file exceeds the limit of 32 MiB for a "
+    QCOMPARE(error, QStringLiteral("standard input: the file exceeds the limit of 16 MiB for a "
                                    "traffic state file"));
 }
 
