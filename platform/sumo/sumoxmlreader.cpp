@@ -25,7 +25,11 @@ bool SumoXmlReader::readNextChild()
 {
     if (hasError())
         return false;
-    return m_xml.readNextStartElement();
+    if (!m_xml.readNextStartElement())
+        return false;
+    // The attributes of the element, taken once for all the look-ups.
+    m_attributes = m_xml.attributes();
+    return true;
 }
 
 void SumoXmlReader::skipCurrent()
@@ -35,17 +39,17 @@ void SumoXmlReader::skipCurrent()
 
 bool SumoXmlReader::hasAttribute(const char* name) const
 {
-    return m_xml.attributes().hasAttribute(QLatin1String(name));
+    return m_attributes.hasAttribute(QLatin1String(name));
 }
 
 QString SumoXmlReader::text(const char* name) const
 {
-    return m_xml.attributes().value(QLatin1String(name)).toString();
+    return m_attributes.value(QLatin1String(name)).toString();
 }
 
 QString SumoXmlReader::elementText() const
 {
-    const QString id = m_xml.attributes().value(QLatin1String("id")).toString();
+    const QString id = m_attributes.value(QLatin1String("id")).toString();
     if (id.isEmpty())
         return QStringLiteral("<%1>").arg(m_xml.name());
     return QStringLiteral("<%1 id=\"%2\">").arg(m_xml.name(), id);
@@ -80,7 +84,7 @@ bool SumoXmlReader::convertNumber(const char* name, const QStringRef& text, doub
 
 bool SumoXmlReader::number(const char* name, double* value)
 {
-    const QXmlStreamAttributes attributes = m_xml.attributes();
+    const QXmlStreamAttributes& attributes = m_attributes;
     if (!attributes.hasAttribute(QLatin1String(name)))
         return !hasError();
     return convertNumber(name, attributes.value(QLatin1String(name)), value);
@@ -93,7 +97,7 @@ bool SumoXmlReader::requiredNumber(const char* name, double* value)
 
 bool SumoXmlReader::integer(const char* name, int* value)
 {
-    const QXmlStreamAttributes attributes = m_xml.attributes();
+    const QXmlStreamAttributes& attributes = m_attributes;
     if (!attributes.hasAttribute(QLatin1String(name)))
         return !hasError();
     const QStringRef text = attributes.value(QLatin1String(name));
@@ -114,34 +118,43 @@ bool SumoXmlReader::requiredInteger(const char* name, int* value)
 
 bool SumoXmlReader::shape(const char* name, GeoPolyline* value, QVector<double>* heights)
 {
-    const QXmlStreamAttributes attributes = m_xml.attributes();
-    const QStringRef text = attributes.value(QLatin1String(name));
-    const QVector<QStringRef> points = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringRef text = m_attributes.value(QLatin1String(name));
     GeoPolyline result;
     QVector<double> z;
-    result.reserve(points.size());
-    for (const QStringRef& point : points) {
-        const QVector<QStringRef> parts = point.split(QLatin1Char(','));
-        bool okX = false;
-        bool okY = false;
-        bool okZ = true;
-        double x = 0.0;
-        double y = 0.0;
-        double h = 0.0;
-        if (parts.size() == 2 || parts.size() == 3) {
-            x = parts.at(0).toDouble(&okX);
-            y = parts.at(1).toDouble(&okY);
-            if (parts.size() == 3)
-                h = parts.at(2).toDouble(&okZ);
+    result.reserve(text.count(QLatin1Char(' ')) + 1);
+    // "x,y x,y ..." or "x,y,z ...": points apart by spaces, coordinates by
+    // commas, read in place.
+    const int size = text.size();
+    for (int start = 0; start < size;) {
+        if (text.at(start) == QLatin1Char(' ')) {
+            ++start;
+            continue;
         }
-        if (!okX || !okY || !okZ || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(h)) {
+        int end = start;
+        while (end < size && text.at(end) != QLatin1Char(' '))
+            ++end;
+        const QStringRef point = text.mid(start, end - start);
+        start = end;
+        double coordinates[3] = {0.0, 0.0, 0.0};
+        int count = 0;
+        bool ok = true;
+        for (int from = 0; ok && from <= point.size(); ++count) {
+            int comma = point.indexOf(QLatin1Char(','), from);
+            if (comma < 0)
+                comma = point.size();
+            if (count < 3)
+                coordinates[count] = point.mid(from, comma - from).toDouble(&ok);
+            ok = ok && count < 3 && std::isfinite(coordinates[count]);
+            from = comma + 1;
+        }
+        if (!ok || count < 2) {
             return fail(SumoText::tr("%1: the attribute \"%2\" holds '%3', which is not a point "
                                        "\"x,y\" or \"x,y,z\"")
                             .arg(elementText(), QLatin1String(name), point.toString()));
         }
-        result.append(QPointF(x, y));
-        if (parts.size() == 3)
-            z.append(h);
+        result.append(QPointF(coordinates[0], coordinates[1]));
+        if (count == 3)
+            z.append(coordinates[2]);
     }
     // Heights count only when every point has one.
     *heights = z.size() == result.size() ? z : QVector<double>();

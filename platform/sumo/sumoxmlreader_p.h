@@ -63,6 +63,7 @@ private:
     QString elementText() const;
 
     QXmlStreamReader m_xml;
+    QXmlStreamAttributes m_attributes; // of the current element
     QString m_fileName;
     QString m_error;
 };
