@@ -15,7 +15,7 @@
 #include "kovraregistry_p.h"
 #include "kovraroute.h"
 #include "kovraroute_p.h"
-#include "../model/kovratestgraph.h"
+#include "kovratestbuilder.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "kovraedge.h"
 #include "kovranet.h"
 #include "kovranode.h"
-#include "../model/kovratestgraph.h"
+#include "kovratestbuilder.h"
 
 #include <QtTest>
 

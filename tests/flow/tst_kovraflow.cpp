@@ -2,7 +2,7 @@
 #include "kovraflow.h"
 #include "kovranet.h"
 #include "kovranode.h"
-#include "../model/kovratestgraph.h"
+#include "kovratestbuilder.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

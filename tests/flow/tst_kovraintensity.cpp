@@ -1,7 +1,7 @@
 #include "kovranet.h"
 #include "kovranode.h"
 #include "kovraregistry_p.h"
-#include "../model/kovratestgraph.h"
+#include "kovratestbuilder.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 #include "kovracrossroad.h"
-#include "kovracrossroad_p.h"
 #include "kovranet.h"
-#include "kovratestgraph.h"
+#include "kovratestbuilder.h"
 
 #include <QJsonArray>
 #include <QtTest>
 
+using KovraTest::addGreen;
 using KovraTest::addPhases;
 
 namespace {
@@ -32,7 +32,7 @@ void TestKovraCrossroad::newCrossroad()
 {
     KovraNet net;
     KovraCrossroad crossroad(&net);
-    KovraCrossroadPrivate* d = KovraCrossroadPrivate::get(&crossroad);
+    const KovraTest::CrossroadFields d = KovraTest::fields(&crossroad);
     QCOMPARE(crossroad.parent(), static_cast<QObject*>(&net));
     QCOMPARE(crossroad.cycleTime(), 100);
     QCOMPARE(crossroad.phaseCount(), 0);
@@ -40,10 +40,10 @@ void TestKovraCrossroad::newCrossroad()
     QCOMPARE(crossroad.additionalGreens(17), QJsonArray());
     QCOMPARE(crossroad.stoplineName(17), QString());
     QVERIFY(crossroad.id().isEmpty());
-    QCOMPARE(d->pedestrianSpeed, 5);
-    QCOMPARE(d->vehicleSpeed, 36);
-    QCOMPARE(d->offset, 0);
-    QCOMPARE(d->position, QPoint(0, 0));
+    QCOMPARE(d.pedestrianSpeed, 5);
+    QCOMPARE(d.vehicleSpeed, 36);
+    QCOMPARE(d.offset, 0);
+    QCOMPARE(d.position, QPoint(0, 0));
 
     KovraCrossroad orphan;
     QCOMPARE(orphan.cycleTime(), 100);
@@ -70,7 +70,7 @@ void TestKovraCrossroad::stoplineName()
 
     KovraCrossroad crossroad;
     for (const auto& pair : qAsConst(groups))
-        KovraCrossroadPrivate::get(&crossroad)->signalGroupMap.insert(pair.first, pair.second);
+        KovraTest::addSignalGroup(&crossroad, pair.first, pair.second);
     QCOMPARE(crossroad.stoplineName(objectId), name);
 }
 
@@ -94,10 +94,9 @@ void TestKovraCrossroad::greenPhases()
 
     KovraCrossroad crossroad;
     addPhases(&crossroad, phases);
-    KovraCrossroadPrivate* d = KovraCrossroadPrivate::get(&crossroad);
     for (int number : qAsConst(green))
-        d->greenMap.insert(17, number);
-    d->greenMap.insert(18, 2); // another stop line
+        addGreen(&crossroad, 17, number);
+    addGreen(&crossroad, 18, 2); // another stop line
     QCOMPARE(crossroad.greenPhases(17), expected);
 }
 
@@ -105,7 +104,7 @@ void TestKovraCrossroad::additionalGreensIgnoreTheObject()
 {
     KovraCrossroad crossroad;
     addPhases(&crossroad, 4);
-    KovraCrossroadPrivate::get(&crossroad)->greenMap.insert(17, 1);
+    addGreen(&crossroad, 17, 1);
     QCOMPARE(crossroad.phaseCount(), 4);
     QCOMPARE(crossroad.additionalGreens(17), (QJsonArray{0, 0, 0, 0}));
     QCOMPARE(crossroad.additionalGreens(99), (QJsonArray{0, 0, 0, 0}));

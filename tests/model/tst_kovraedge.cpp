@@ -1,10 +1,8 @@
 #include "kovra.h"
 #include "kovraedge.h"
-#include "kovraedge_p.h"
 #include "kovranet.h"
 #include "kovranode.h"
-#include "kovranode_p.h"
-#include "kovratestgraph.h"
+#include "kovratestbuilder.h"
 
 #include <tesmogeopolyline.h>
 #include <tesmomatrix.h>
@@ -14,6 +12,7 @@
 
 using KovraTest::addEdge;
 using KovraTest::addNode;
+using KovraTest::fields;
 
 Q_DECLARE_METATYPE(Tesmo::GeoPolyline)
 
@@ -68,16 +67,16 @@ void TestKovraEdge::newEdge()
 {
     KovraNet net;
     KovraEdge edge(&net);
-    KovraEdgePrivate* d = KovraEdgePrivate::get(&edge);
+    const KovraTest::EdgeFields d = fields(&edge);
     QCOMPARE(edge.parent(), static_cast<QObject*>(&net));
-    QVERIFY(d->id.isEmpty());
+    QVERIFY(d.id.isEmpty());
     QVERIFY(!edge.source() && !edge.target());
     QCOMPARE(edge.speed(), 0);
     QCOMPARE(edge.distance(), 0);
     QCOMPARE(edge.portion(), 0);
     QCOMPARE(edge.lanesCount(), 0);
     QVERIFY(!edge.isTram());
-    QVERIFY(d->bendDistances.isEmpty() && d->bendWeights.isEmpty());
+    QVERIFY(d.bendDistances.isEmpty() && d.bendWeights.isEmpty());
     QVERIFY(edge.nexEdges().isEmpty());
     QVERIFY(edge.previousEdges().isEmpty());
 }
@@ -134,12 +133,12 @@ void TestKovraEdge::bendPoints()
 
     KovraEdge edge;
     edge.setSkeleton(skeleton);
-    KovraEdgePrivate* d = KovraEdgePrivate::get(&edge);
-    QCOMPARE(d->bendDistances.size(), distances.size());
-    QCOMPARE(d->bendWeights.size(), weights.size());
+    const KovraTest::EdgeFields d = fields(&edge);
+    QCOMPARE(d.bendDistances.size(), distances.size());
+    QCOMPARE(d.bendWeights.size(), weights.size());
     for (int i = 0; i < distances.size(); ++i) {
-        QVERIFY2(qAbs(d->bendDistances.at(i) - distances.at(i)) < 1e-9, qPrintable(QString::number(d->bendDistances.at(i))));
-        QVERIFY2(qAbs(d->bendWeights.at(i) - weights.at(i)) < 1e-9, qPrintable(QString::number(d->bendWeights.at(i))));
+        QVERIFY2(qAbs(d.bendDistances.at(i) - distances.at(i)) < 1e-9, qPrintable(QString::number(d.bendDistances.at(i))));
+        QVERIFY2(qAbs(d.bendWeights.at(i) - weights.at(i)) < 1e-9, qPrintable(QString::number(d.bendWeights.at(i))));
     }
     QCOMPARE(edge.distance(), 0);
 }
@@ -152,7 +151,7 @@ void TestKovraEdge::bendPointsAgreeWithChordTransform()
     const Tesmo::GeoPolyline skeleton{{1.5, -2.25}, {4.4, 7.1}, {-3.3, 2.2}, {12.6, -9.9}, {20.3, 4.7}};
     KovraEdge edge;
     edge.setSkeleton(skeleton);
-    KovraEdgePrivate* d = KovraEdgePrivate::get(&edge);
+    const KovraTest::EdgeFields d = fields(&edge);
 
     const QPointF first = pt2kovra(skeleton.constFirst());
     const QPointF last = pt2kovra(skeleton.constLast());
@@ -164,11 +163,11 @@ void TestKovraEdge::bendPointsAgreeWithChordTransform()
     const Tesmo::Matrix toChord = frame.inverted(&invertible);
     QVERIFY(invertible);
 
-    QCOMPARE(d->bendDistances.size(), skeleton.count() - 2);
+    QCOMPARE(d.bendDistances.size(), skeleton.count() - 2);
     for (int i = 1; i < skeleton.count() - 1; ++i) {
         const QPointF mapped = toChord.map(pt2kovra(skeleton.at(i)));
-        QVERIFY(qAbs(d->bendWeights.at(i - 1) - mapped.x() / chord.length()) < 1e-9);
-        QVERIFY(qAbs(d->bendDistances.at(i - 1) - mapped.y()) < 1e-9);
+        QVERIFY(qAbs(d.bendWeights.at(i - 1) - mapped.x() / chord.length()) < 1e-9);
+        QVERIFY(qAbs(d.bendDistances.at(i - 1) - mapped.y()) < 1e-9);
     }
 }
 
@@ -176,12 +175,12 @@ void TestKovraEdge::newSkeletonReplacesBendPoints()
 {
     KovraEdge edge;
     edge.setSkeleton(Tesmo::GeoPolyline{{0, 0}, {5, -3}, {6, -1}, {10, 0}});
-    QCOMPARE(KovraEdgePrivate::get(&edge)->bendWeights.size(), 2);
+    QCOMPARE(fields(&edge).bendWeights.size(), 2);
     edge.setSkeleton(Tesmo::GeoPolyline{{0, 0}, {2, 2}, {10, 0}});
-    QCOMPARE(KovraEdgePrivate::get(&edge)->bendWeights.size(), 1);
+    QCOMPARE(fields(&edge).bendWeights.size(), 1);
     edge.setSkeleton(Tesmo::GeoPolyline{{0, 0}, {10, 0}});
-    QVERIFY(KovraEdgePrivate::get(&edge)->bendDistances.isEmpty());
-    QVERIFY(KovraEdgePrivate::get(&edge)->bendWeights.isEmpty());
+    QVERIFY(fields(&edge).bendDistances.isEmpty());
+    QVERIFY(fields(&edge).bendWeights.isEmpty());
 }
 
 void TestKovraEdge::insertNodeSplits()
@@ -189,14 +188,13 @@ void TestKovraEdge::insertNodeSplits()
     KovraNet net;
     KovraNode* a = nodeAt(&net, 1, {0, 0});
     KovraNode* n = nodeAt(&net, 9, {30, 40});
-    KovraNodePrivate::get(n)->id = QStringLiteral("ptstop9");
+    n->setId(QStringLiteral("ptstop9"));
     KovraNode* b = nodeAt(&net, 2, {60, 80});
     KovraEdge* edge = addEdge(&net, a, b, 60, QStringLiteral("l4"));
-    KovraEdgePrivate* d = KovraEdgePrivate::get(edge);
-    d->speed = 30;
-    d->lanesCount = 2;
-    d->tram = true;
-    d->distance = 99;
+    KovraTest::setSpeed(edge, 30);
+    edge->setLanesCount(2);
+    KovraTest::setTram(edge, true);
+    KovraTest::setDistance(edge, 99);
     edge->setSkeleton(Tesmo::GeoPolyline{{0, 0}, {40, 0}, {60, 80}});
 
     KovraEdge* piece = edge->insertNode(n);
@@ -205,11 +203,11 @@ void TestKovraEdge::insertNodeSplits()
     QCOMPARE(edge->source(), a);
     QCOMPARE(edge->target(), n);
     QCOMPARE(edge->distance(), 50);
-    QCOMPARE(d->id, QStringLiteral("l4"));
-    QCOMPARE(d->bendWeights.size(), 1); // still relative to the old chord
+    QCOMPARE(fields(edge).id, QStringLiteral("l4"));
+    QCOMPARE(fields(edge).bendWeights.size(), 1); // still relative to the old chord
 
-    KovraEdgePrivate* p = KovraEdgePrivate::get(piece);
-    QCOMPARE(p->id, QStringLiteral("l4_ptstop9"));
+    const KovraTest::EdgeFields p = fields(piece);
+    QCOMPARE(p.id, QStringLiteral("l4_ptstop9"));
     QCOMPARE(piece->source(), n);
     QCOMPARE(piece->target(), b);
     QCOMPARE(piece->distance(), 50);
@@ -217,7 +215,7 @@ void TestKovraEdge::insertNodeSplits()
     QCOMPARE(piece->portion(), 60);
     QCOMPARE(piece->lanesCount(), 2);
     QVERIFY(piece->isTram());
-    QVERIFY(p->bendWeights.isEmpty() && p->bendDistances.isEmpty());
+    QVERIFY(p.bendWeights.isEmpty() && p.bendDistances.isEmpty());
 
     QCOMPARE(a->edges(), (QList<KovraEdge*>{edge}));
     QCOMPARE(n->edges(), (QList<KovraEdge*>{piece, edge}));
@@ -229,16 +227,16 @@ void TestKovraEdge::insertNodeSplitsAgain()
     KovraNet net;
     KovraNode* a = nodeAt(&net, 1, {0, 0});
     KovraNode* first = nodeAt(&net, 9, {10.9, 0});
-    KovraNodePrivate::get(first)->id = QStringLiteral("ptstop9");
+    first->setId(QStringLiteral("ptstop9"));
     KovraNode* second = nodeAt(&net, 12, {25, 0});
-    KovraNodePrivate::get(second)->id = QStringLiteral("ptstop12");
+    second->setId(QStringLiteral("ptstop12"));
     KovraNode* b = nodeAt(&net, 2, {40, 0});
     KovraEdge* edge = addEdge(&net, a, b, 100, QStringLiteral("l17"));
 
     KovraEdge* piece = edge->insertNode(first);
     KovraEdge* last = piece->insertNode(second);
     QVERIFY(last);
-    QCOMPARE(KovraEdgePrivate::get(last)->id, QStringLiteral("l17_ptstop9_ptstop12"));
+    QCOMPARE(fields(last).id, QStringLiteral("l17_ptstop9_ptstop12"));
     QCOMPARE(edge->distance(), 10); // truncated from 10.9
     QCOMPARE(piece->distance(), 14); // 14.1
     QCOMPARE(last->distance(), 15);

@@ -3,7 +3,7 @@
 #include "kovranode.h"
 #include "kovraregistry_p.h"
 #include "kovraroute.h"
-#include "kovratestgraph.h"
+#include "kovratestbuilder.h"
 
 #include <QDateTime>
 #include <QPointer>

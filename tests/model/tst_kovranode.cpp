@@ -1,10 +1,7 @@
 #include "kovracrossroad.h"
-#include "kovracrossroad_p.h"
 #include "kovranet.h"
-#include "kovranet_p.h"
 #include "kovranode.h"
-#include "kovranode_p.h"
-#include "kovratestgraph.h"
+#include "kovratestbuilder.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,14 +11,14 @@
 
 using KovraTest::addEdge;
 using KovraTest::addNode;
+using KovraTest::fields;
 
 namespace {
 
 KovraCrossroad* makeCrossroad(KovraNet* net, int cycleTime, int phases)
 {
     auto* crossroad = new KovraCrossroad(net);
-    KovraCrossroadPrivate* d = KovraCrossroadPrivate::get(crossroad);
-    d->cycleTime = cycleTime;
+    KovraTest::setCycleTime(crossroad, cycleTime);
     KovraTest::addPhases(crossroad, phases);
     return crossroad;
 }
@@ -56,13 +53,13 @@ private slots:
 void TestKovraNode::newNode()
 {
     KovraNet net;
-    KovraNetPrivate::get(&net)->cycleTime = 90;
+    KovraTest::setCycleTime(&net, 90);
     KovraNode node(&net);
-    KovraNodePrivate* d = KovraNodePrivate::get(&node);
+    const KovraTest::NodeFields d = fields(&node);
     QCOMPARE(node.parent(), &net);
-    QCOMPARE(d->cycleTime, 90);
-    QCOMPARE(d->stopTime, 20);
-    QCOMPARE(d->tramDeviation, 10);
+    QCOMPARE(d.cycleTime, 90);
+    QCOMPARE(d.stopTime, 20);
+    QCOMPARE(d.tramDeviation, 10);
     QCOMPARE(node.capacity(), 0);
     QCOMPARE(node.avgIntensity(nullptr), 0);
     QCOMPARE(node.tesmoid(), 0);
@@ -73,7 +70,7 @@ void TestKovraNode::newNode()
 
     // Without a net there is no graph cycle to copy; the default applies.
     KovraNode orphan;
-    QCOMPARE(KovraNodePrivate::get(&orphan)->cycleTime, 100);
+    QCOMPARE(fields(&orphan).cycleTime, 100);
 }
 
 void TestKovraNode::capacityIsCappedAt8000_data()
@@ -102,9 +99,9 @@ void TestKovraNode::setPosTruncatesGraphPosition()
     KovraNode node;
     node.setPos(QPointF(1.29, -3.99));
     QCOMPARE(node.modelPos(), QPointF(1.29, -3.99));
-    QCOMPARE(KovraNodePrivate::get(&node)->graphPos, QPoint(12, 39));
+    QCOMPARE(fields(&node).graphPos, QPoint(12, 39));
     node.setPos(QPointF(-1.29, 3.99));
-    QCOMPARE(KovraNodePrivate::get(&node)->graphPos, QPoint(-12, -39));
+    QCOMPARE(fields(&node).graphPos, QPoint(-12, -39));
 }
 
 void TestKovraNode::shareOfIntensity_data()
@@ -227,17 +224,16 @@ void TestKovraNode::setCrossRoad()
     KovraNet net;
     KovraNode* node = addNode(&net, 17, type);
     KovraCrossroad* crossroad = makeCrossroad(&net, 80, phases);
-    KovraCrossroadPrivate* c = KovraCrossroadPrivate::get(crossroad);
-    c->signalGroupMap.insert(4, 18);
+    KovraTest::addSignalGroup(crossroad, 4, 18);
     if (controlled) {
-        c->signalGroupMap.insert(3, 17);
-        c->greenMap.insert(17, 1);
+        KovraTest::addSignalGroup(crossroad, 3, 17);
+        KovraTest::addGreen(crossroad, 17, 1);
     }
 
     node->setCrossRoad(crossroad);
     QCOMPARE(node->crossroad(), joins ? crossroad : nullptr);
-    QCOMPARE(KovraNodePrivate::get(node)->tag, tag);
-    QCOMPARE(KovraNodePrivate::get(node)->cycleTime, cycleTime);
+    QCOMPARE(fields(node).tag, tag);
+    QCOMPARE(fields(node).cycleTime, cycleTime);
 }
 
 void TestKovraNode::setCrossRoadTwiceIsIgnored()
@@ -245,15 +241,14 @@ void TestKovraNode::setCrossRoadTwiceIsIgnored()
     KovraNet net;
     KovraNode* node = addNode(&net, 17, QStringLiteral("stopline"));
     KovraCrossroad* crossroad = makeCrossroad(&net, 80, 1);
-    KovraCrossroadPrivate* c = KovraCrossroadPrivate::get(crossroad);
-    c->signalGroupMap.insert(3, 17);
+    KovraTest::addSignalGroup(crossroad, 3, 17);
     node->setCrossRoad(crossroad);
 
-    c->cycleTime = 60;
-    c->signalGroupMap.insert(5, 17);
+    KovraTest::setCycleTime(crossroad, 60);
+    KovraTest::addSignalGroup(crossroad, 5, 17);
     node->setCrossRoad(crossroad);
-    QCOMPARE(KovraNodePrivate::get(node)->cycleTime, 80);
-    QCOMPARE(KovraNodePrivate::get(node)->tag, QStringLiteral("sg3"));
+    QCOMPARE(fields(node).cycleTime, 80);
+    QCOMPARE(fields(node).tag, QStringLiteral("sg3"));
 }
 
 void TestKovraNode::setCrossRoadNullKeepsTagAndCycle()
@@ -261,12 +256,12 @@ void TestKovraNode::setCrossRoadNullKeepsTagAndCycle()
     KovraNet net;
     KovraNode* node = addNode(&net, 17, QStringLiteral("stopline"));
     KovraCrossroad* crossroad = makeCrossroad(&net, 80, 1);
-    KovraCrossroadPrivate::get(crossroad)->signalGroupMap.insert(3, 17);
+    KovraTest::addSignalGroup(crossroad, 3, 17);
     node->setCrossRoad(crossroad);
     node->setCrossRoad(nullptr);
     QVERIFY(!node->crossroad());
-    QCOMPARE(KovraNodePrivate::get(node)->tag, QStringLiteral("sg3"));
-    QCOMPARE(KovraNodePrivate::get(node)->cycleTime, 80);
+    QCOMPARE(fields(node).tag, QStringLiteral("sg3"));
+    QCOMPARE(fields(node).cycleTime, 80);
 }
 
 void TestKovraNode::routesAreKeptWithoutRepeats()
@@ -275,7 +270,7 @@ void TestKovraNode::routesAreKeptWithoutRepeats()
     node.addRoute(7, 3);
     node.addRoute(8, 3);
     node.addRoute(7, 4);
-    QCOMPARE(KovraNodePrivate::get(&node)->routeNumbers, (QJsonArray{3, 4}));
+    QCOMPARE(fields(&node).routeNumbers, (QJsonArray{3, 4}));
     QCOMPARE(node.tramRoutesId(), (QList<int>{7, 8}));
 }
 
@@ -285,12 +280,12 @@ void TestKovraNode::tramScheduleReplacesByRoute()
     node.setTramSchedule(3, 600);
     node.setTramSchedule(3, 300);
     const QJsonObject route3{{"interval", 300}, {"route", 3}};
-    QCOMPARE(KovraNodePrivate::get(&node)->tramSchedule, (QJsonArray{route3}));
+    QCOMPARE(fields(&node).tramSchedule, (QJsonArray{route3}));
     node.setTramSchedule(4, 600);
     node.setTramSchedule(3, 120);
     const QJsonObject route3Again{{"interval", 120}, {"route", 3}};
     const QJsonObject route4{{"interval", 600}, {"route", 4}};
-    QCOMPARE(KovraNodePrivate::get(&node)->tramSchedule, (QJsonArray{route3Again, route4}));
+    QCOMPARE(fields(&node).tramSchedule, (QJsonArray{route3Again, route4}));
 }
 
 void TestKovraNode::nextRouteNode()
@@ -298,7 +293,7 @@ void TestKovraNode::nextRouteNode()
     KovraNet net;
     auto tramNode = [&net](int id, bool tram, int route) {
         KovraNode* node = addNode(&net, id);
-        KovraNodePrivate::get(node)->tram = tram;
+        KovraTest::setTram(node, tram);
         if (route)
             node->addRoute(100 + route, route);
         return node;
@@ -326,7 +321,7 @@ void TestKovraNode::nextRouteNodeAlternatesOnCycle()
     KovraNode* a = addNode(&net, 1);
     KovraNode* b = addNode(&net, 2);
     for (KovraNode* node : {a, b}) {
-        KovraNodePrivate::get(node)->tram = true;
+        KovraTest::setTram(node, true);
         node->addRoute(9, 3);
     }
     addEdge(&net, a, b);

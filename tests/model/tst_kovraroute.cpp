@@ -1,11 +1,8 @@
 #include "kovracrossroad.h"
-#include "kovraedge_p.h"
 #include "kovranet.h"
 #include "kovranode.h"
-#include "kovranode_p.h"
 #include "kovraroute.h"
-#include "kovraroute_p.h"
-#include "kovratestgraph.h"
+#include "kovratestbuilder.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -25,7 +22,8 @@ struct Trace
 Trace trace(KovraRoute* route, int direction)
 {
     Trace result;
-    for (const KovraTraceEntry& entry : KovraRoutePrivate::get(route)->traces[direction]) {
+    const KovraTest::RouteFields d = KovraTest::fields(route);
+    for (const KovraTest::TraceStep& entry : direction == 0 ? d.forward : d.back) {
         result.nodes.append(entry.node);
         result.times.append(entry.time);
         result.dists.append(entry.dist);
@@ -36,8 +34,8 @@ Trace trace(KovraRoute* route, int direction)
 KovraEdge* addTrack(KovraNet* net, KovraNode* from, KovraNode* to, int speed, int distance)
 {
     KovraEdge* edge = addEdge(net, from, to, 100);
-    KovraEdgePrivate::get(edge)->speed = speed;
-    KovraEdgePrivate::get(edge)->distance = distance;
+    KovraTest::setSpeed(edge, speed);
+    KovraTest::setDistance(edge, distance);
     return edge;
 }
 
@@ -63,7 +61,7 @@ private:
 KovraNode* TestKovraRoute::signalisedStopline(KovraNet* net, int id)
 {
     KovraNode* node = addNode(net, id, QStringLiteral("stopline"));
-    KovraNodePrivate::get(node)->crossroad = new KovraCrossroad(net);
+    KovraTest::joinCrossroad(node, new KovraCrossroad(net));
     return node;
 }
 
