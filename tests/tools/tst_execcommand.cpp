@@ -1,3 +1,4 @@
+#include "documentlisting.h"
 #include "toolpaths.h"
 #include "toolrun.h"
 
@@ -50,13 +51,13 @@ void tst_ExecCommand::document_data()
                        QStringLiteral("7")}
         << data(QStringLiteral("expected/t-junction-exec-7.json")) << QStringList();
     QTest::newRow("district, every junction") << districtExec()
-                                              << data(QStringLiteral("expected/district-exec.json"))
+                                              << data(QStringLiteral("expected/district-exec.listing"))
                                               << QStringList{granule5Warning};
     QTest::newRow("district, --tl 0") << districtExec({tl, QStringLiteral("0")})
-                                      << data(QStringLiteral("expected/district-exec.json"))
+                                      << data(QStringLiteral("expected/district-exec.listing"))
                                       << QStringList{granule5Warning};
     QTest::newRow("district, junction 2") << districtExec({tl, QStringLiteral("2")})
-                                          << data(QStringLiteral("expected/district-exec-2.json"))
+                                          << data(QStringLiteral("expected/district-exec-2.listing"))
                                           << QStringList{granule5Warning};
 }
 
@@ -70,9 +71,17 @@ void tst_ExecCommand::document()
     QVERIFY(run.finished());
     QCOMPARE(run.errorLines(), errorLines);
     QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(DocumentListing::execViolations(run.standardOutput()), QStringList());
+    // A big document is held to a listing of its records; a small one,
+    // which a person has read, to its bytes (it carries no time stamps).
+    if (expected.endsWith(QLatin1String(".listing"))) {
+        QString difference;
+        QVERIFY2(DocumentListing::compare(DocumentListing::exec(run.standardOutput()), expected, &difference),
+                 qPrintable(difference));
+        return;
+    }
     const QByteArray wanted = ToolRun::readFile(expected);
     QVERIFY2(!wanted.isEmpty(), qPrintable(expected));
-    // The execution document carries no time stamps: byte for byte.
     QCOMPARE(run.standardOutput(), wanted);
 }
 
@@ -91,11 +100,15 @@ void tst_ExecCommand::outputFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString output = dir.filePath(QStringLiteral("junction-2.json"));
-    const ToolRun run(districtExec({QStringLiteral("--tl"), QStringLiteral("2"), QStringLiteral("-o"), output}));
+    const QStringList junction2{QStringLiteral("--tl"), QStringLiteral("2")};
+    const ToolRun run(districtExec(junction2 + QStringList{QStringLiteral("-o"), output}));
     QVERIFY(run.finished());
     QCOMPARE(run.exitCode(), 0);
     QCOMPARE(run.standardOutput(), QByteArray());
-    QCOMPARE(ToolRun::readFile(output), ToolRun::readFile(data(QStringLiteral("expected/district-exec-2.json"))));
+    // The file holds what standard output gets.
+    const ToolRun toStandardOutput(districtExec(junction2));
+    QVERIFY(!toStandardOutput.standardOutput().isEmpty());
+    QCOMPARE(ToolRun::readFile(output), toStandardOutput.standardOutput());
 }
 
 void tst_ExecCommand::trafficLightWithoutCrossroad_data()

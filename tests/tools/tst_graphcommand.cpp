@@ -1,4 +1,5 @@
 #include "../platform/sumo/sumofixtures.h"
+#include "documentlisting.h"
 #include "toolpaths.h"
 #include "toolrun.h"
 
@@ -88,7 +89,7 @@ void tst_GraphCommand::document_data()
 
     QTest::newRow("t-junction") << junctionGraph() << data(QStringLiteral("expected/t-junction-graph.json"))
                                 << QStringList();
-    QTest::newRow("district") << districtGraph() << data(QStringLiteral("expected/district-graph.json"))
+    QTest::newRow("district") << districtGraph() << data(QStringLiteral("expected/district-graph.listing"))
                               << QStringList{granule5Warning};
 }
 
@@ -103,6 +104,15 @@ void tst_GraphCommand::document()
     QCOMPARE(run.errorLines(), errorLines);
     QCOMPARE(run.exitCode(), 0);
     QVERIFY(ToolRun::hasLocalTimeStamps(run.standardOutput()));
+    QCOMPARE(DocumentListing::graphViolations(run.standardOutput()), QStringList());
+    // A big document is held to a listing of its elements; a small one,
+    // which a person has read, to its bytes.
+    if (expected.endsWith(QLatin1String(".listing"))) {
+        QString difference;
+        QVERIFY2(DocumentListing::compare(DocumentListing::graph(run.standardOutput()), expected, &difference),
+                 qPrintable(difference));
+        return;
+    }
     const QByteArray wanted = ToolRun::readFile(expected);
     QVERIFY2(!wanted.isEmpty(), qPrintable(expected));
     QCOMPARE(ToolRun::normalised(run.standardOutput()), ToolRun::normalised(wanted));
