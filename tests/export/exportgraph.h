@@ -2,19 +2,15 @@
 #define EXPORTGRAPH_H
 
 // Builds small graphs by hand for the export tests: nodes, edges and
-// crossroads filled through their private records, without the factories.
+// crossroads filled through the test builder, without the factories.
 
 #include "kovracrossroad.h"
-#include "kovracrossroad_p.h"
 #include "kovraedge.h"
-#include "kovraedge_p.h"
 #include "kovranet.h"
 #include "kovranode.h"
-#include "kovranode_p.h"
 #include "kovraphase.h"
 #include "kovraregistry_p.h"
 #include "kovraroute.h"
-#include "kovraroute_p.h"
 #include "kovratestbuilder.h"
 
 #include <QFile>
@@ -27,22 +23,9 @@
 
 namespace ExportGraph {
 
-inline KovraNode* makeNode(KovraNet* net, const QString& id, KovraNode::Kind kind, int tesmoid = 0)
-{
-    auto* node = new KovraNode(net);
-    // Only the factories give a node its road-network object.
-    KovraNodePrivate::get(node)->tesmoid = tesmoid;
-    node->setId(id);
-    node->setKind(kind);
-    return node;
-}
-
-// Attaches `node` to `crossroad` as the import does, without asking the
-// crossroad for its signal groups: the tag is whatever the test sets.
-inline void joinCrossroad(KovraNode* node, KovraCrossroad* crossroad)
-{
-    KovraNodePrivate::get(node)->crossroad = crossroad;
-}
+using KovraTest::addTraceStep;
+using KovraTest::joinCrossroad;
+using KovraTest::makeNode;
 
 inline KovraEdge* makeEdge(KovraNet* net, const QString& id, KovraNode* source, KovraNode* target,
                            int portion = 100)
@@ -54,29 +37,10 @@ inline KovraEdge* makeEdge(KovraNet* net, const QString& id, KovraNode* source, 
 // "ph<n>".
 inline KovraCrossroad* makeCrossroad(KovraNet* net, int tlId, int phaseCount = 0)
 {
-    auto* crossroad = new KovraCrossroad(net);
-    KovraCrossroadPrivate* d = KovraCrossroadPrivate::get(crossroad);
-    d->id = QStringLiteral("cr%1").arg(tlId);
-    d->name = QStringLiteral("granule %1").arg(tlId);
-    for (int i = 1; i <= phaseCount; ++i) {
-        auto* phase = new KovraPhase;
-        phase->number = i;
-        phase->intertact = 3;
-        phase->minLength = 5;
-        phase->length = 20 + i;
-        phase->tag = QStringLiteral("ph%1").arg(i);
-        d->phases.append(phase);
-    }
+    KovraCrossroad* crossroad = KovraTest::makeCrossroad(net, tlId);
+    for (int i = 1; i <= phaseCount; ++i)
+        KovraTest::addPhase(crossroad, KovraPhase{ i, 3, 5, 20 + i, QStringLiteral("ph%1").arg(i) });
     return crossroad;
-}
-
-inline void addTrace(KovraRoute* route, bool forward, KovraNode* node, int time, int dist)
-{
-    KovraTraceEntry entry;
-    entry.node = node;
-    entry.time = time;
-    entry.dist = dist;
-    KovraRoutePrivate::get(route)->traces[forward ? 0 : 1].append(entry);
 }
 
 inline QString compact(const QJsonObject& object)
@@ -122,70 +86,66 @@ inline QJsonObject parse(const QByteArray& text)
 //   tram route 4 from sl101 to sl301 and back.
 inline void buildJunctionGraph(KovraNet* net)
 {
+    using namespace KovraTest;
     KovraRegistry* n = KovraRegistry::of(net);
     net->setName(QStringLiteral("junction-test"));
 
-    KovraCrossroad* cr12 = makeCrossroad(net, 12);
-    KovraCrossroadPrivate* c = KovraCrossroadPrivate::get(cr12);
-    c->name = QStringLiteral("Elm St / Main St");
-    c->position = QPoint(500, -300);
-    c->cycleTime = 90;
-    c->programName = QStringLiteral("P1");
-    c->offset = 10;
-    c->phases.append(new KovraPhase{ 1, 3, 5, 40, QStringLiteral("ph1") });
-    c->phases.append(new KovraPhase{ 2, 4, 6, 50, QStringLiteral("main") });
-    c->signalGroupMap.insert(1, 101);
-    c->signalGroupMap.insert(2, 201);
-    c->greenMap.insert(101, 1);
-    c->greenMap.insert(201, 2);
+    KovraCrossroad* cr12 = ExportGraph::makeCrossroad(net, 12);
+    setName(cr12, QStringLiteral("Elm St / Main St"));
+    setPosition(cr12, QPoint(500, -300));
+    setCycleTime(cr12, 90);
+    setProgram(cr12, QStringLiteral("P1"), 10);
+    addPhase(cr12, KovraPhase{ 1, 3, 5, 40, QStringLiteral("ph1") });
+    addPhase(cr12, KovraPhase{ 2, 4, 6, 50, QStringLiteral("main") });
+    addSignalGroup(cr12, 1, 101);
+    addSignalGroup(cr12, 2, 201);
+    addGreen(cr12, 101, 1);
+    addGreen(cr12, 201, 2);
 
-    KovraCrossroad* cr7 = makeCrossroad(net, 7, 1);
-    KovraCrossroadPrivate::get(cr7)->position = QPoint(1500, -300);
-    KovraCrossroadPrivate::get(cr7)->programName = QStringLiteral("prog1");
-    KovraCrossroadPrivate::get(cr7)->signalGroupMap.insert(1, 301);
-    KovraCrossroadPrivate::get(cr7)->greenMap.insert(301, 1);
+    KovraCrossroad* cr7 = ExportGraph::makeCrossroad(net, 7, 1);
+    setPosition(cr7, QPoint(1500, -300));
+    setProgram(cr7, QStringLiteral("prog1"), 0);
+    addSignalGroup(cr7, 1, 301);
+    addGreen(cr7, 301, 1);
     n->insertCrossroad(12, cr12);
     n->insertCrossroad(7, cr7);
 
     KovraNode* esn55 = makeNode(net, QStringLiteral("esn55"), KovraNode::Bottleneck, 55);
-    KovraNodePrivate::get(esn55)->graphPos = QPoint(300, -290);
+    setGraphPos(esn55, QPoint(300, -290));
 
     KovraNode* ptstop60 = makeNode(net, QStringLiteral("ptstop60"), KovraNode::TramStop, 60);
-    KovraNodePrivate* t = KovraNodePrivate::get(ptstop60);
-    t->graphPos = QPoint(400, -280);
-    t->tram = true;
-    t->routeNumbers = QJsonArray{ 4 };
-    t->tramSchedule = QJsonArray{ QJsonObject{ { "interval", 600 }, { "route", 4 } } };
-    t->routeIds = { 9004 };
-    t->avgIntensity = 6;
+    setGraphPos(ptstop60, QPoint(400, -280));
+    setTram(ptstop60, true);
+    ptstop60->addRoute(9004, 4);
+    ptstop60->setTramSchedule(4, 600);
+    ptstop60->setAvgIntensity(6);
 
     KovraNode* sl101 = makeNode(net, QStringLiteral("sl101"), KovraNode::Stopline, 101);
-    KovraNodePrivate* s = KovraNodePrivate::get(sl101);
-    s->graphPos = QPoint(480, -290);
-    s->capacity = 1650;
-    s->avgIntensity = 400;
-    s->cycleTime = 90;
-    s->tag = QStringLiteral("sg1");
-    s->crossroad = cr12;
+    setGraphPos(sl101, QPoint(480, -290));
+    sl101->setCapacity(1650);
+    sl101->setAvgIntensity(400);
+    setCycleTime(sl101, 90);
+    setTag(sl101, QStringLiteral("sg1"));
+    joinCrossroad(sl101, cr12);
 
     KovraNode* sl102 = makeNode(net, QStringLiteral("sl102"), KovraNode::Stopline, 102);
-    KovraNodePrivate::get(sl102)->graphPos = QPoint(700, -290);
-    KovraNodePrivate::get(sl102)->avgIntensity = 240;
+    setGraphPos(sl102, QPoint(700, -290));
+    sl102->setAvgIntensity(240);
 
     KovraNode* nearEnd = makeNode(net, QStringLiteral("cw201-1"), KovraNode::Pedestrian, 201);
     KovraNode* farEnd = makeNode(net, QStringLiteral("cw201-2"), KovraNode::Pedestrian, 201);
     for (KovraNode* end : { nearEnd, farEnd }) {
-        KovraNodePrivate::get(end)->tag = QStringLiteral("sg2");
-        KovraNodePrivate::get(end)->cycleTime = 90;
-        KovraNodePrivate::get(end)->crossroad = cr12;
+        setTag(end, QStringLiteral("sg2"));
+        setCycleTime(end, 90);
+        joinCrossroad(end, cr12);
     }
-    KovraNodePrivate::get(nearEnd)->graphPos = QPoint(510, -250);
-    KovraNodePrivate::get(farEnd)->graphPos = QPoint(510, -370);
+    setGraphPos(nearEnd, QPoint(510, -250));
+    setGraphPos(farEnd, QPoint(510, -370));
 
     KovraNode* sl301 = makeNode(net, QStringLiteral("sl301"), KovraNode::Stopline, 301);
-    KovraNodePrivate::get(sl301)->graphPos = QPoint(1480, -290);
-    KovraNodePrivate::get(sl301)->tag = QStringLiteral("sg1");
-    KovraNodePrivate::get(sl301)->crossroad = cr7;
+    setGraphPos(sl301, QPoint(1480, -290));
+    setTag(sl301, QStringLiteral("sg1"));
+    joinCrossroad(sl301, cr7);
 
     n->insertNode(55, esn55);
     n->insertNode(60, ptstop60);
@@ -196,23 +156,22 @@ inline void buildJunctionGraph(KovraNet* net)
     n->insertNode(301, sl301);
 
     KovraEdge* l55 = makeEdge(net, QStringLiteral("l55"), esn55, sl101);
-    KovraEdgePrivate::get(l55)->distance = 18;
-    KovraEdgePrivate::get(l55)->speed = 50;
+    setDistance(l55, 18);
+    setSpeed(l55, 50);
     KovraEdge* c77 = makeEdge(net, QStringLiteral("c77"), sl101, sl102, 60);
-    KovraEdgePrivate::get(c77)->distance = 22;
-    KovraEdgePrivate::get(c77)->bendDistances = { 12.5 };
-    KovraEdgePrivate::get(c77)->bendWeights = { 0.25 };
+    setDistance(c77, 22);
+    setBendPoints(c77, { 12.5 }, { 0.25 });
     KovraEdge* l90 = makeEdge(net, QStringLiteral("l90"), esn55, ptstop60);
-    KovraEdgePrivate::get(l90)->distance = 10;
-    KovraEdgePrivate::get(l90)->speed = 40;
-    KovraEdgePrivate::get(l90)->tram = true;
+    setDistance(l90, 10);
+    setSpeed(l90, 40);
+    setTram(l90, true);
     KovraEdge* piece = makeEdge(net, QStringLiteral("l90_ptstop60"), ptstop60, sl101);
-    KovraEdgePrivate::get(piece)->distance = 8;
-    KovraEdgePrivate::get(piece)->speed = 40;
-    KovraEdgePrivate::get(piece)->tram = true;
+    setDistance(piece, 8);
+    setSpeed(piece, 40);
+    setTram(piece, true);
     KovraEdge* cwe201 = makeEdge(net, QStringLiteral("cwe201"), nearEnd, farEnd);
-    KovraEdgePrivate::get(cwe201)->distance = 12;
-    KovraEdgePrivate::get(cwe201)->speed = 5;
+    setDistance(cwe201, 12);
+    setSpeed(cwe201, 5);
     n->insertEdge(201, cwe201);
     n->insertEdge(90, l90);
     n->insertEdge(77, c77);
@@ -220,11 +179,11 @@ inline void buildJunctionGraph(KovraNet* net)
     n->appendSplitEdge(piece);
 
     auto* route = new KovraRoute(4, 40, net);
-    addTrace(route, true, sl101, 0, 0);
-    addTrace(route, true, ptstop60, 4, 40);
-    addTrace(route, true, sl301, 14, 150);
-    addTrace(route, false, sl301, 0, 0);
-    addTrace(route, false, sl101, 13, 150);
+    addTraceStep(route, true, sl101, 0, 0);
+    addTraceStep(route, true, ptstop60, 4, 40);
+    addTraceStep(route, true, sl301, 14, 150);
+    addTraceStep(route, false, sl301, 0, 0);
+    addTraceStep(route, false, sl101, 13, 150);
     n->appendRoute(route);
 }
 

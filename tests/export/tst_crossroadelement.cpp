@@ -53,15 +53,13 @@ private slots:
 
         KovraNet net;
         KovraCrossroad* crossroad = makeCrossroad(&net, 12);
-        KovraCrossroadPrivate* d = KovraCrossroadPrivate::get(crossroad);
-        d->name = "Main St / Elm St";
-        d->position = QPoint(100, -50);
-        d->cycleTime = 90;
+        KovraTest::setName(crossroad, "Main St / Elm St");
+        KovraTest::setPosition(crossroad, QPoint(100, -50));
+        KovraTest::setCycleTime(crossroad, 90);
         if (withProgram) {
-            d->programName = "P1";
-            d->offset = 15;
-            d->phases.append(new KovraPhase{ 1, 3, 5, 40, "ph1" });
-            d->phases.append(new KovraPhase{ 2, 4, 6, 50, "main" });
+            KovraTest::setProgram(crossroad, "P1", 15);
+            KovraTest::addPhase(crossroad, KovraPhase{ 1, 3, 5, 40, "ph1" });
+            KovraTest::addPhase(crossroad, KovraPhase{ 2, 4, 6, 50, "main" });
         }
 
         QCOMPARE(compact(crossroad->toJson(flat)), expected);

@@ -15,7 +15,7 @@ private slots:
         KovraNode* from = makeNode(&net, "sl3", KovraNode::Stopline, 3);
         KovraNode* to = makeNode(&net, "sl9", KovraNode::Stopline, 9);
         KovraEdge* edge = makeEdge(&net, "l17", from, to);
-        KovraEdgePrivate::get(edge)->distance = 120;
+        KovraTest::setDistance(edge, 120);
 
         const QJsonObject element = edge->toJson(false);
         QCOMPARE(compact(element.value("data")),
@@ -32,10 +32,8 @@ private slots:
         KovraNode* from = makeNode(&net, "sl3", KovraNode::Stopline, 3);
         KovraNode* to = makeNode(&net, "sl9", KovraNode::Stopline, 9);
         KovraEdge* edge = makeEdge(&net, "l17", from, to);
-        KovraEdgePrivate* d = KovraEdgePrivate::get(edge);
-        d->distance = 120;
-        d->bendDistances = { 30.0, -1.0 / 3.0 };
-        d->bendWeights = { 0.5, 1.2 };
+        KovraTest::setDistance(edge, 120);
+        KovraTest::setBendPoints(edge, { 30.0, -1.0 / 3.0 }, { 0.5, 1.2 });
 
         const QJsonObject element = edge->toJson(false);
         QCOMPARE(element.value("classes").toString(), QString("edgebendediting-hasbendpoints"));
@@ -82,7 +80,7 @@ private slots:
 
         KovraNet net;
         KovraEdge* edge = makeEdge(&net, "c5", nullptr, nullptr, portion);
-        KovraEdgePrivate::get(edge)->speed = speed;
+        KovraTest::setSpeed(edge, speed);
         for (bool flat : { false, true }) {
             QJsonObject object = edge->toJson(flat);
             if (!flat)
@@ -109,7 +107,7 @@ private slots:
         QFETCH(bool, flat);
         KovraNet net;
         KovraEdge* edge = makeEdge(&net, "l4", nullptr, nullptr);
-        KovraEdgePrivate::get(edge)->tram = tram;
+        KovraTest::setTram(edge, tram);
         QJsonObject object = edge->toJson(flat);
         if (!flat)
             object = object.value("data").toObject();
@@ -141,7 +139,7 @@ private slots:
         KovraNode* from = makeNode(&net, "cw5-1", sourceKind, 5);
         KovraNode* to = makeNode(&net, "cw5-2", KovraNode::Pedestrian, 5);
         KovraEdge* edge = makeEdge(&net, "cwe5", from, to);
-        KovraEdgePrivate::get(edge)->distance = 12;
+        KovraTest::setDistance(edge, 12);
         QCOMPARE(compact(edge->toJson(true)), expected);
     }
 

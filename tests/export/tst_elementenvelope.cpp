@@ -16,12 +16,12 @@ private:
     {
         if (kind == QLatin1String("node")) {
             KovraNode* node = makeNode(net, QStringLiteral("esn4"), KovraNode::Bottleneck, 4);
-            KovraNodePrivate::get(node)->graphPos = QPoint(-12, 40);
+            KovraTest::setGraphPos(node, QPoint(-12, 40));
             return node->toJson(flat);
         }
         if (kind == QLatin1String("crossroad")) {
             KovraCrossroad* crossroad = makeCrossroad(net, 3);
-            KovraCrossroadPrivate::get(crossroad)->position = QPoint(-12, 40);
+            KovraTest::setPosition(crossroad, QPoint(-12, 40));
             return crossroad->toJson(flat);
         }
         KovraNode* a = makeNode(net, QStringLiteral("esn1"), KovraNode::Bottleneck, 1);

@@ -1,5 +1,4 @@
 #include "exportgraph.h"
-#include "kovranet_p.h"
 
 #include <QtTest>
 
@@ -43,7 +42,7 @@ private slots:
         QCOMPARE(outsideData.value("icon").toString(), QString("v"));
         // The node itself has changed, for good.
         QCOMPARE(outside->type(), QString("bottleneck"));
-        QCOMPARE(KovraNodePrivate::get(outside)->icon, QString("v"));
+        QCOMPARE(outside->icon(), QString("v"));
         joinCrossroad(outside, crossroad);
         QCOMPARE(dataOf(outside->toJson(flat), flat).value("type").toString(), QString("bottleneck"));
 
@@ -107,7 +106,7 @@ private slots:
 
         KovraNet net;
         KovraNode* node = makeNode(&net, id, kind, 5);
-        KovraNodePrivate::get(node)->tram = tram;
+        KovraTest::setTram(node, tram);
         if (inCrossroad)
             joinCrossroad(node, makeCrossroad(&net, 12, 3));
 
@@ -118,17 +117,16 @@ private slots:
     {
         KovraNet net;
         KovraNode* node = makeNode(&net, "ptstop9", KovraNode::TramStop, 9);
-        KovraNodePrivate* d = KovraNodePrivate::get(node);
-        d->graphPos = QPoint(15, -30);
-        d->cycleTime = 90;
-        d->stopTime = 35;
-        d->tramDeviation = 4;
-        d->capacity = 700;
-        d->avgIntensity = 250;
-        d->tram = true;
-        d->routeNumbers = QJsonArray{ 7, 3 };
-        d->tramSchedule = QJsonArray{ QJsonObject{ { "interval", 300 }, { "route", 7 } },
-                                      QJsonObject{ { "interval", 600 }, { "route", 3 } } };
+        KovraTest::setGraphPos(node, QPoint(15, -30));
+        KovraTest::setCycleTime(node, 90);
+        KovraTest::setTramTimes(node, 35, 4);
+        node->setCapacity(700);
+        node->setAvgIntensity(250);
+        KovraTest::setTram(node, true);
+        node->addRoute(1007, 7);
+        node->addRoute(1003, 3);
+        node->setTramSchedule(7, 300);
+        node->setTramSchedule(3, 600);
 
         const QJsonObject element = node->toJson(false);
         QCOMPARE(compact(element.value("position")), QString(R"({"x":15,"y":-30})"));
@@ -145,7 +143,7 @@ private slots:
     {
         KovraNet net;
         KovraNode* node = makeNode(&net, "esn1", KovraNode::Bottleneck, 1);
-        KovraNodePrivate::get(node)->tram = true;
+        KovraTest::setTram(node, true);
         const QJsonObject data = node->toJson(false).value("data").toObject();
         QCOMPARE(compact(data.value("tram")), QString("true"));
         QCOMPARE(compact(data.value("tramSchedule")), QString("[]"));
@@ -164,7 +162,7 @@ private slots:
         QCOMPARE(data.value("cycleTime").toInt(), 100);
 
         KovraNode* tagged = makeNode(&net, "sl2", KovraNode::Stopline, 2);
-        KovraNodePrivate::get(tagged)->tag = "sg3,sg12";
+        KovraTest::setTag(tagged, "sg3,sg12");
         joinCrossroad(tagged, makeCrossroad(&net, 4, 1));
         QCOMPARE(tagged->toJson(true).value("tag").toString(), QString("sg3,sg12"));
     }
@@ -202,19 +200,19 @@ private slots:
         QFETCH(int, expected);
 
         KovraNet net;
-        KovraNetPrivate::get(&net)->defaultCapacity = netDefault;
+        KovraTest::setDefaultCapacity(&net, netDefault);
         KovraNode* node = makeNode(&net, "sl1", KovraNode::Stopline, 1);
-        KovraNodePrivate::get(node)->capacity = capacity;
+        node->setCapacity(capacity);
         QObject holder;
         if (!inNet)
             node->setParent(&holder);
         // A successor must not count.
         KovraNode* next = makeNode(&net, "esn99", KovraNode::Bottleneck, 99);
-        KovraNodePrivate::get(next)->capacity = 999;
+        next->setCapacity(999);
         makeEdge(&net, "c99", node, next);
         for (int i = 0; i < sources.size(); ++i) {
             KovraNode* source = makeNode(&net, QString("esn%1").arg(i), KovraNode::Bottleneck, i);
-            KovraNodePrivate::get(source)->capacity = sources.at(i);
+            source->setCapacity(sources.at(i));
             for (int j = 0; j < edgesPerSource; ++j)
                 makeEdge(&net, QString("l%1").arg(i), source, node);
         }
@@ -238,7 +236,7 @@ private slots:
         QFETCH(int, expected);
         KovraNet net;
         KovraNode* node = makeNode(&net, "sl1", KovraNode::Bottleneck, 1);
-        KovraNodePrivate::get(node)->avgIntensity = stored;
+        node->setAvgIntensity(stored);
         QCOMPARE(node->toJson(true).value("avgIntensity").toInt(), expected);
         QCOMPARE(node->avgIntensity(), stored);
     }
@@ -284,12 +282,11 @@ private slots:
 
         KovraNet net;
         KovraCrossroad* crossroad = makeCrossroad(&net, 12, phaseCount);
-        KovraCrossroadPrivate* c = KovraCrossroadPrivate::get(crossroad);
-        c->signalGroupMap.insert(2, 5);
-        c->greenMap.insert(5, 1);
-        c->greenMap.insert(5, 3);
+        KovraTest::addSignalGroup(crossroad, 2, 5);
+        KovraTest::addGreen(crossroad, 5, 1);
+        KovraTest::addGreen(crossroad, 5, 3);
         // Another object's greens must not leak into the node's arrays.
-        c->greenMap.insert(6, 2);
+        KovraTest::addGreen(crossroad, 6, 2);
         KovraNode* node = makeNode(&net, id, kind, 5);
         joinCrossroad(node, crossroad);
 

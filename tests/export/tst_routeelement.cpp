@@ -39,7 +39,7 @@ private:
         {
             const QStringList list = names.split(' ', Qt::SkipEmptyParts);
             for (int i = 0; i < list.size(); ++i)
-                addTrace(route, forward, nodes.value(list.at(i)), 10 * i, 100 * i);
+                addTraceStep(route, forward, nodes.value(list.at(i)), 10 * i, 100 * i);
         }
     };
 
@@ -64,10 +64,10 @@ private slots:
     {
         Line line;
         KovraRoute route(5, 40, &line.net);
-        addTrace(&route, true, line.nodes["S1"], 0, 0);
-        addTrace(&route, true, line.nodes["B"], 9, 100);
-        addTrace(&route, true, line.nodes["S2"], 23, 250);
-        addTrace(&route, true, line.nodes["T"], 30, 330);
+        addTraceStep(&route, true, line.nodes["S1"], 0, 0);
+        addTraceStep(&route, true, line.nodes["B"], 9, 100);
+        addTraceStep(&route, true, line.nodes["S2"], 23, 250);
+        addTraceStep(&route, true, line.nodes["T"], 30, 330);
 
         const QString expected =
                 R"({"forward":["sl1","sl2"],"forwardOnly":true,)"
@@ -163,8 +163,8 @@ private slots:
         joinCrossroad(first, cr12);
         joinCrossroad(sl17, cr12);
         KovraRoute route(8, 0, &net);
-        addTrace(&route, false, first, 0, 0);
-        addTrace(&route, false, sl17, 14, 160);
+        addTraceStep(&route, false, first, 0, 0);
+        addTraceStep(&route, false, sl17, 14, 160);
 
         const QJsonArray points = route.toJson(false).value("points").toObject().value("back").toArray();
         QCOMPARE(points.size(), 2);
