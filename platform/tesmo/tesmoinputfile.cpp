@@ -76,7 +76,7 @@ Outcome readUpTo(QFile* file, qint64 limit, qint64 expected, QByteArray* data)
     // One byte beyond the limit is asked for, which tells a file of exactly
     // the limit from a longer one (a file may grow after it was looked at).
     const qint64 most = limit + 1;
-    qint64 capacity = qBound<qint64>(qint64(64) << 10, expected + 1, most);
+    qint64 capacity = qMin(most, qMax<qint64>(qint64(64) << 10, expected + 1));
     qint64 size = 0;
     data->resize(int(capacity));
     for (;;) {

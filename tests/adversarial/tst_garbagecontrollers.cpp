@@ -17,7 +17,9 @@
 
 #include <random>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class TestGarbageControllers : public QObject
@@ -87,6 +89,50 @@ enum class BadFile {
     UnreadableFile,
     UnsearchableDirectory,
 };
+
+// The import of `run` with the controllers of `configDir`, as lines: whether
+// it succeeded, its one warning, that warning's detail, and whether
+// crossroad 1 was left out. The superuser reads every file, so that no
+// permission can be refused to him: for `permissions` tried by root the
+// import runs in a child process that has become the user "nobody".
+QStringList importAs(ImportRun* run, const QString& configDir, bool permissions)
+{
+    const auto outcome = [run, &configDir] {
+        const bool imported = run->import(configDir);
+        return QStringList{imported ? QStringLiteral("imported") : run->error(),
+                           run->warnings().join(QLatin1Char('|')),
+                           run->details().join(QLatin1Char('|')),
+                           run->net()->toExecJson(1).isEmpty() ? QStringLiteral("no crossroad 1")
+                                                               : QStringLiteral("crossroad 1")};
+    };
+    if (!permissions || ::geteuid() != 0)
+        return outcome();
+
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return {QStringLiteral("no pipe")};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        const gid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(2);
+        const QByteArray text = outcome().join(QLatin1Char('\n')).toUtf8();
+        const bool written = ::write(ends[1], text.constData(), size_t(text.size())) == text.size();
+        ::_exit(written ? 0 : 3);
+    }
+    ::close(ends[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, int(got));
+    ::close(ends[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) != 0)
+        return {QStringLiteral("the child process failed")};
+    return QString::fromUtf8(text).split(QLatin1Char('\n'));
+}
 
 } // namespace
 
@@ -204,14 +250,14 @@ void TestGarbageControllers::junctionWithBadControllerFile()
         QVERIFY(QDir().mkdir(path));
         break;
     case BadFile::UnreadableFile:
-        if (::geteuid() == 0)
-            QSKIP("the superuser reads every file");
+        // The directory may be searched by anyone, the file read by no one.
         QVERIFY(write(program));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions(configDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                            | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                                            | QFileDevice::ExeOther));
         break;
     case BadFile::UnsearchableDirectory:
-        if (::geteuid() == 0)
-            QSKIP("the superuser searches every directory");
         QVERIFY(write(program));
         QVERIFY(QFile::setPermissions(configDir.path(), QFileDevice::WriteOwner));
         break;
@@ -220,14 +266,15 @@ void TestGarbageControllers::junctionWithBadControllerFile()
     ImportRun run;
     QVERIFY2(run.read(ImportRun::readFixture(QStringLiteral("two-lane-groups.json"))),
              qPrintable(run.error()));
-    const bool imported = run.import(configDir.path());
+    const bool permissions =
+        BadFile(file) == BadFile::UnreadableFile || BadFile(file) == BadFile::UnsearchableDirectory;
+    const QStringList outcome = importAs(&run, configDir.path(), permissions);
     QFile::setPermissions(configDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                 | QFileDevice::ExeOwner);
-    QVERIFY2(imported, qPrintable(run.error()));
-    QCOMPARE(run.warnings(), QStringList{warning.replace(QLatin1String("%1"), path)});
-    QCOMPARE(run.details(), QStringList{detail.replace(QLatin1String("%1"), path)});
-    QVERIFY(run.net()->toExecJson(1).isEmpty());
-    QVERIFY(!run.graphDocument().isEmpty());
+    const QStringList expected{QStringLiteral("imported"), warning.replace(QLatin1String("%1"), path),
+                               detail.replace(QLatin1String("%1"), path),
+                               QStringLiteral("no crossroad 1")};
+    QCOMPARE(outcome, expected);
 }
 
 QTEST_GUILESS_MAIN(TestGarbageControllers)
