@@ -53,6 +53,7 @@ class tst_FromOsmCommand : public QObject
 
 private slots:
     void convertsTheMap();
+    void brokenMap();
     void withoutNetconvert();
 };
 
@@ -143,6 +144,26 @@ void tst_FromOsmCommand::convertsTheMap()
     // A second run replaces the directory, SUMO files and all.
     const Run again = kovra({QStringLiteral("from-osm"), osmFixture, QStringLiteral("--out"), out.path()});
     QVERIFY2(again.status == 0, qPrintable(again.err));
+}
+
+void tst_FromOsmCommand::brokenMap()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("netconvert")).isEmpty())
+        QSKIP("netconvert is not installed (Debian package sumo)");
+    // netconvert's own reason reaches the user, and nothing is written.
+    QTemporaryDir temp;
+    const QString map = temp.filePath(QStringLiteral("broken.osm"));
+    QFile file(map);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<osm version=\"0.6\"><node id=\"1\"");
+    file.close();
+    const QString out = temp.filePath(QStringLiteral("out"));
+    const Run run = kovra({QStringLiteral("from-osm"), map, QStringLiteral("--out"), out});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("error: netconvert could not convert %1 (exit status 1):").arg(map)),
+             qPrintable(run.err));
+    QVERIFY(run.err.contains(QLatin1String("broken.osm")));
+    QVERIFY(!QFileInfo::exists(out));
 }
 
 void tst_FromOsmCommand::withoutNetconvert()
