@@ -59,7 +59,7 @@ QString FromOsmCommand::name() const
 
 QString FromOsmCommand::usage() const
 {
-    return QStringLiteral("kovra from-osm MAP.osm [--out DIR] [--compact]");
+    return QStringLiteral("kovra from-osm MAP.osm [--out DIR] [--compact] [--quiet]");
 }
 
 QString FromOsmCommand::summary() const
@@ -86,6 +86,7 @@ void FromOsmCommand::addOptions(QCommandLineParser* parser) const
         QStringLiteral("DIR")));
     parser->addOption(QCommandLineOption(QStringLiteral("compact"),
         QStringLiteral("Write the network file without indentation (about a third of the size).")));
+    parser->addOption(quietOption());
 }
 
 bool FromOsmCommand::readOptions(const QCommandLineParser& parser, QString* error)
@@ -107,6 +108,7 @@ bool FromOsmCommand::readOptions(const QCommandLineParser& parser, QString* erro
             return reject(error, QStringLiteral("give the directory to write into with --out DIR"));
     }
     m_compact = parser.isSet(QStringLiteral("compact"));
+    m_quiet = parser.isSet(QStringLiteral("quiet"));
     return true;
 }
 
@@ -151,6 +153,7 @@ int FromOsmCommand::run()
     inputs.add(m_mapFile, QStringLiteral("the map"));
     if (!inputs.checkOutputDirectory(m_outDir, &error))
         return failure(error);
+    startProgress(m_quiet, false);
     StagedDirectory output(m_outDir);
     if (!output.create(&error))
         return failure(error);

@@ -32,6 +32,7 @@ private:
     QString m_mapFile;
     QString m_outDir;
     bool m_compact = false;
+    bool m_quiet = false;
 };
 
 #endif // KOVRA_TOOL_FROMOSMCOMMAND_H

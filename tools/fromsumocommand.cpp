@@ -130,7 +130,7 @@ int FromSumoCommand::writeConversion(const QString& netFile, const QStringList& 
     Console::printError(output->userText(reader.report().toText()));
 
     const QString outDir = output->directory();
-    Progress::begin(QStringLiteral("writing %1").arg(outDir));
+    Progress::begin(QStringLiteral("writing %1").arg(outDir), 80);
     if (!Tesmo::SumoOutput::writeDirectory(output->path(), network.data(), state.data(), reader.controllers(),
                                            &error, compact)
         || !output->commit(&error)) {

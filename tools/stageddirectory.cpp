@@ -21,12 +21,15 @@ QString systemError(int errorNumber)
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
-// What a conversion writes into its directory, and so what may be replaced.
+// What a conversion writes into its directory, and so what may be replaced:
+// the files of from-sumo, and sumo/ with what from-osm had netconvert make.
 bool isConversionOutput(const QFileInfo& entry)
 {
     const QString name = entry.fileName();
     if (entry.isFile() && !entry.isSymLink())
         return name == QLatin1String("network.json") || name == QLatin1String("state.json");
+    if (entry.isDir() && !entry.isSymLink() && name == QLatin1String("sumo"))
+        return true;
     if (!entry.isDir() || entry.isSymLink())
         return false;
     // The SUMO files that "kovra from-osm" has netconvert make.

@@ -231,6 +231,9 @@ void tst_FileSafety::conversionReplacesTheDirectory()
     const QString fresh = dir.filePath(QStringLiteral("fresh"));
     QVERIFY(convert({tramNet, QStringLiteral("--additional"), tramAdditional, QStringLiteral("--out"), out}));
     QVERIFY(QFileInfo::exists(out + QStringLiteral("/state.json")));
+    // What from-osm leaves there is a conversion's too.
+    QVERIFY(QDir(out).mkpath(QStringLiteral("sumo")));
+    QVERIFY(QFile::copy(crossroadNet, out + QStringLiteral("/sumo/map.net.xml")));
 
     // The second network has no flows: the state of the first must not
     // survive into its directory, which is then just what a conversion
@@ -293,8 +296,12 @@ void tst_FileSafety::stoppedRun()
 {
     QFETCH(QString, command);
     QFETCH(int, signalNumber);
-    if (m_grid.isEmpty())
+    if (m_grid.isEmpty()) {
+        // CI installs SUMO: there a missing netgenerate is a fault.
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL("SUMO's netgenerate is missing or failed");
         QSKIP("needs SUMO's netgenerate");
+    }
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());

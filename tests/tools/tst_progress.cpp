@@ -105,8 +105,12 @@ void tst_Progress::onTerminal()
     QFETCH(bool, longRun);
     QFETCH(bool, quiet);
     QFETCH(QString, activity);
-    if (longRun && m_grid.isEmpty())
+    if (longRun && m_grid.isEmpty()) {
+        // CI installs SUMO: there a missing netgenerate is a fault.
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL("SUMO's netgenerate is missing or failed");
         QSKIP("needs SUMO's netgenerate");
+    }
 
     const QString out = m_dir.filePath(QStringLiteral("graph.json"));
     QStringList arguments = longRun
