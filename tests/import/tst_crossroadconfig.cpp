@@ -1,5 +1,5 @@
 #include "kovra.h"
-#include "kovracrossroad_p.h"
+#include "kovratestbuilder.h"
 
 #include "cnfcontroller.h"
 #include "cnfnative.h"
@@ -22,19 +22,17 @@ namespace {
 
 const QString fixtureDir = QStringLiteral(KOVRA_TEST_DATA "/import/cnf/");
 
-KovraCrossroadPrivate* rec(KovraCrossroad* crossroad)
-{
-    return KovraCrossroadPrivate::get(crossroad);
-}
+using KovraTest::fields;
 
 // "number/intertact/minLength/length/tag" for each phase, in program order.
 QStringList phaseList(KovraCrossroad* crossroad)
 {
     QStringList result;
-    for (const KovraPhase* phase : qAsConst(rec(crossroad)->phases)) {
+    const QList<KovraPhase> phases = fields(crossroad).phases;
+    for (const KovraPhase& phase : phases) {
         result << QStringLiteral("%1/%2/%3/%4/%5")
-                      .arg(phase->number).arg(phase->intertact).arg(phase->minLength)
-                      .arg(phase->length).arg(phase->tag);
+                      .arg(phase.number).arg(phase.intertact).arg(phase.minLength)
+                      .arg(phase.length).arg(phase.tag);
     }
     return result;
 }
@@ -148,15 +146,15 @@ void tst_CrossroadConfig::programFromGranule()
     QVERIFY(error.isEmpty());
     QCOMPARE(crossroad->parent(), &net);
 
-    KovraCrossroadPrivate* d = rec(crossroad);
-    QCOMPARE(d->id, QStringLiteral("cr30"));
-    QCOMPARE(d->name, name);
-    QCOMPARE(d->position, QPoint(125, 300));
+    const KovraTest::CrossroadFields d = fields(crossroad);
+    QCOMPARE(crossroad->id(), QStringLiteral("cr30"));
+    QCOMPARE(d.name, name);
+    QCOMPARE(d.position, QPoint(125, 300));
 
     // The coordinated program, the second of three.
-    QCOMPARE(d->programName, QStringLiteral("prog2"));
+    QCOMPARE(d.programName, QStringLiteral("prog2"));
     QCOMPARE(crossroad->cycleTime(), 90);
-    QCOMPARE(d->offset, 70);
+    QCOMPARE(d.offset, 70);
     // The minimum is raised to the interstage time + 2; recall and minGreen
     // do not count outside vehicle-actuated programs.
     QCOMPARE(phaseList(crossroad), (QStringList{QStringLiteral("1/5/7/30/ph1"),
@@ -165,19 +163,19 @@ void tst_CrossroadConfig::programFromGranule()
 
     // Every connection adds its start line, repeats included; a connection
     // without a start line adds nothing.
-    QCOMPARE(d->signalGroupMap.values(1), (QList<int>{50, 13, 13}));
-    QCOMPARE(d->signalGroupMap.values(2), QList<int>{14});
-    QCOMPARE(d->signalGroupMap.values(3), QList<int>{15});
-    QCOMPARE(d->signalGroupMap.values(11), QList<int>{51});
-    QCOMPARE(d->signalGroupMap.size(), 6);
+    QCOMPARE(d.signalGroupMap.values(1), (QList<int>{50, 13, 13}));
+    QCOMPARE(d.signalGroupMap.values(2), QList<int>{14});
+    QCOMPARE(d.signalGroupMap.values(3), QList<int>{15});
+    QCOMPARE(d.signalGroupMap.values(11), QList<int>{51});
+    QCOMPARE(d.signalGroupMap.size(), 6);
 
     // Groups 1 and 2 are green in phases 1 and 3, group 3 in phase 2; group
     // 9, which the junction does not have, adds nothing.
-    QCOMPARE(d->greenMap.values(13), (QList<int>{3, 3, 1, 1}));
-    QCOMPARE(d->greenMap.values(50), (QList<int>{3, 1}));
-    QCOMPARE(d->greenMap.values(14), (QList<int>{3, 1}));
-    QCOMPARE(d->greenMap.values(15), QList<int>{2});
-    QCOMPARE(d->greenMap.size(), 9);
+    QCOMPARE(d.greenMap.values(13), (QList<int>{3, 3, 1, 1}));
+    QCOMPARE(d.greenMap.values(50), (QList<int>{3, 1}));
+    QCOMPARE(d.greenMap.values(14), (QList<int>{3, 1}));
+    QCOMPARE(d.greenMap.values(15), QList<int>{2});
+    QCOMPARE(d.greenMap.size(), 9);
 
     QCOMPARE(crossroad->greenPhases(13), flags({true, false, true}));
     QCOMPARE(crossroad->greenPhases(15), flags({false, true, false}));
@@ -198,7 +196,7 @@ void tst_CrossroadConfig::actuatedProgram()
     QString error;
     KovraCrossroad* crossroad = KovraCrossroad::fromGranule(junction.granule, &net, dir.path(), &error);
     QVERIFY2(crossroad, qPrintable(error));
-    QCOMPARE(rec(crossroad)->programName, QStringLiteral("Night"));
+    QCOMPARE(fields(crossroad).programName, QStringLiteral("Night"));
     QCOMPARE(crossroad->cycleTime(), 70);
     // The walk phase is skipped without using up a number. minGreen 0 keeps
     // the minimum 8, minGreen 3 replaces it and minGreen 12 raises it.
@@ -210,7 +208,7 @@ void tst_CrossroadConfig::actuatedProgram()
     QCOMPARE(crossroad->greenPhases(15), flags({false, false, true}));
     // The crosswalk is green only in the phase that is not served.
     QCOMPARE(crossroad->greenPhases(51), flags({false, false, false}));
-    QVERIFY(!rec(crossroad)->greenMap.contains(51));
+    QVERIFY(!fields(crossroad).greenMap.contains(51));
 }
 
 void tst_CrossroadConfig::configLookup_data()
@@ -252,8 +250,8 @@ void tst_CrossroadConfig::configLookup()
         return;
     }
     QVERIFY2(crossroad, qPrintable(error));
-    QCOMPARE(rec(crossroad)->programName, programName);
-    QCOMPARE(rec(crossroad)->id, QStringLiteral("cr%1").arg(tlId));
+    QCOMPARE(fields(crossroad).programName, programName);
+    QCOMPARE(crossroad->id(), QStringLiteral("cr%1").arg(tlId));
 }
 
 void tst_CrossroadConfig::configDirNamedLikeConfigFile()
@@ -274,7 +272,7 @@ void tst_CrossroadConfig::configDirNamedLikeConfigFile()
     QString error;
     KovraCrossroad* crossroad = KovraCrossroad::fromGranule(junction.granule, &net, configDir, &error);
     QVERIFY2(crossroad, qPrintable(error));
-    QCOMPARE(rec(crossroad)->programName, QStringLiteral("from json"));
+    QCOMPARE(fields(crossroad).programName, QStringLiteral("from json"));
 }
 
 void tst_CrossroadConfig::failures_data()
@@ -344,8 +342,8 @@ void tst_CrossroadConfig::failedSetConfigChangesNothing()
     QVERIFY(!error.isEmpty());
     QCOMPARE(crossroad.phaseCount(), 0);
     QCOMPARE(crossroad.cycleTime(), 100);
-    QVERIFY(rec(&crossroad)->programName.isEmpty());
-    QVERIFY(rec(&crossroad)->greenMap.isEmpty());
+    QVERIFY(fields(&crossroad).programName.isEmpty());
+    QVERIFY(fields(&crossroad).greenMap.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(tst_CrossroadConfig)

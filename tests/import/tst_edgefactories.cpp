@@ -1,5 +1,5 @@
 #include "kovra.h"
-#include "kovraedge_p.h"
+#include "kovratestbuilder.h"
 #include "kovraregistry_p.h"
 
 #include "tesmoconnection.h"
@@ -14,10 +14,7 @@
 
 namespace {
 
-KovraEdgePrivate* rec(KovraEdge* edge)
-{
-    return KovraEdgePrivate::get(edge);
-}
+using KovraTest::fields;
 
 // Two road edges A -> B -> C with one lane each: the approach lane 11 (start
 // line 12, stop line 13) and the exit lane 21 (start line 22, stop line 23).
@@ -106,7 +103,7 @@ void tst_EdgeFactories::connectionEdge()
     KovraEdge* edge = KovraEdge::fromConnection(connection, &net);
     QVERIFY(edge);
     QCOMPARE(edge->parent(), &net);
-    QCOMPARE(rec(edge)->id, QStringLiteral("c12000"));
+    QCOMPARE(fields(edge).id, QStringLiteral("c12000"));
     QCOMPARE(edge->source(), from);
     QCOMPARE(edge->target(), to);
     QCOMPARE(edge->speed(), 49);
@@ -263,8 +260,8 @@ void tst_EdgeFactories::connectionSkeletonIsSimplified()
     addNode(&net, 22, QStringLiteral("sl22"));
     KovraEdge* edge = KovraEdge::fromConnection(connection, &net);
     QVERIFY(edge);
-    QCOMPARE(rec(edge)->bendWeights, QList<double>{0.5});
-    QCOMPARE(rec(edge)->bendDistances, QList<double>{-30.0});
+    QCOMPARE(fields(edge).bendWeights, QList<double>{0.5});
+    QCOMPARE(fields(edge).bendDistances, QList<double>{-30.0});
 }
 
 void tst_EdgeFactories::laneEdge_data()
@@ -320,14 +317,14 @@ void tst_EdgeFactories::laneEdge()
     QVERIFY(edge);
     KovraNode* expectedSource = source == QLatin1String("line") ? startNode : edgeNode;
     QCOMPARE(edge->parent(), &net);
-    QCOMPARE(rec(edge)->id, QStringLiteral("l40"));
+    QCOMPARE(fields(edge).id, QStringLiteral("l40"));
     QCOMPARE(edge->source(), expectedSource);
     QCOMPARE(edge->target(), stopNode);
     QCOMPARE(edge->speed(), 39);
     QCOMPARE(edge->distance(), 120);
     QVERIFY(edge->isTram());
     QCOMPARE(edge->portion(), 0);
-    QVERIFY(rec(edge)->bendWeights.isEmpty());
+    QVERIFY(fields(edge).bendWeights.isEmpty());
     QCOMPARE(expectedSource->edges(), QList<KovraEdge*>{edge});
     QCOMPARE(stopNode->edges(), QList<KovraEdge*>{edge});
 }
@@ -365,14 +362,14 @@ void tst_EdgeFactories::crosswalkEdge()
     KovraEdge* edge = KovraEdge::fromCrosswalk(walk, &net);
     QVERIFY(edge);
     QCOMPARE(edge->parent(), &net);
-    QCOMPARE(rec(edge)->id, QStringLiteral("cwe5"));
+    QCOMPARE(fields(edge).id, QStringLiteral("cwe5"));
     QCOMPARE(edge->source(), first);
     QCOMPARE(edge->target(), second);
     QCOMPARE(edge->portion(), 100);
     QCOMPARE(edge->speed(), 5);
     QCOMPARE(edge->distance(), 12);
     QVERIFY(!edge->isTram());
-    QVERIFY(rec(edge)->bendWeights.isEmpty());
+    QVERIFY(fields(edge).bendWeights.isEmpty());
     QCOMPARE(first->edges(), QList<KovraEdge*>{edge});
     QCOMPARE(second->edges(), QList<KovraEdge*>{edge});
 }

@@ -2,13 +2,11 @@
 
 #include "kovracrossroad.h"
 #include "kovraedge.h"
-#include "kovraedge_p.h"
 #include "kovranet.h"
 #include "kovranode.h"
-#include "kovranode_p.h"
 #include "kovraregistry_p.h"
 #include "kovraroute.h"
-#include "kovraroute_p.h"
+#include "kovratestbuilder.h"
 
 #include "tesmocrosswalk.h"
 #include "tesmonetworkfile.h"
@@ -56,6 +54,8 @@ const QString jsonControllers = dataDir + QStringLiteral("/controllers-json");
 // A directory that does not exist: every junction lacks its controller file.
 const QString noControllers = dataDir + QStringLiteral("/no-controllers");
 
+using KovraTest::fields;
+
 KovraRegistry* registryOf(KovraNet& net)
 {
     return KovraRegistry::of(&net);
@@ -77,16 +77,16 @@ QString nodeId(KovraNode* node)
 QString edgeLine(const QString& key, KovraEdge* edge)
 {
     return QStringLiteral("%1 %2 %3>%4 portion=%5 lanes=%6 tram=%7")
-        .arg(key, KovraEdgePrivate::get(edge)->id, nodeId(edge->source()), nodeId(edge->target()))
+        .arg(key, fields(edge).id, nodeId(edge->source()), nodeId(edge->target()))
         .arg(edge->portion())
         .arg(edge->lanesCount())
         .arg(int(edge->isTram()));
 }
 
-QString traceText(const QList<KovraTraceEntry>& trace)
+QString traceText(const QList<KovraTest::TraceStep>& trace)
 {
     QStringList entries;
-    for (const KovraTraceEntry& entry : trace)
+    for (const KovraTest::TraceStep& entry : trace)
         entries << QStringLiteral("%1@%2/%3").arg(nodeId(entry.node)).arg(entry.time).arg(entry.dist);
     return entries.join(QLatin1Char(','));
 }
@@ -99,9 +99,8 @@ QStringList dump(KovraNet& net)
     const KovraRegistry::NodeRange nodes = registry->allNodes();
     for (auto it = nodes.begin(); it != nodes.end(); ++it) {
         KovraNode* node = it.value();
-        KovraNodePrivate* nd = KovraNodePrivate::get(node);
         QStringList routes;
-        for (int id : nd->routeIds)
+        for (int id : node->tramRoutesId())
             routes << QString::number(id);
         QString line = QStringLiteral("node %1 %2 %3 (%4,%5) cr=%6 capacity=%7 intensity=%8 tram=%9 routes=%10")
                            .arg(it.key())
@@ -114,7 +113,8 @@ QStringList dump(KovraNet& net)
                            .arg(int(node->isTram()))
                            .arg(routes.join(QLatin1Char(',')));
         QStringList schedule;
-        for (const QJsonValue& entry : qAsConst(nd->tramSchedule)) {
+        const QJsonArray tramSchedule = fields(node).tramSchedule;
+        for (const QJsonValue& entry : tramSchedule) {
             schedule << QStringLiteral("%1:%2").arg(entry.toObject().value("route").toInt())
                                                .arg(entry.toObject().value("interval").toInt());
         }
@@ -134,10 +134,10 @@ QStringList dump(KovraNet& net)
     for (auto it = crossroads.begin(); it != crossroads.end(); ++it)
         lines << QStringLiteral("crossroad %1 %2").arg(it.key()).arg(it.value()->id());
     for (KovraRoute* route : registry->routes()) {
-        KovraRoutePrivate* rd = KovraRoutePrivate::get(route);
+        const KovraTest::RouteFields rd = fields(route);
         lines << QStringLiteral("route %1 forward=%2 back=%3")
                      .arg(route->number())
-                     .arg(traceText(rd->traces[0]), traceText(rd->traces[1]));
+                     .arg(traceText(rd.forward), traceText(rd.back));
     }
     return lines;
 }
@@ -396,9 +396,9 @@ void TestImportDriver::tramRoutes()
         }
         return result;
     };
-    auto traceIds = [](const QList<KovraTraceEntry>& trace) {
+    auto traceIds = [](const QList<KovraTest::TraceStep>& trace) {
         QStringList result;
-        for (const KovraTraceEntry& entry : trace)
+        for (const KovraTest::TraceStep& entry : trace)
             result << entry.node->id();
         return result;
     };
@@ -406,11 +406,11 @@ void TestImportDriver::tramRoutes()
     const QList<KovraRoute*> routes = routesOf(net);
     QCOMPARE(routes.size(), forward.isEmpty() ? 0 : 1);
     if (!forward.isEmpty()) {
-        KovraRoutePrivate* route = KovraRoutePrivate::get(routes.first());
-        QCOMPARE(route->number, 3);
-        QCOMPARE(route->speed, 40); // the route's speed 0 stands for 40
-        QCOMPARE(traceIds(route->traces[0]), ids(forward));
-        QCOMPARE(traceIds(route->traces[1]), ids(back));
+        const KovraTest::RouteFields route = fields(routes.first());
+        QCOMPARE(routes.first()->number(), 3);
+        QCOMPARE(route.speed, 40); // the route's speed 0 stands for 40
+        QCOMPARE(traceIds(route.forward), ids(forward));
+        QCOMPARE(traceIds(route.back), ids(back));
     }
     // Both lines begin at the start line of a tram lane; each start node
     // gets the route's interval, also when the route itself was dropped.
@@ -420,7 +420,7 @@ void TestImportDriver::tramRoutes()
         const QJsonArray expected = schedule > 0
             ? QJsonArray{QJsonObject{{"interval", schedule}, {"route", 3}}}
             : QJsonArray();
-        QCOMPARE(KovraNodePrivate::get(start)->tramSchedule, expected);
+        QCOMPARE(fields(start).tramSchedule, expected);
     }
 }
 
@@ -452,7 +452,8 @@ void TestImportDriver::tramLoopEnds()
 
     QCOMPARE(registryOf(net)->routeCount(), 1);
     QStringList trace;
-    for (const KovraTraceEntry& entry : KovraRoutePrivate::get(routesOf(net).first())->traces[0])
+    const QList<KovraTest::TraceStep> steps = fields(routesOf(net).first()).forward;
+    for (const KovraTest::TraceStep& entry : steps)
         trace << entry.node->id();
     const QStringList expected{
         QStringLiteral("sl%1").arg(leadLane->stopline()->id()),
@@ -512,11 +513,11 @@ void TestImportDriver::routePropertiesBeyondTheIntRange()
     QCOMPARE(routes.size(), speed ? 1 : 0);
     if (speed) {
         QCOMPARE(routes.first()->number(), 3);
-        QCOMPARE(KovraRoutePrivate::get(routes.first())->speed, speed);
-        QCOMPARE(KovraNodePrivate::get(start)->tramSchedule,
+        QCOMPARE(fields(routes.first()).speed, speed);
+        QCOMPARE(fields(start).tramSchedule,
                  (QJsonArray{QJsonObject{{"interval", 6}, {"route", 3}}}));
     } else {
-        QVERIFY(KovraNodePrivate::get(start)->tramSchedule.isEmpty());
+        QVERIFY(fields(start).tramSchedule.isEmpty());
     }
 }
 

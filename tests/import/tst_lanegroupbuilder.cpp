@@ -6,7 +6,6 @@
 
 #include "kovracrossroad.h"
 #include "kovraedge.h"
-#include "kovraedge_p.h"
 #include "kovranet.h"
 #include "kovraregistry_p.h"
 #include "kovranode.h"

@@ -1,5 +1,5 @@
 #include "kovra.h"
-#include "kovranode_p.h"
+#include "kovratestbuilder.h"
 
 #include "tesmocrosswalk.h"
 #include "tesmoedge.h"
@@ -17,10 +17,7 @@ Q_DECLARE_METATYPE(Tesmo::Lane::VehicleClasses)
 
 namespace {
 
-KovraNodePrivate* rec(KovraNode* node)
-{
-    return KovraNodePrivate::get(node);
-}
+using KovraTest::fields;
 
 } // namespace
 
@@ -124,10 +121,10 @@ void tst_NodeFactories::stoplineNode()
     QCOMPARE(node->id(), expectedId);
     QCOMPARE(node->tesmoid(), id);
     QCOMPARE(node->type(), type);
-    QCOMPARE(rec(node)->icon, icon);
+    QCOMPARE(node->icon(), icon);
     QCOMPARE(node->isTram(), tram);
     QCOMPARE(node->modelPos(), QPointF(12.34, 5.67));
-    QCOMPARE(rec(node)->graphPos, QPoint(123, -56));
+    QCOMPARE(fields(node).graphPos, QPoint(123, -56));
     QVERIFY(node->edges().isEmpty());
     QVERIFY(!node->crossroad());
     QCOMPARE(net.node(id), nullptr); // constructed, not registered
@@ -143,9 +140,9 @@ void tst_NodeFactories::stoplineWithoutLaneIsBottleneck()
     QVERIFY(node);
     QCOMPARE(node->id(), QStringLiteral("sl8"));
     QCOMPARE(node->type(), QStringLiteral("bottleneck"));
-    QCOMPARE(rec(node)->icon, QStringLiteral("v"));
+    QCOMPARE(node->icon(), QStringLiteral("v"));
     QVERIFY(!node->isTram());
-    QCOMPARE(rec(node)->graphPos, QPoint(-10, -20));
+    QCOMPARE(fields(node).graphPos, QPoint(-10, -20));
 }
 
 void tst_NodeFactories::edgeStartNode_data()
@@ -193,10 +190,10 @@ void tst_NodeFactories::edgeStartNode()
     QCOMPARE(node->id(), QStringLiteral("esn31"));
     QCOMPARE(node->tesmoid(), 31);
     QCOMPARE(node->type(), QStringLiteral("bottleneck"));
-    QCOMPARE(rec(node)->icon, QStringLiteral("v"));
+    QCOMPARE(node->icon(), QStringLiteral("v"));
     QVERIFY(!node->isTram());
     QCOMPARE(node->modelPos(), position);
-    QCOMPARE(rec(node)->graphPos, graphPos);
+    QCOMPARE(fields(node).graphPos, graphPos);
 }
 
 void tst_NodeFactories::ptStopOnLane_data()
@@ -239,10 +236,10 @@ void tst_NodeFactories::ptStopOnLane()
     QCOMPARE(node->id(), QStringLiteral("ptstop9"));
     QCOMPARE(node->tesmoid(), 9);
     QCOMPARE(node->type(), QStringLiteral("tramstop"));
-    QCOMPARE(rec(node)->icon.toUtf8(), QByteArray("\xEF\x88\xAD"));
+    QCOMPARE(node->icon().toUtf8(), QByteArray("\xEF\x88\xAD"));
     QCOMPARE(node->isTram(), tram);
     QCOMPARE(node->modelPos(), position);
-    QCOMPARE(rec(node)->graphPos, pt2kovra(position));
+    QCOMPARE(fields(node).graphPos, pt2kovra(position));
 }
 
 void tst_NodeFactories::ptStopOffLaneKeepsOwnPosition()
@@ -259,7 +256,7 @@ void tst_NodeFactories::ptStopOffLaneKeepsOwnPosition()
     QCOMPARE(node->type(), QStringLiteral("tramstop"));
     QVERIFY(!node->isTram());
     QCOMPARE(node->modelPos(), QPointF(7.5, -3.0));
-    QCOMPARE(rec(node)->graphPos, QPoint(75, 30));
+    QCOMPARE(fields(node).graphPos, QPoint(75, 30));
 }
 
 void tst_NodeFactories::ptStopProperties_data()
@@ -295,8 +292,8 @@ void tst_NodeFactories::ptStopProperties()
     KovraNet net;
     KovraNode* node = KovraNode::fromPtStop(stop, &net);
     QVERIFY(node);
-    QCOMPARE(rec(node)->stopTime, stopTime);
-    QCOMPARE(rec(node)->tramDeviation, deviation);
+    QCOMPARE(fields(node).stopTime, stopTime);
+    QCOMPARE(fields(node).tramDeviation, deviation);
 }
 
 void tst_NodeFactories::crosswalkNodes()
@@ -319,11 +316,11 @@ void tst_NodeFactories::crosswalkNodes()
         QCOMPARE(node->id(), ids.at(i));
         QCOMPARE(node->tesmoid(), 5);
         QCOMPARE(node->type(), QStringLiteral("pedestrian"));
-        QCOMPARE(rec(node)->icon, QStringLiteral("d"));
+        QCOMPARE(node->icon(), QStringLiteral("d"));
         QCOMPARE(node->avgIntensity(), 1);
         QVERIFY(!node->isTram());
         QCOMPARE(node->modelPos(), positions.at(i));
-        QCOMPARE(rec(node)->graphPos, graphPositions.at(i));
+        QCOMPARE(fields(node).graphPos, graphPositions.at(i));
     }
 }
 
