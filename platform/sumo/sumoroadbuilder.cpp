@@ -251,6 +251,11 @@ bool SumoRoadBuilder::buildConnections(QString* error)
         if (lane)
             m_nextInternal.insert(lane->id, record.via);
     }
+    // Lanes that lead somewhere other than back, for the turnarounds below.
+    for (const SumoConnectionRecord& record : c.net.connections) {
+        if (record.dir != QLatin1String("t") && record.dir != QLatin1String("T"))
+            m_leadOn.insert(qMakePair(record.from, record.fromLane));
+    }
     for (const SumoConnectionRecord& record : c.net.connections) {
         if (!buildConnection(record, error))
             return false;
@@ -301,10 +306,15 @@ bool SumoRoadBuilder::buildConnection(const SumoConnectionRecord& record, QStrin
         return false;
     }
 
-    // A U-turn from tram track onto tram track is where a tram line
-    // reverses at its end; each direction is a SUMO line of its own, and the
-    // turn would join the two into a ring in which no tram line begins.
-    if (dir == Connection::UTurn && isTramTrack(*startLane) && isTramTrack(*endLane)) {
+    // A U-turn from tram track onto tram track, or from a lane with trams
+    // that leads nowhere else (a dead end of a street with tram tracks), is
+    // where a tram line reverses at its end; each direction is a SUMO line of
+    // its own, and the turn would join the two into a ring in which no tram
+    // line begins.
+    const bool trams = (startLane->allowed() & Lane::Tram) && (endLane->allowed() & Lane::Tram);
+    if (dir == Connection::UTurn && trams
+        && ((isTramTrack(*startLane) && isTramTrack(*endLane))
+            || !m_leadOn.contains(qMakePair(record.from, record.fromLane)))) {
         c.report->skip(SumoText::tr("tram turnarounds"),
                        SumoText::tr("a tram reverses there at the end of its line; each direction is a line of "
                                       "its own"));

@@ -2,6 +2,8 @@
 #define SUMOROADBUILDER_P_H
 
 #include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -42,6 +44,8 @@ private:
     // Internal lane id -> the internal lane that follows it within the
     // junction (SUMO splits a turn at internal junctions).
     QHash<QString, QString> m_nextInternal;
+    // (edge, lane index) of the lanes with a connection that is no U-turn.
+    QSet<QPair<QString, int>> m_leadOn;
 };
 
 } // namespace Tesmo

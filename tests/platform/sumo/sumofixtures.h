@@ -24,6 +24,10 @@ const QString uncontrolledNet = fixture(QStringLiteral("uncontrolled-links-and-r
 const QString uncontrolledPrograms = fixture(QStringLiteral("uncontrolled-links-programs.add.xml"));
 // The tram network with turnarounds at both ends of the tram track.
 const QString tramTurnaroundNet = fixture(QStringLiteral("tram-line-turnarounds.net.xml"));
+// Trams sharing the road lanes, with turnarounds at the dead ends, and the
+// tram line on them.
+const QString streetRunningNet = fixture(QStringLiteral("tram-street-running.net.xml"));
+const QString streetRunningLine = fixture(QStringLiteral("tram-street-running.add.xml"));
 // Tram lines on tramNet that the graph cannot begin.
 const QString tramThroughTrack = fixture(QStringLiteral("tram-line-starting-on-through-track.add.xml"));
 

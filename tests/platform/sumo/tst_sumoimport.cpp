@@ -36,6 +36,8 @@ namespace {
 
 using SumoFixtures::crossroadNet;
 using SumoFixtures::tramAdditional;
+using SumoFixtures::streetRunningLine;
+using SumoFixtures::streetRunningNet;
 using SumoFixtures::tramNet;
 using SumoFixtures::tramThroughTrack;
 using SumoFixtures::tramTurnaroundNet;
@@ -147,6 +149,7 @@ class tst_SumoImport : public QObject
 private slots:
     void signalisedCrossroad();
     void tramLine();
+    void tramLineWithTurnarounds_data();
     void tramLineWithTurnarounds();
     void tramLinesWithoutRouteAreNamed();
     void uncontrolledMovementsAreBottlenecks();
@@ -258,22 +261,35 @@ void tst_SumoImport::tramLine()
     QVERIFY2(split.contains(75) && split.contains(25), qPrintable(QString::number(split.size())));
 }
 
+void tst_SumoImport::tramLineWithTurnarounds_data()
+{
+    QTest::addColumn<QString>("net");
+    QTest::addColumn<QString>("additional");
+    QTest::addColumn<int>("connections");
+    // The cars keep their turnarounds beside the tram track.
+    QTest::newRow("tram track") << tramTurnaroundNet << tramAdditional << 14;
+    // Where trams share the lanes, the turnarounds at the dead ends go.
+    QTest::newRow("shared road lanes") << streetRunningNet << streetRunningLine << 4;
+}
+
 void tst_SumoImport::tramLineWithTurnarounds()
 {
-    // With the turnarounds the tram track would be a ring without a first
+    // With the turnarounds the tram lanes would be a ring without a first
     // node; each direction still gives its trace.
+    QFETCH(QString, net);
+    QFETCH(QString, additional);
+    QFETCH(int, connections);
     QTemporaryDir temp;
     Imported imported;
     QString error;
-    QVERIFY2(import(tramTurnaroundNet, {tramAdditional}, temp.path(), &imported, &error), qPrintable(error));
+    QVERIFY2(import(net, {additional}, temp.path(), &imported, &error), qPrintable(error));
     const QJsonArray routes = imported.graph.value(QStringLiteral("routes")).toArray();
     QCOMPARE(routes.size(), 1);
     const QJsonObject trace = routes.first().toObject().value(QStringLiteral("trace")).toObject();
     QVERIFY(trace.value(QStringLiteral("forward")).toArray().size() >= 2);
     QVERIFY(trace.value(QStringLiteral("back")).toArray().size() >= 2);
     QVERIFY(imported.report.toText().contains(QStringLiteral("skipped tram turnarounds: 2 (")));
-    // The cars keep their turnarounds.
-    QCOMPARE(imported.report.count(SumoReport::Connections), 14);
+    QCOMPARE(imported.report.count(SumoReport::Connections), connections);
 }
 
 void tst_SumoImport::tramLinesWithoutRouteAreNamed()
