@@ -256,8 +256,8 @@ void printTable(const QVector<int>& sides, const QVector<CityPhases>& results)
     const QStringList headers = { QStringLiteral("city"), QStringLiteral("junctions"), QStringLiteral("nodes"),
                                   QStringLiteral("edges"), QStringLiteral("output MB"),
                                   QStringLiteral("read ms"), QStringLiteral("loadTesmo ms"),
-                                  QStringLiteral("fixIntensities ms"), QStringLiteral("toJson ms"),
-                                  QStringLiteral("toExecJson(0) ms"), QStringLiteral("total ms"),
+                                  QStringLiteral("fixIntensities ms"), QStringLiteral("writeJson ms"),
+                                  QStringLiteral("writeExecJson(0) ms"), QStringLiteral("total ms"),
                                   QStringLiteral("peak MB") };
     QVector<QStringList> rows;
     for (int i = 0; i < sides.size(); ++i) {

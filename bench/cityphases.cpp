@@ -8,23 +8,47 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <QVector>
 
 #include <memory>
 
 namespace {
 
-// Counts a member text in the document, e.g. "group": "edges".
-int countOf(const QByteArray& document, const char* text)
+// Counts member texts in a document file, e.g. "group": "edges", reading it
+// in pieces that overlap by less than a needle, so that a document of any
+// size is counted and no member twice.
+QVector<int> countsIn(const QString& fileName, const QList<QByteArray>& needles)
 {
-    int count = 0;
-    const QByteArray needle(text);
-    for (int at = document.indexOf(needle); at >= 0; at = document.indexOf(needle, at + needle.size()))
-        ++count;
-    return count;
+    QVector<int> counts(needles.size(), 0);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return counts;
+    int longest = 0;
+    for (const QByteArray& needle : needles)
+        longest = qMax(longest, needle.size());
+    QByteArray carry;
+    for (;;) {
+        const QByteArray piece = file.read(16 * 1024 * 1024);
+        if (piece.isEmpty())
+            break;
+        const QByteArray text = carry + piece;
+        // A match must end inside the new piece to be counted now.
+        const int firstEnd = carry.size();
+        for (int n = 0; n < needles.size(); ++n) {
+            const QByteArray& needle = needles.at(n);
+            for (int at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + needle.size())) {
+                if (at + needle.size() > firstEnd)
+                    ++counts[n];
+            }
+        }
+        carry = text.right(longest - 1);
+    }
+    return counts;
 }
 
-const char* const Names[CityPhases::PhaseCount] = { "read", "loadTesmo", "fixIntensities", "toJson",
-                                                     "toExecJson(0)" };
+const char* const Names[CityPhases::PhaseCount] = { "read", "loadTesmo", "fixIntensities", "writeJson",
+                                                     "writeExecJson(0)" };
 const char* const Keys[CityPhases::PhaseCount] = { "read", "load", "fix", "graph", "exec" };
 
 } // namespace
@@ -78,22 +102,33 @@ bool CityPhases::run(const QString& cityDirectory, QString* error)
     net.fixIntensities();
     m_seconds[Fix] = timer.nsecsElapsed() / 1e9;
 
+    // The documents go to files beside the city, as the tool writes them.
+    QTemporaryFile graph(cityDirectory + QLatin1String("/graph-XXXXXX.json"));
+    QTemporaryFile exec(cityDirectory + QLatin1String("/exec-XXXXXX.json"));
+    if (!graph.open() || !exec.open()) {
+        *error = QStringLiteral("cannot write the documents in %1").arg(cityDirectory);
+        return false;
+    }
     timer.restart();
-    QByteArray graph = net.toJson();
+    bool written = net.writeJson(&graph);
     m_seconds[Graph] = timer.nsecsElapsed() / 1e9;
-    m_graphBytes = graph.size();
-    m_edges = countOf(graph, "\"group\": \"edges\"");
-    m_crossroads = countOf(graph, "\"type\": \"crossRoad\"");
-    m_nodes = countOf(graph, "\"group\": \"nodes\"") - m_crossroads;
-    graph.clear();
-    graph.squeeze();
-
     timer.restart();
-    const QByteArray exec = net.toExecJson(0);
+    written = net.writeExecJson(&exec, 0) && written;
     m_seconds[Exec] = timer.nsecsElapsed() / 1e9;
-    m_execBytes = exec.size();
-
+    if (!written) {
+        *error = net.errorString();
+        return false;
+    }
     m_peakBytes = processPeakBytes();
+    m_graphBytes = graph.size();
+    m_execBytes = exec.size();
+    graph.close();
+    const QVector<int> counts = countsIn(graph.fileName(), { QByteArrayLiteral("\"group\": \"edges\""),
+                                                             QByteArrayLiteral("\"type\": \"crossRoad\""),
+                                                             QByteArrayLiteral("\"group\": \"nodes\"") });
+    m_edges = counts.at(0);
+    m_crossroads = counts.at(1);
+    m_nodes = counts.at(2) - m_crossroads;
     return true;
 }
 

@@ -4,9 +4,10 @@
 #include <QString>
 
 // One conversion of a generated city, timed phase by phase inside one
-// process: reading the network file, loadTesmo, fixIntensities, toJson and
-// toExecJson(0), with the sizes of what came out and the process's peak
-// resident memory at the end (VmHWM), which covers the whole run.
+// process: reading the network file, loadTesmo, fixIntensities, and
+// writeJson and writeExecJson(0) into files beside the city, with the sizes
+// of what came out and the process's peak resident memory after writing
+// (VmHWM), which covers the whole run.
 class CityPhases
 {
 public:
