@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 
 namespace Tesmo {
@@ -20,8 +21,11 @@ namespace {
 
 // Deeper documents are left to the library, which has its own limit.
 constexpr int MaxDepth = 256;
-// So are documents of more values than a block of records can hold.
-constexpr int MaxRecords = 100000000;
+// So are documents of more values than a block of records can number
+// (its indices are 32 bits), and containers whose items on the parser's
+// stack would not fit in one QVector.
+constexpr qint64 MaxRecords = qint64(std::numeric_limits<quint32>::max());
+constexpr qint64 MaxStack = 100000000;
 
 bool keyLess(const JsonDocument* document, const JsonRecord& a, const JsonRecord& b)
 {
@@ -180,17 +184,18 @@ private:
     bool room(int count) const
     {
         // Every value on the stack moves into a block later.
-        return qint64(m_stack.size()) + m_document->m_records.size() + count < MaxRecords;
+        return qint64(m_stack.size()) + count < MaxStack
+                && qint64(m_stack.size()) + qint64(m_document->m_records.size()) + count < MaxRecords;
     }
 
     quint32 moveToBlock(int base)
     {
-        QVector<JsonRecord>& records = m_document->m_records;
-        const int first = records.size();
-        const int count = m_stack.size() - base;
+        std::vector<JsonRecord>& records = m_document->m_records;
+        const size_t first = records.size();
+        const size_t count = size_t(m_stack.size() - base);
         records.resize(first + count);
         std::memcpy(static_cast<void*>(records.data() + first), m_stack.constData() + base,
-                    size_t(count) * sizeof(JsonRecord));
+                    count * sizeof(JsonRecord));
         m_stack.resize(base);
         return quint32(first);
     }
@@ -511,8 +516,12 @@ bool JsonDocument::parse(const QByteArray& text, QJsonParseError* error, const Q
     m_objectCount = 0;
     m_parsed = false;
     // About one value per five bytes of a compact file; only what is used
-    // of the reservation takes memory.
-    m_records.reserve(int(qMin<qint64>(text.size() / 4 + 16, std::numeric_limits<int>::max() / 32)));
+    // of the reservation takes memory. Where the system refuses that much
+    // address space up front, the block grows as it fills instead.
+    try {
+        m_records.reserve(size_t(text.size()) / 4 + 16);
+    } catch (const std::bad_alloc&) {
+    }
 
     Parser parser(this);
     if (parser.run(&m_root)) {
@@ -534,8 +543,7 @@ bool JsonDocument::parse(const QByteArray& text, QJsonParseError* error, const Q
                 qPrintable(fileName), line, column, parser.failure() ? parser.failure() : "not plain JSON");
     }
     m_decoded.clear();
-    m_records.clear();
-    m_records.squeeze();
+    std::vector<JsonRecord>().swap(m_records);
     QJsonParseError libraryError;
     const QJsonDocument document = QJsonDocument::fromJson(text, &libraryError);
     if (error)
@@ -597,7 +605,7 @@ void JsonDocument::adoptValue(const QJsonValue& value, JsonRecord* out)
         record.kind = JsonRecord::Array;
         record.size = quint32(items.size());
         record.first = quint32(m_records.size());
-        m_records.append(items);
+        m_records.insert(m_records.end(), items.cbegin(), items.cend());
         break;
     }
     case QJsonValue::Object: {
@@ -613,7 +621,7 @@ void JsonDocument::adoptValue(const QJsonValue& value, JsonRecord* out)
         record.kind = JsonRecord::Object;
         record.size = quint32(object.size());
         record.first = quint32(m_records.size());
-        m_records.append(members);
+        m_records.insert(m_records.end(), members.cbegin(), members.cend());
         break;
     }
     case QJsonValue::Null:

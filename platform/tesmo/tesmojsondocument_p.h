@@ -23,6 +23,7 @@
 #include <QVector>
 
 #include <cstring>
+#include <vector>
 
 class QJsonValue;
 
@@ -69,7 +70,7 @@ public:
         return true;
     }
     QString stringOf(const JsonRecord& record) const;
-    const JsonRecord* block(quint32 first) const { return m_records.constData() + first; }
+    const JsonRecord* block(quint32 first) const { return m_records.data() + first; }
 
 private:
     class Parser;
@@ -82,7 +83,9 @@ private:
     QByteArray m_text;
     QByteArray m_decoded; // texts with escapes, decoded to UTF-8
     QVector<ushort> m_wide; // texts that UTF-8 cannot hold, as UTF-16
-    QVector<JsonRecord> m_records;
+    // One block for the whole document: a std::vector, whose size is not
+    // bounded by 2 GiB as a QVector's is.
+    std::vector<JsonRecord> m_records;
     JsonRecord m_root;
     int m_objectCount = 0;
     bool m_parsed = false;
