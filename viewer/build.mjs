@@ -22,7 +22,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const GRAPH_PLACEHOLDER = '@@KOVRA_GRAPH_DOCUMENT@@';
 const WARNINGS_PLACEHOLDER = '@@KOVRA_IMPORT_WARNINGS@@';
 const SCRIPTS = ['store.js', 'graph.js', 'search.js', 'palette.js', 'icons.js', 'svgcontext.js', 'scene.js',
-    'panel.js', 'app.js'];
+    'overview.js', 'detail.js', 'hittest.js', 'panel.js', 'exporter.js', 'controls.js', 'app.js', 'loading.js'];
 const USAGE = 'usage: node build.mjs --modules DIR --out FILE [--graph DOCUMENT.json] [--warnings WARNINGS.json]';
 
 function fail(message) {

@@ -1,7 +1,7 @@
-// The viewer page: reads the graph document embedded in the page in slices
-// (showing how far it is), then draws it on one canvas and wires up the
-// toolbar, the layers, the side panel, the tram routes, the phase shown on
-// the map, deep links, export and the keyboard.
+// The viewer itself, once the document is read: the view (pan and zoom) of
+// the one canvas the graph is drawn on, the selection and the side panel,
+// the phase shown on the map, the tram routes, the layers and legends, the
+// search box, the scale bar, the tooltip's text and deep links.
 (function (root) {
     'use strict';
 
@@ -12,75 +12,7 @@
     const palette = viewer.palette;
     const el = panel.el;
 
-    // Work done in one go before the page gets a chance to paint and to
-    // react to the user, while the document is read: long enough that the
-    // waits for a frame cost little, short enough to keep the page alive.
-    const SLICE_MS = 150;
     const SEARCH_LIMIT = 30;
-
-    function nextFrame() {
-        return new Promise(resolve => requestAnimationFrame(() => setTimeout(resolve, 0)));
-    }
-
-    function setLoading(text, fraction) {
-        document.getElementById('loading-text').textContent = text;
-        const bar = document.getElementById('loading-progress');
-        if (fraction === null)
-            bar.removeAttribute('value');
-        else
-            bar.value = fraction;
-    }
-
-    function readJsonBlock(id, what) {
-        const holder = document.getElementById(id);
-        if (!holder)
-            throw new Error(`the page holds no ${what}`);
-        try {
-            return JSON.parse(holder.textContent);
-        } catch (error) {
-            throw new Error(`the ${what} in the page is not valid JSON: ${error.message}`);
-        }
-    }
-
-    // The import's warnings, when the tool put them into the page: a JSON
-    // array of texts (or of objects with a "message"). A block that still
-    // holds the template's placeholder, or none at all, means the page does
-    // not know them.
-    function readWarnings() {
-        const holder = document.getElementById('kovra-warnings');
-        if (!holder || holder.textContent.trim().startsWith('@@'))
-            return null;
-        let value;
-        try {
-            value = JSON.parse(holder.textContent);
-        } catch (error) {
-            return [`the import warnings in the page are not valid JSON: ${error.message}`];
-        }
-        if (!Array.isArray(value))
-            return null;
-        return value.map(w => (typeof w === 'string' ? w : w && typeof w.message === 'string' ? w.message : JSON.stringify(w)));
-    }
-
-    async function readStore(doc) {
-        const steps = store.steps(doc);
-        let sliceStart = performance.now();
-        for (;;) {
-            const next = steps.next();
-            if (next.done)
-                return next.value;
-            if (performance.now() - sliceStart > SLICE_MS) {
-                setLoading(`Indexing ${doc.content ? doc.content.length.toLocaleString('en') : 0} elements …`, next.value);
-                await nextFrame();
-                sliceStart = performance.now();
-            }
-        }
-    }
-
-    function showFatal(message) {
-        const box = document.getElementById('fatal');
-        box.textContent = message;
-        box.hidden = false;
-    }
 
     function plural(count, one, many) {
         return `${count.toLocaleString('en')} ${count === 1 ? one : many}`;
@@ -518,44 +450,7 @@
             });
         }
 
-        // ---- Export --------------------------------------------------------
-
-        function download(name, url) {
-            const link = el('a', { href: url, download: name });
-            document.body.appendChild(link);
-            link.click();
-            link.remove();
-        }
-
-        function fileBase() {
-            const name = typeof doc.name === 'string' && doc.name ? doc.name : 'graph';
-            return name.replace(/[^\w.-]+/g, '-').replace(/^-+|-+$/g, '') || 'graph';
-        }
-
-        function exportPng() {
-            const ratio = root.devicePixelRatio || 1;
-            const out = document.createElement('canvas');
-            out.width = Math.round(view.width * ratio);
-            out.height = Math.round(view.height * ratio);
-            const c = out.getContext('2d');
-            c.setTransform(ratio, 0, 0, ratio, 0, 0);
-            scene.draw(c, s, view, state);
-            const url = out.toDataURL('image/png');
-            download(fileBase() + '.png', url);
-            return url;
-        }
-
-        function exportSvg() {
-            const measurer = document.createElement('canvas').getContext('2d');
-            const measure = (font, text) => { measurer.font = font; return measurer.measureText(text); };
-            const svg = new viewer.SvgContext(Math.round(view.width), Math.round(view.height), measure);
-            scene.draw(svg, s, view, state);
-            const text = svg.toString();
-            download(fileBase() + '.svg', 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(text));
-            return text;
-        }
-
-        // ---- Scale bar, tooltip -------------------------------------------
+        // ---- Scale bar, tooltip text --------------------------------------
 
         const scaleLine = document.getElementById('scale-line');
         const scaleText = document.getElementById('scale-text');
@@ -569,7 +464,11 @@
             scaleText.textContent = metres >= 1000 ? `${metres / 1000} km` : `${metres} m`;
         }
 
-        const tooltip = document.getElementById('tooltip');
+        function zoomBy(factor) {
+            zoomAt(factor, view.width / 2, view.height / 2);
+        }
+
+        // The tooltip's text for what lies under the pointer.
         function tooltipText(hit) {
             if (hit.kind === 'crossroad') {
                 const data = s.crossroads[hit.i].data;
@@ -598,120 +497,6 @@
             return parts.join(' · ');
         }
 
-        let hoverPending = null;
-        function hover(x, y) {
-            if (hoverPending) {
-                hoverPending = { x, y };
-                return;
-            }
-            hoverPending = { x, y };
-            requestAnimationFrame(() => {
-                const at = hoverPending;
-                hoverPending = null;
-                const hit = scene.hitTest(s, view, state, at.x, at.y);
-                if (!hit) {
-                    tooltip.hidden = true;
-                    return;
-                }
-                tooltip.textContent = tooltipText(hit);
-                tooltip.style.left = `${Math.min(at.x + 14, view.width - 260)}px`;
-                tooltip.style.top = `${at.y + 16}px`;
-                tooltip.hidden = false;
-            });
-        }
-
-        // ---- Pointer and keyboard -----------------------------------------
-
-        function setupPointer() {
-            let drag = null;
-            const local = event => {
-                const box = container.getBoundingClientRect();
-                return { x: event.clientX - box.left, y: event.clientY - box.top };
-            };
-            container.addEventListener('pointerdown', event => {
-                if (event.button !== 0)
-                    return;
-                const p = local(event);
-                drag = { x: p.x, y: p.y, panX: view.panX, panY: view.panY, moved: false };
-                container.setPointerCapture(event.pointerId);
-            });
-            container.addEventListener('pointermove', event => {
-                const p = local(event);
-                if (!drag) {
-                    hover(p.x, p.y);
-                    return;
-                }
-                const dx = p.x - drag.x, dy = p.y - drag.y;
-                if (!drag.moved && Math.hypot(dx, dy) < 4)
-                    return;
-                drag.moved = true;
-                tooltip.hidden = true;
-                setView(view.zoom, drag.panX + dx, drag.panY + dy);
-            });
-            container.addEventListener('pointerup', event => {
-                if (!drag)
-                    return;
-                const p = local(event);
-                const wasDrag = drag.moved;
-                drag = null;
-                if (!wasDrag)
-                    select(scene.hitTest(s, view, state, p.x, p.y));
-            });
-            container.addEventListener('pointerleave', () => { tooltip.hidden = true; });
-            container.addEventListener('wheel', event => {
-                event.preventDefault();
-                const p = local(event);
-                const delta = event.deltaMode === 1 ? event.deltaY * 33 : event.deltaY;
-                zoomAt(Math.pow(2, -delta / 300), p.x, p.y);
-            }, { passive: false });
-        }
-
-        function zoomBy(factor) {
-            zoomAt(factor, view.width / 2, view.height / 2);
-        }
-
-        function setupButtons() {
-            document.getElementById('zoom-in').addEventListener('click', () => zoomBy(1.5));
-            document.getElementById('zoom-out').addEventListener('click', () => zoomBy(1 / 1.5));
-            document.getElementById('fit').addEventListener('click', fitAll);
-            document.getElementById('export-png').addEventListener('click', exportPng);
-            document.getElementById('export-svg').addEventListener('click', exportSvg);
-            document.addEventListener('keydown', event => {
-                const target = event.target;
-                if (target && (target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.isContentEditable))
-                    return;
-                if (event.ctrlKey || event.metaKey || event.altKey)
-                    return;
-                const step = 80;
-                const actions = {
-                    ArrowLeft: () => setView(view.zoom, view.panX + step, view.panY),
-                    ArrowRight: () => setView(view.zoom, view.panX - step, view.panY),
-                    ArrowUp: () => setView(view.zoom, view.panX, view.panY + step),
-                    ArrowDown: () => setView(view.zoom, view.panX, view.panY - step),
-                    '+': () => zoomBy(1.5),
-                    '=': () => zoomBy(1.5),
-                    '-': () => zoomBy(1 / 1.5),
-                    '0': fitAll,
-                    Enter: () => { if (state.selected && target === container) focusElement(idOf(state.selected)); },
-                    Escape: () => {
-                        stopPlay();
-                        state.phase = null;
-                        setupLegend();
-                        clearRoute();
-                        select(null);
-                        showHint();
-                    }
-                };
-                const action = actions[event.key];
-                if (!action)
-                    return;
-                if (event.key === 'Enter' && target !== container)
-                    return;
-                event.preventDefault();
-                action();
-            });
-        }
-
         function followAddress() {
             let id;
             try {
@@ -728,8 +513,31 @@
         setupLegend();
         setupRoutes();
         setupSearch();
-        setupButtons();
-        setupPointer();
+        const exporter = viewer.exporter.create(s, view, state, doc);
+        document.getElementById('zoom-in').addEventListener('click', () => zoomBy(1.5));
+        document.getElementById('zoom-out').addEventListener('click', () => zoomBy(1 / 1.5));
+        document.getElementById('fit').addEventListener('click', fitAll);
+        document.getElementById('export-png').addEventListener('click', exporter.png);
+        document.getElementById('export-svg').addEventListener('click', exporter.svg);
+        viewer.controls.attach(container, {
+            view: view,
+            setView: setView,
+            zoomBy: zoomBy,
+            zoomAt: zoomAt,
+            fitAll: fitAll,
+            hitAt: (x, y) => viewer.hitTest(s, view, state, x, y),
+            clickAt: (x, y) => select(viewer.hitTest(s, view, state, x, y)),
+            describe: tooltipText,
+            focusSelection: () => { if (state.selected) focusElement(idOf(state.selected)); },
+            clearAll: () => {
+                stopPlay();
+                state.phase = null;
+                setupLegend();
+                clearRoute();
+                select(null);
+                showHint();
+            }
+        });
         showProblems();
         showWarnings();
         showHint();
@@ -761,8 +569,8 @@
             setLayer: setLayer,
             fitAll: fitAll,
             fitBox: fitBox,
-            exportPng: exportPng,
-            exportSvg: exportSvg,
+            exportPng: exporter.png,
+            exportSvg: exporter.svg,
             isDetailed: () => scene.isDetailed(s, view),
             // Where an element is drawn, in page pixels (for tests and tools).
             renderedBox: id => {
@@ -778,7 +586,7 @@
             },
             hitAt: (x, y) => {
                 const area = container.getBoundingClientRect();
-                const hit = scene.hitTest(s, view, state, x - area.left, y - area.top);
+                const hit = viewer.hitTest(s, view, state, x - area.left, y - area.top);
                 return hit ? idOf(hit) : null;
             },
             isBusy: () => framePending,
@@ -786,35 +594,5 @@
         };
     }
 
-    async function start() {
-        try {
-            if (typeof root.KovraViewer.scene !== 'object')
-                throw new Error('the page is missing its drawing code');
-            const holder = document.getElementById('kovra-graph');
-            const size = holder ? holder.textContent.length : 0;
-            setLoading(`Reading the graph document (${(size / 1048576).toFixed(1)} MB) …`, null);
-            await nextFrame();
-            performance.mark('kovra-read');
-            const doc = readJsonBlock('kovra-graph', 'graph document');
-            performance.mark('kovra-parsed');
-            const warnings = readWarnings();
-            setLoading('Indexing the elements …', 0);
-            await nextFrame();
-            const s = await readStore(doc);
-            performance.mark('kovra-indexed');
-            root.kovraViewer = createViewer(s, warnings);
-            await nextFrame();
-            document.getElementById('loading').hidden = true;
-            document.body.classList.add('ready');
-        } catch (error) {
-            document.getElementById('loading').hidden = true;
-            showFatal('This graph cannot be shown: ' + error.message);
-            throw error;
-        }
-    }
-
-    if (document.readyState === 'loading')
-        document.addEventListener('DOMContentLoaded', start);
-    else
-        start();
+    viewer.createViewer = createViewer;
 })(self);
