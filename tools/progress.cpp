@@ -200,6 +200,13 @@ void Progress::addBytes(qint64 bytes)
     percentDone = writeStartPercent + int(share * (writeEndPercent - writeStartPercent));
 }
 
+void Progress::eraseForSignal()
+{
+    enabled = 0;
+    if (onTerminal)
+        clearTerminalLine();
+}
+
 const char* Progress::activity()
 {
     return activities[shownActivity];

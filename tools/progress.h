@@ -31,6 +31,10 @@ public:
     // `bytes` more of the document are written.
     static void addBytes(qint64 bytes);
 
+    // Erases the indicator from inside a signal handler, before the process
+    // ends by the signal: only calls that are safe there.
+    static void eraseForSignal();
+
     // The current activity as UTF-8; "starting" before the first.
     static const char* activity();
 

@@ -1,5 +1,7 @@
 #include "signalcleanup.h"
 
+#include "progress.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -80,6 +82,7 @@ void removeTree(int parent, const char* name, int depth)
 
 void handleSignal(int signalNumber)
 {
+    Progress::eraseForSignal();
     for (Slot& slot : cleanupSlots) {
         if (slot.used)
             removeTree(AT_FDCWD, slot.path, 0);

@@ -27,7 +27,11 @@ QByteArray readGraphDocument(const QString& fileName, QString* error)
         *error = QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString());
         return QByteArray();
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
+    // A byte-order mark is not JSON to the browser, which reads the
+    // document from the page; the text after it is the same.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError) {

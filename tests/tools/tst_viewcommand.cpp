@@ -18,6 +18,7 @@ class tst_ViewCommand : public QObject
 
 private slots:
     void viewEmbedsTheDocument();
+    void viewDropsTheByteOrderMark();
     void graphWritesThePage_data();
     void graphWritesThePage();
     void viewFailure_data();
@@ -108,6 +109,29 @@ void tst_ViewCommand::viewEmbedsTheDocument()
     // Nothing is loaded when the page opens.
     QVERIFY(!page.contains("src=\"http"));
     QVERIFY(page.contains("default-src 'none'"));
+}
+
+void tst_ViewCommand::viewDropsTheByteOrderMark()
+{
+    if (!viewerBuilt)
+        QSKIP("this kovra is built without the viewer");
+    // A document saved by an editor that marks UTF-8: the page must hold
+    // JSON that a browser parses, which a leading mark is not.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray document = ToolRun::readFile(data(QStringLiteral("expected/t-junction-graph.json")));
+    QVERIFY(document.startsWith('{'));
+    const QString marked = dir.filePath(QStringLiteral("marked.json"));
+    QFile file(marked);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray("\xEF\xBB\xBF") + document) > 0);
+    file.close();
+
+    const ToolRun run({QStringLiteral("view"), marked});
+    QVERIFY(run.finished());
+    QCOMPARE(run.exitCode(), 0);
+    QByteArray escaped = document;
+    escaped.replace('<', QByteArrayLiteral("\\u003c"));
+    QCOMPARE(embeddedText(run.standardOutput()), escaped);
 }
 
 void tst_ViewCommand::graphWritesThePage_data()
