@@ -7,10 +7,12 @@
 #include "signalcleanup.h"
 
 #include "kovra.h"
+#include "tesmoinputfile.h"
 #include "tesmonetwork.h"
 #include "tesmonetworkfile.h"
 #include "tesmotrafficstate.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -108,6 +110,14 @@ bool NetworkImport::readNetworkFile(const QString& networkFile, const QString& c
         *error = configInfo.exists()
             ? QStringLiteral("configuration directory %1 is not a directory").arg(configDir)
             : QStringLiteral("configuration directory %1 does not exist").arg(configDir);
+        return false;
+    }
+    // So would a directory that may not be searched, with "Permission
+    // denied" for each junction.
+    QString reason;
+    if (Tesmo::InputFile::presence(QDir(configDir).filePath(QStringLiteral(".")), &reason)
+        == Tesmo::InputFile::Unknown) {
+        *error = QStringLiteral("cannot read configuration directory %1: %2").arg(configDir, reason);
         return false;
     }
 

@@ -4,6 +4,7 @@
 // file is garbage, too large, not a file or not readable is imported
 // without a crossroad, with a warning that says which of these it is.
 
+#include "../nobodyprocess.h"
 #include "importrun.h"
 
 #include "cnfcontroller.h"
@@ -17,9 +18,7 @@
 
 #include <random>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 class TestGarbageControllers : public QObject
@@ -107,29 +106,15 @@ QStringList importAs(ImportRun* run, const QString& configDir, bool permissions)
     };
     if (!permissions || ::geteuid() != 0)
         return outcome();
-
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return {QStringLiteral("no pipe")};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        const gid_t nobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-            ::_exit(2);
-        const QByteArray text = outcome().join(QLatin1Char('\n')).toUtf8();
-        const bool written = ::write(ends[1], text.constData(), size_t(text.size())) == text.size();
-        ::_exit(written ? 0 : 3);
-    }
-    ::close(ends[1]);
     QByteArray text;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, int(got));
-    ::close(ends[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)
-        || WEXITSTATUS(status) != 0)
+    const int status = runAsNobody(
+        [&outcome] {
+            const QByteArray lines = outcome().join(QLatin1Char('\n')).toUtf8();
+            return ::write(STDOUT_FILENO, lines.constData(), size_t(lines.size())) == lines.size()
+                ? 0 : 3;
+        },
+        &text);
+    if (status != 0)
         return {QStringLiteral("the child process failed")};
     return QString::fromUtf8(text).split(QLatin1Char('\n'));
 }

@@ -1,3 +1,4 @@
+#include "../nobodyprocess.h"
 #include "../platform/sumo/sumofixtures.h"
 #include "documentlisting.h"
 #include "toolpaths.h"
@@ -35,6 +36,7 @@ private slots:
     void intensityOptions();
     void emptyConfigurationDirectory();
     void misspeltControllerFile();
+    void unsearchableConfigurationDirectory();
     void portionWarning();
     void sumoNetworkDirectly();
     void failure_data();
@@ -337,6 +339,55 @@ void tst_GraphCommand::misspeltControllerFile()
                                 "statement 'cylce' in program '1'")
                      .arg(misspelt)),
              qPrintable(run.errorLines().join(QLatin1Char('\n'))));
+}
+
+void tst_GraphCommand::unsearchableConfigurationDirectory()
+{
+#ifdef Q_OS_UNIX
+    // A configuration directory that may not be searched is an error, as a
+    // missing one is, rather than a "Permission denied" for each junction.
+    // The superuser searches every directory, so as root the tool runs as
+    // the user "nobody".
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    QVERIFY(QFile::setPermissions(config.path(), QFileDevice::WriteOwner));
+    const QStringList arguments{QStringLiteral("graph"), district(QStringLiteral("network.json")),
+                                QStringLiteral("--config-dir"), config.path()};
+    int exitCode = -1;
+    QString errorText;
+    if (::geteuid() != 0) {
+        const ToolRun run(arguments);
+        QVERIFY(run.finished());
+        exitCode = run.exitCode();
+        errorText = QString::fromUtf8(run.standardError());
+    } else {
+        QVector<QByteArray> words{QByteArray(KOVRA_TOOL)};
+        for (const QString& argument : arguments)
+            words.append(QFile::encodeName(argument));
+        QVector<char*> argv;
+        for (QByteArray& word : words)
+            argv.append(word.data());
+        argv.append(nullptr);
+        QByteArray text;
+        exitCode = runAsNobody(
+            [&argv] {
+                ::execv(argv.first(), argv.data());
+                return 127;
+            },
+            &text);
+        if (exitCode == 127)
+            QSKIP("the user nobody cannot run the tool from this build directory");
+        errorText = QString::fromUtf8(text);
+    }
+    QFile::setPermissions(config.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                             | QFileDevice::ExeOwner);
+    QCOMPARE(exitCode, 1);
+    QCOMPARE(errorText, QStringLiteral("error: cannot read configuration directory %1: Permission "
+                                       "denied\n")
+                            .arg(config.path()));
+#else
+    QSKIP("permissions of this kind are those of Unix");
+#endif
 }
 
 void tst_GraphCommand::portionWarning()
