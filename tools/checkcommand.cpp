@@ -110,7 +110,8 @@ void CheckCommand::warning(const QString& text)
 
 int CheckCommand::run()
 {
-    if (!m_import.configDir().isEmpty() && !checkControllerFiles())
+    const bool givenDirectory = !m_import.configDir().isEmpty();
+    if (givenDirectory && !checkControllerFiles(m_import.configDir()))
         return finish();
 
     NetworkImport import;
@@ -123,17 +124,20 @@ int CheckCommand::run()
         error(reason);
         return finish();
     }
-    if (!m_import.configDir().isEmpty())
-        checkReferences(import.network());
+    // A SUMO network converted without --config-dir: the controller files
+    // the conversion made are checked the same way.
+    if (!givenDirectory && !checkControllerFiles(import.configDir()))
+        return finish();
+    checkReferences(import.network(), import.configDir());
     import.leaveToSystem();
     return finish();
 }
 
-bool CheckCommand::checkControllerFiles()
+bool CheckCommand::checkControllerFiles(const QString& configDir)
 {
     ControllerDirectory directory;
     QString reason;
-    if (!directory.read(m_import.configDir(), &reason)) {
+    if (!directory.read(configDir, &reason)) {
         error(reason);
         return false;
     }
@@ -169,7 +173,7 @@ void CheckCommand::importWarning(const QString& message, const QString& detail)
     warning(detail.isEmpty() || message.contains(detail) ? message : QStringLiteral("%1: %2").arg(message, detail));
 }
 
-void CheckCommand::checkReferences(const Tesmo::Network* network)
+void CheckCommand::checkReferences(const Tesmo::Network* network, const QString& configDir)
 {
     Progress::begin(QStringLiteral("checking the references"));
     QSet<int> junctions;
@@ -185,7 +189,7 @@ void CheckCommand::checkReferences(const Tesmo::Network* network)
             continue;
         QString reason;
         QScopedPointer<KovraCrossroad> crossroad(
-            KovraCrossroad::fromGranule(granule, nullptr, m_import.configDir(), &reason));
+            KovraCrossroad::fromGranule(granule, nullptr, configDir, &reason));
         if (!crossroad)
             continue; // the import has said why
         QList<int> neverGreen;

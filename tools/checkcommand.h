@@ -33,9 +33,9 @@ protected:
 private:
     void error(const QString& text);
     void warning(const QString& text);
-    bool checkControllerFiles();
+    bool checkControllerFiles(const QString& configDir);
     void importWarning(const QString& message, const QString& detail);
-    void checkReferences(const Tesmo::Network* network);
+    void checkReferences(const Tesmo::Network* network, const QString& configDir);
     int finish();
 
     ImportOptions m_import;

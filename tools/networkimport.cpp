@@ -44,6 +44,11 @@ qint64 NetworkImport::inputSize() const
     return m_inputSize;
 }
 
+QString NetworkImport::configDir() const
+{
+    return m_configDir;
+}
+
 const Tesmo::Network* NetworkImport::network() const
 {
     return m_network.data();
@@ -62,6 +67,7 @@ bool NetworkImport::load(const ImportOptions& options, QString* error)
         : readSumoNetwork(options, &configDir, error);
     if (!read)
         return false;
+    m_configDir = configDir;
 
     // A state file given on the command line replaces the one that came with
     // the network.

@@ -46,6 +46,11 @@ public:
     // estimate of how long the documents take.
     qint64 inputSize() const;
 
+    // The directory the controller files were read from: --config-dir, or
+    // the temporary one of a SUMO network converted without it, which
+    // lives as long as this object.
+    QString configDir() const;
+
     // The road network read; valid after a successful load().
     const Tesmo::Network* network() const;
 
@@ -75,6 +80,7 @@ private:
     WarningHandler m_warningHandler;
     bool m_readOnly = false;
     qint64 m_inputSize = 0;
+    QString m_configDir;
 };
 
 #endif // KOVRA_TOOL_NETWORKIMPORT_H

@@ -16,6 +16,7 @@ class tst_CheckCommand : public QObject
 private slots:
     void problems_data();
     void problems();
+    void sumoNetwork();
 };
 
 namespace {
@@ -135,6 +136,18 @@ void tst_CheckCommand::problems()
         QVERIFY2(lines.at(i).startsWith(expected), qPrintable(lines.at(i)));
     }
     QCOMPARE(ToolRun::snapshot(temp.path()), before);
+}
+
+void tst_CheckCommand::sumoNetwork()
+{
+    // The controller files that the conversion makes are checked as given
+    // ones would be, in a directory that is gone afterwards.
+    const QString net = QStringLiteral(KOVRA_TEST_DATA "/sumo/signalised-crossroad-with-crossings.net.xml");
+    const ToolRun run({QStringLiteral("check"), QStringLiteral("--sumo"), net});
+    QVERIFY(run.finished());
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.standardError(), QByteArray());
+    QCOMPARE(QString::fromUtf8(run.standardOutput()), net + QStringLiteral(": no problems found\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_CheckCommand)
