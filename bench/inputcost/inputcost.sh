@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# What bad input costs the kovra tool: makes each input of the figures in
+# docs/reliability.md in a temporary directory, runs the tool on it under
+# /usr/bin/time and prints the peak resident memory of the whole process,
+# its exit status and the first line it printed. "extra/B" is the memory
+# above that of the first run (a small network with nothing wrong) per byte
+# of the input.
+#
+#   bench/inputcost/inputcost.sh [--big] [KOVRA]
+#
+# KOVRA defaults to build/tools/kovra. --big adds the network file with one
+# name of 1.1 GB, which takes 1.1 GB of disk in the temporary directory and
+# about as much memory.
+set -eu
+
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+big=0
+if [ "${1:-}" = "--big" ]; then
+    big=1
+    shift
+fi
+kovra="${1:-$root/build/tools/kovra}"
+[ -x "$kovra" ] || { echo "no kovra tool at $kovra (build it first)" >&2; exit 2; }
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+network="$root/tests/data/adversarial/two-lane-groups.json"
+config="$root/tests/data/adversarial/config"
+
+# N copies of TEXT, one after the other, on one line (yes ends by SIGPIPE,
+# so the pipelines here do not use pipefail).
+repeat() { yes "$2" | head -n "$1" | tr -d '\n'; }
+
+mkdir "$work/cnf50" "$work/cnf256k"
+{ printf 'controller 1\nphase a\n  min 1\n  green'; repeat 25000000 ' 1'; printf '\nend\n'; } \
+    >"$work/cnf50/dat00001.cnf"
+{ printf 'controller 1\nphase a\n  min 1\n  green'; repeat 131050 ' 1'; printf '\nend\n'; } \
+    >"$work/cnf256k/dat00001.cnf"
+{ printf '{"inputFlows":['; repeat 650000 '{"edge":10,"flow":600},'; printf '{"edge":10,"flow":600}]}'; } \
+    >"$work/flows15.json"
+{ printf '{"inputFlows":['; repeat 8388599 '0,'; printf '0]}'; } >"$work/zeros16.json"
+{ printf '{"inputFlows":['; repeat 16777200 '0,'; printf '0]}'; } >"$work/zeros32.json"
+mkfifo "$work/fifo.json"
+truncate -s 2G "$work/sparse2g.json"
+{ printf '<?xml version="1.0"?>\n<!DOCTYPE net [<!ENTITY e "'; head -c 4000 /dev/zero | tr '\0' x
+  printf '">]>\n<net version="1.9">'; repeat 300000 '&e;'; printf '</net>\n'; } >"$work/laughs.net.xml"
+if [ "$big" = 1 ]; then
+    { printf '{ "nodes": [ { "id": 1, "name": "'; head -c 1100000000 /dev/zero | tr '\0' x
+      printf '" } ] }'; } >"$work/bigstring.json"
+fi
+
+printf '%-40s %11s %8s %8s %4s  %s\n' input bytes "peak MB" extra/B exit "first line"
+base_kb=0
+run() {
+    local name="$1" input="$2"
+    shift 2
+    local bytes=0
+    [ -f "$input" ] && bytes=$(stat -c %s "$input")
+    local out="$work/out.txt" times="$work/time.txt"
+    timeout 120 /usr/bin/time -o "$times" -f "%M %x" "$kovra" "$@" -o "$work/graph.json" \
+        >/dev/null 2>"$out" </dev/null || true
+    local kb status
+    # time puts a line about a non-zero exit status first.
+    read -r kb status < <(tail -n 1 "$times")
+    [ "$base_kb" -gt 0 ] || base_kb="$kb"
+    local extra=-
+    [ "$bytes" -gt 0 ] && extra=$(awk -v k="$kb" -v b0="$base_kb" -v b="$bytes" \
+        'BEGIN { printf "%.2f", (k - b0) * 1024 / b }')
+    printf '%-40s %11s %8.1f %8s %4s  %s\n' "$name" "$bytes" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
+        "$extra" "$status" "$(head -n 1 "$out" | sed "s|$work/||" | cut -c 1-90)"
+}
+
+run "small network, nothing wrong" "$network" graph "$network" --config-dir "$config"
+run "controller file of 50 MB" "$work/cnf50/dat00001.cnf" graph "$network" --config-dir "$work/cnf50"
+run "controller file of 256 KiB (the limit)" "$work/cnf256k/dat00001.cnf" \
+    graph "$network" --config-dir "$work/cnf256k"
+run "/dev/zero as network file" /dev/zero graph /dev/zero --config-dir "$config"
+run "/dev/zero as traffic state" /dev/zero graph "$network" --config-dir "$config" --state /dev/zero
+run "FIFO as network file" "$work/fifo.json" graph "$work/fifo.json" --config-dir "$config"
+run "sparse network file of 2 GiB" "$work/sparse2g.json" graph "$work/sparse2g.json" --config-dir "$config"
+run "state of 15 MB, valid input flows" "$work/flows15.json" \
+    graph "$network" --config-dir "$config" --state "$work/flows15.json"
+run "state of 16 MiB (the limit) of 0," "$work/zeros16.json" \
+    graph "$network" --config-dir "$config" --state "$work/zeros16.json"
+run "state of 32 MiB of 0," "$work/zeros32.json" \
+    graph "$network" --config-dir "$config" --state "$work/zeros32.json"
+run "SUMO file, entities expanding to 1.2 G" "$work/laughs.net.xml" graph --sumo "$work/laughs.net.xml"
+if [ "$big" = 1 ]; then
+    run "network file with a name of 1.1 GB" "$work/bigstring.json" \
+        graph "$work/bigstring.json" --config-dir "$config"
+fi
