@@ -1,6 +1,6 @@
 #include "embeddingdevice.h"
 
-#include <cstring>
+#include <QByteArray>
 
 EmbeddingDevice::EmbeddingDevice(QIODevice* target)
     : m_target(target)
@@ -10,18 +10,33 @@ EmbeddingDevice::EmbeddingDevice(QIODevice* target)
 qint64 EmbeddingDevice::writeData(const char* data, qint64 size)
 {
     static const char escape[] = "\\u003c";
-    const char* run = data;
-    const char* const end = data + size;
-    while (run < end) {
-        const char* less = static_cast<const char*>(std::memchr(run, '<', size_t(end - run)));
-        const char* runEnd = less ? less : end;
-        if (runEnd > run && m_target->write(run, runEnd - run) != runEnd - run)
-            return -1;
-        if (!less)
-            break;
-        if (m_target->write(escape, qint64(sizeof escape - 1)) != qint64(sizeof escape - 1))
-            return -1;
-        run = less + 1;
+    QByteArray out;
+    out.reserve(int(qMin<qint64>(size, 1 << 20)));
+    for (qint64 i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (m_inString) {
+            if (m_escaped)
+                m_escaped = false;
+            else if (c == '\\')
+                m_escaped = true;
+            else if (c == '"')
+                m_inString = false;
+        } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            continue;
+        } else if (c == '"') {
+            m_inString = true;
+        }
+        if (c == '<')
+            out.append(escape, int(sizeof escape - 1));
+        else
+            out.append(c);
+        if (out.size() >= (1 << 20)) {
+            if (m_target->write(out) != out.size())
+                return -1;
+            out.clear();
+        }
     }
+    if (!out.isEmpty() && m_target->write(out) != out.size())
+        return -1;
     return size;
 }

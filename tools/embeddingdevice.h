@@ -7,7 +7,10 @@
 // script element: every "<" becomes \u003c. "<" can only occur inside JSON
 // strings, where the escape stands for the same character, so the text
 // parses to the same value and a string such as "</script>" can never end
-// the element early.
+// the element early. The whitespace between tokens is left out on the way
+// (the indented graph document of a city is two and a half times its
+// compact form, and the browser reads and parses every byte of the page);
+// strings pass unchanged, so the text still parses to the same value.
 class EmbeddingDevice : public WriteOnlyDevice
 {
 public:
@@ -19,6 +22,10 @@ protected:
 
 private:
     QIODevice* m_target;
+    // Where the text written so far ends: inside a string, and right after
+    // a backslash there.
+    bool m_inString = false;
+    bool m_escaped = false;
 };
 
 #endif // KOVRA_TOOL_EMBEDDINGDEVICE_H

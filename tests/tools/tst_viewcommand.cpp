@@ -165,8 +165,9 @@ void tst_ViewCommand::graphWritesThePage()
     const QJsonObject inPage = embeddedDocument(ToolRun::readFile(pageFile));
     QVERIFY(!inPage.isEmpty());
     if (withDocument) {
-        // The page holds the document's very bytes, only with "<" escaped.
-        QByteArray escaped = ToolRun::readFile(documentFile);
+        // The page holds the document's bytes, only in compact form and
+        // with "<" escaped.
+        QByteArray escaped = QJsonDocument::fromJson(ToolRun::readFile(documentFile)).toJson(QJsonDocument::Compact);
         escaped.replace('<', QByteArrayLiteral("\\u003c"));
         QCOMPARE(embeddedText(ToolRun::readFile(pageFile)), escaped);
         QCOMPARE(inPage, QJsonDocument::fromJson(ToolRun::readFile(documentFile)).object());
