@@ -129,7 +129,7 @@ void tst_ViewCommand::viewDropsTheByteOrderMark()
     const ToolRun run({QStringLiteral("view"), marked});
     QVERIFY(run.finished());
     QCOMPARE(run.exitCode(), 0);
-    QByteArray escaped = document;
+    QByteArray escaped = QJsonDocument::fromJson(document).toJson(QJsonDocument::Compact);
     escaped.replace('<', QByteArrayLiteral("\\u003c"));
     QCOMPARE(embeddedText(run.standardOutput()), escaped);
 }
