@@ -100,14 +100,15 @@ int GraphCommand::run()
     if (!m_htmlFile.isEmpty() && !page.load(&error))
         return failure(error);
 
-    InputFiles inputs;
-    inputs.addImport(m_import);
-    if (!inputs.checkOutput(m_outputFile, &error) || !inputs.checkOutput(m_htmlFile, &error))
-        return failure(error);
     // With --html alone the page is what the user asked for: the document
     // goes to standard output only when nothing else was asked for.
     const bool writeDocument = m_htmlFile.isEmpty() || !m_outputFile.isEmpty();
     const bool writePage = !m_htmlFile.isEmpty();
+    InputFiles inputs;
+    inputs.addImport(m_import);
+    if ((writeDocument && !inputs.checkOutput(m_outputFile, &error))
+        || (writePage && !inputs.checkOutput(m_htmlFile, &error)))
+        return failure(error);
     startProgress(m_quiet, writeDocument && m_outputFile.isEmpty());
 
     NetworkImport import;

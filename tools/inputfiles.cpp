@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,17 +62,28 @@ void InputFiles::addImport(const ImportOptions& options)
 
 bool InputFiles::checkOutput(const QString& output, QString* error) const
 {
-    if (output.isEmpty())
-        return true;
     quint64 device = 0;
     quint64 inode = 0;
-    if (!identify(output, &device, &inode))
-        return true;
-    const QString canonicalPath = QFileInfo(output).canonicalFilePath();
+    QString canonicalPath;
+    if (output.isEmpty()) {
+        // Standard output sent to an input ("kovra graph net.json ... >>
+        // net.json") would append the document to it.
+        struct stat info;
+        if (fstat(STDOUT_FILENO, &info) != 0 || !S_ISREG(info.st_mode))
+            return true;
+        device = quint64(info.st_dev);
+        inode = quint64(info.st_ino);
+    } else {
+        if (!identify(output, &device, &inode))
+            return true;
+        canonicalPath = QFileInfo(output).canonicalFilePath();
+    }
     for (const Input& input : m_inputs) {
-        if ((input.device == device && input.inode == inode) || input.canonicalPath == canonicalPath) {
+        if ((input.device == device && input.inode == inode)
+            || (!canonicalPath.isEmpty() && input.canonicalPath == canonicalPath)) {
             *error = QStringLiteral("cannot write %1: it is %2 %3, which this command reads")
-                         .arg(output, input.role, input.fileName);
+                         .arg(output.isEmpty() ? QStringLiteral("standard output") : output, input.role,
+                              input.fileName);
             return false;
         }
     }

@@ -24,7 +24,8 @@ public:
     // `options` name.
     void addImport(const ImportOptions& options);
 
-    // False with the reason when `output` is one of the inputs.
+    // False with the reason when `output` is one of the inputs; an empty
+    // `output` stands for standard output.
     bool checkOutput(const QString& output, QString* error) const;
     // False with the reason when an input lies inside `directory`, which
     // is about to be replaced as a whole.

@@ -36,6 +36,7 @@ private slots:
     void initTestCase();
     void inputIsNeverOutput_data();
     void inputIsNeverOutput();
+    void standardOutputIsNeverAnInput();
     void documentAndPageTogether();
     void writeFailure_data();
     void writeFailure();
@@ -160,6 +161,30 @@ void tst_FileSafety::inputIsNeverOutput()
     QCOMPARE(run.exitCode(), 1);
     QCOMPARE(run.errorLines(),
              QStringList{QStringLiteral("error: cannot write %1: it is %2, which this command reads").arg(output, input)});
+    QCOMPARE(ToolRun::snapshot(dir.path()), before);
+}
+
+void tst_FileSafety::standardOutputIsNeverAnInput()
+{
+    // "kovra graph network.json ... >> network.json" would append the
+    // document to the network it was made from.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(copyJunction(dir.path()));
+    const QDir root(dir.path());
+    const QString network = root.filePath(QStringLiteral("network.json"));
+    const QMap<QString, QByteArray> before = ToolRun::snapshot(dir.path());
+
+    QProcess process;
+    process.setStandardOutputFile(network, QIODevice::Append);
+    process.start(QStringLiteral(KOVRA_TOOL), {QStringLiteral("exec"), network, QStringLiteral("--config-dir"),
+                                               root.filePath(QStringLiteral("config"))});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("error: cannot write standard output: it is the network file %1, which this command "
+                            "reads\n").arg(network));
     QCOMPARE(ToolRun::snapshot(dir.path()), before);
 }
 
