@@ -16,9 +16,9 @@ class QIODevice;
 // reads it back; change both sides together):
 // - "@@KOVRA_GRAPH_DOCUMENT@@", exactly once, inside
 //   <script type="application/json" id="kovra-graph">, is replaced by the
-//   graph document's bytes as the writer made them, with every "<" written
-//   as \u003c (EmbeddingDevice); nothing else of the document is changed
-//   and it is not parsed again.
+//   graph document as the writer made it, without the whitespace between
+//   tokens and with every "<" written as \u003c (EmbeddingDevice); strings
+//   and values are unchanged and the document is not parsed again.
 // - "@@KOVRA_IMPORT_WARNINGS@@", at most once, inside
 //   <script type="application/json" id="kovra-warnings">, is replaced by a
 //   compact JSON array of the texts of the run's warnings (without the
