@@ -1,11 +1,13 @@
 #ifndef ELEMENTENVELOPE_H
 #define ELEMENTENVELOPE_H
 
-#include "jsonsink.h"
+#include "supportjsonsink.h"
 
 #include <QPoint>
 
 namespace Kovra {
+
+using Support::JsonSink;
 
 // The envelope of a graph-editor element around its data keys. The writer
 // of each kind calls beginElement(), writes its data keys, and calls

@@ -1,7 +1,7 @@
 #ifndef ELEMENTWRITERS_H
 #define ELEMENTWRITERS_H
 
-#include "jsonsink.h"
+#include "supportjsonsink.h"
 
 class KovraCrossroad;
 class KovraEdge;
@@ -9,6 +9,8 @@ class KovraNode;
 class KovraRoute;
 
 namespace Kovra {
+
+using Support::JsonSink;
 
 // The JSON of each kind of graph object, described once for both of its
 // destinations: the toJson() of the object (through a JsonObjectSink) and

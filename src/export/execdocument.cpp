@@ -5,7 +5,7 @@
 
 #include "elementwriters.h"
 #include "exportlog.h"
-#include "jsontextwriter.h"
+#include "supportjsontextwriter.h"
 #include "kovracrossroad.h"
 #include "kovranet.h"
 #include "kovranet_p.h"

@@ -6,9 +6,13 @@
 
 class KovraNet;
 
+namespace Support {
+class JsonTextWriter;
+}
+
 namespace Kovra {
 
-class JsonTextWriter;
+using Support::JsonTextWriter;
 
 // The document text, written record by record straight from the graph to
 // `writer`, which is left before the document's final newline; a record

@@ -4,7 +4,7 @@
 
 #include "elementwriters.h"
 #include "exportlog.h"
-#include "jsontextwriter.h"
+#include "supportjsontextwriter.h"
 #include "kovracrossroad.h"
 #include "kovraedge.h"
 #include "kovranet.h"

@@ -6,9 +6,13 @@
 
 class KovraNet;
 
+namespace Support {
+class JsonTextWriter;
+}
+
 namespace Kovra {
 
-class JsonTextWriter;
+using Support::JsonTextWriter;
 
 // The document text, written element by element straight from the graph:
 // crossroads by traffic-light id, nodes in registry order, edges by id, the

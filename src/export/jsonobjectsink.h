@@ -1,13 +1,15 @@
 #ifndef JSONOBJECTSINK_H
 #define JSONOBJECTSINK_H
 
-#include "jsonsink.h"
+#include "supportjsonsink.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QVarLengthArray>
 
 namespace Kovra {
+
+using Support::JsonSink;
 
 // Builds the described value as Qt JSON objects: the form that the
 // element's toJson() returns. The objects sort their members themselves;

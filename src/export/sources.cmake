@@ -7,7 +7,6 @@ list(APPEND KOVRA_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/exportlog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/graphdocument.cpp
     ${CMAKE_CURRENT_LIST_DIR}/jsonobjectsink.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/jsontextwriter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nodeelement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/routeelement.cpp)
 list(APPEND KOVRA_PRIVATE_HEADERS
@@ -16,6 +15,4 @@ list(APPEND KOVRA_PRIVATE_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/execdocument.h
     ${CMAKE_CURRENT_LIST_DIR}/exportlog.h
     ${CMAKE_CURRENT_LIST_DIR}/graphdocument.h
-    ${CMAKE_CURRENT_LIST_DIR}/jsonobjectsink.h
-    ${CMAKE_CURRENT_LIST_DIR}/jsonsink.h
-    ${CMAKE_CURRENT_LIST_DIR}/jsontextwriter.h)
+    ${CMAKE_CURRENT_LIST_DIR}/jsonobjectsink.h)

@@ -7,7 +7,7 @@
 #include "execdocument.h"
 #include "graphdocument.h"
 #include "jsonobjectsink.h"
-#include "jsontextwriter.h"
+#include "supportjsontextwriter.h"
 
 #include "tesmonetwork.h"
 #include "tesmonetworkfile.h"

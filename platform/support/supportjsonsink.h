@@ -1,5 +1,5 @@
-#ifndef JSONSINK_H
-#define JSONSINK_H
+#ifndef SUPPORTJSONSINK_H
+#define SUPPORTJSONSINK_H
 
 #include <QJsonValue>
 #include <QLatin1String>
@@ -7,11 +7,11 @@
 
 #include <cstring>
 
-namespace Kovra {
+namespace Support {
 
-// Receives one JSON value piece by piece: the element writers describe each
-// node, edge, crossroad and route once, and a sink turns the description
-// into a QJsonObject (JsonObjectSink) or straight into document text
+// Receives one JSON value piece by piece: a writer describes each element
+// of a document (a node, an edge, a crossroad, a route) once, and a sink
+// turns the description into a QJsonObject or straight into document text
 // (JsonTextWriter).
 //
 // Members of an object come in ascending key order (byte order of the key
@@ -60,6 +60,6 @@ protected:
     }
 };
 
-} // namespace Kovra
+} // namespace Support
 
-#endif // JSONSINK_H
+#endif // SUPPORTJSONSINK_H

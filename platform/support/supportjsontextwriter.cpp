@@ -1,12 +1,11 @@
-#include "jsontextwriter.h"
-
-#include "exportlog.h"
+#include "supportjsontextwriter.h"
 
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QLoggingCategory>
 
 #include <charconv>
 #include <cmath>
@@ -15,6 +14,11 @@
 
 
 namespace {
+
+// The writer says at debug level when it leaves its fast path, on the
+// category of the documents it writes (the graph and execution documents,
+// the network file): QT_LOGGING_RULES="kovra.export.debug=true".
+Q_LOGGING_CATEGORY(lcJsonText, "kovra.export", QtInfoMsg)
 
 // The largest QByteArray Qt 5 can hold, with room for its header.
 constexpr qsizetype MaxBytes = std::numeric_limits<int>::max() - 64;
@@ -42,7 +46,7 @@ QByteArray libraryText(const QJsonValue& value)
 
 } // namespace
 
-namespace Kovra {
+namespace Support {
 
 JsonTextWriter::JsonTextWriter(qsizetype sizeHint)
 {
@@ -110,7 +114,7 @@ JsonTextWriter::Mark JsonTextWriter::mark() const
 
 void JsonTextWriter::rewrite(const Mark& mark, const char* kind, const QJsonObject& object)
 {
-    qCDebug(lcExport, "a %s came out of key order; the JSON library writes it", kind);
+    qCDebug(lcJsonText, "a %s came out of key order; the JSON library writes it", kind);
     // Nothing was flushed since the mark: the element's text is still in
     // the buffer.
     m_orderBreaks = mark.orderBreaks;
@@ -482,4 +486,4 @@ QByteArray JsonTextWriter::takeDocument()
     return result;
 }
 
-} // namespace Kovra
+} // namespace Support

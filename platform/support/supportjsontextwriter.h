@@ -1,7 +1,7 @@
-#ifndef JSONTEXTWRITER_H
-#define JSONTEXTWRITER_H
+#ifndef SUPPORTJSONTEXTWRITER_H
+#define SUPPORTJSONTEXTWRITER_H
 
-#include "jsonsink.h"
+#include "supportjsonsink.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -10,7 +10,7 @@
 
 class QIODevice;
 
-namespace Kovra {
+namespace Support {
 
 // Writes the described value as text, byte for byte as
 // QJsonDocument::toJson() writes the same value in its indented form: four
@@ -156,6 +156,6 @@ private:
     QString m_error;
 };
 
-} // namespace Kovra
+} // namespace Support
 
-#endif // JSONTEXTWRITER_H
+#endif // SUPPORTJSONTEXTWRITER_H
