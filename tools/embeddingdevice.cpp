@@ -1,42 +1,74 @@
 #include "embeddingdevice.h"
 
-#include <QByteArray>
+#include <cstring>
+
+namespace {
+
+const char escape[] = "\\u003c";
+const size_t escapeSize = sizeof escape - 1;
+// What is collected before it is passed on; room is kept for one escape
+// and one escaped pair beyond it.
+const size_t chunkSize = size_t(1) << 20;
+const size_t bufferSize = chunkSize + 16;
+
+} // namespace
 
 EmbeddingDevice::EmbeddingDevice(QIODevice* target)
     : m_target(target)
+    , m_buffer(new char[bufferSize])
 {
 }
 
+EmbeddingDevice::~EmbeddingDevice() = default;
+
 qint64 EmbeddingDevice::writeData(const char* data, qint64 size)
 {
-    static const char escape[] = "\\u003c";
-    QByteArray out;
-    out.reserve(int(qMin<qint64>(size, 1 << 20)));
-    for (qint64 i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (m_inString) {
-            if (m_escaped)
-                m_escaped = false;
-            else if (c == '\\')
-                m_escaped = true;
-            else if (c == '"')
+    // Byte by byte into a plain buffer: the document's tokens are short, so
+    // copying runs of them would cost more in calls than it saves.
+    char* const buffer = m_buffer.get();
+    char* out = buffer + m_used;
+    const char* at = data;
+    const char* const end = data + size;
+    if (m_escaped && at < end) {
+        // The character after a backslash that ended the last write.
+        *out++ = *at++;
+        m_escaped = false;
+    }
+    for (; at < end; ++at) {
+        const char c = *at;
+        if (c == '<') {
+            std::memcpy(out, escape, escapeSize);
+            out += escapeSize;
+        } else if (m_inString) {
+            *out++ = c;
+            if (c == '"') {
                 m_inString = false;
-        } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-            continue;
-        } else if (c == '"') {
-            m_inString = true;
+            } else if (c == '\\') {
+                // The escaped character passes as it is, even a quote.
+                if (at + 1 < end)
+                    *out++ = *++at;
+                else
+                    m_escaped = true;
+            }
+        } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+            // Whitespace between tokens is left out.
+            *out++ = c;
+            m_inString = c == '"';
         }
-        if (c == '<')
-            out.append(escape, int(sizeof escape - 1));
-        else
-            out.append(c);
-        if (out.size() >= (1 << 20)) {
-            if (m_target->write(out) != out.size())
+        if (size_t(out - buffer) >= chunkSize) {
+            m_used = size_t(out - buffer);
+            if (!flushOut())
                 return -1;
-            out.clear();
+            out = buffer;
         }
     }
-    if (!out.isEmpty() && m_target->write(out) != out.size())
-        return -1;
-    return size;
+    m_used = size_t(out - buffer);
+    return flushOut() ? size : -1;
+}
+
+bool EmbeddingDevice::flushOut()
+{
+    const qint64 used = qint64(m_used);
+    m_used = 0;
+    return used == 0 || m_target->write(m_buffer.get(), used) == used;
 }
