@@ -94,7 +94,9 @@ bool StagedDirectory::create(QString* error)
     if (!checkContents(error))
         return false;
     // Beside the directory, so that the swap is a rename on one file system.
-    QString directory = QDir::cleanPath(QFileInfo(m_directory).absoluteFilePath());
+    const QString directory = QDir::cleanPath(QFileInfo(m_directory).absoluteFilePath());
+    // Missing parents are made, as for any output directory.
+    QDir().mkpath(QFileInfo(directory).absolutePath());
     QByteArray pattern = QFile::encodeName(directory) + ".kovra-XXXXXX";
     const SignalCleanup::Deferral deferral;
     if (!mkdtemp(pattern.data())) {

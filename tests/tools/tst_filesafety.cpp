@@ -265,6 +265,10 @@ void tst_FileSafety::conversionReplacesTheDirectory()
     // into a new directory gives.
     QVERIFY(convert({crossroadNet, QStringLiteral("--out"), out}));
     QVERIFY(convert({crossroadNet, QStringLiteral("--out"), fresh}));
+    // The same into a directory whose parents do not exist yet.
+    QVERIFY(convert({crossroadNet, QStringLiteral("--out"), dir.filePath(QStringLiteral("new/parents/city"))}));
+    QCOMPARE(ToolRun::snapshot(dir.filePath(QStringLiteral("new/parents/city"))), ToolRun::snapshot(fresh));
+    QVERIFY(QDir(dir.filePath(QStringLiteral("new"))).removeRecursively());
     QCOMPARE(ToolRun::snapshot(out), ToolRun::snapshot(fresh));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{QStringLiteral("city"), QStringLiteral("fresh")}));
