@@ -10,6 +10,8 @@
     const store = root.KovraViewer.store;
     // Nodes listed as links under a crossroad; the rest are counted.
     const MAX_CHIPS = 80;
+    // Rows of a route's trace shown before "Show all".
+    const MAX_TRACE_ROWS = 40;
 
     const TYPE_NAMES = {
         stopline: 'Stop line',
@@ -263,15 +265,26 @@
         const directions = graph.routeDirections(route);
         if (!directions.length)
             parts.push(el('p', { className: 'hint' }, 'No direction of this route passes two signals.'));
+        const row = entry => el('tr', null,
+            el('td', null, elementLink(entry.nodeId, context)),
+            el('td', { className: 'num' }, withUnit(entry.time, 's')),
+            el('td', { className: 'num' }, withUnit(entry.dist, 'm')));
         for (const direction of directions) {
             parts.push(el('h4', null, direction.key === 'forward' ? 'Forward' : 'Back'));
+            // A route across a city passes hundreds of nodes: the first
+            // rows are shown at once, the rest when asked for.
+            const entries = direction.entries;
+            const body = el('tbody', null, entries.slice(0, MAX_TRACE_ROWS).map(row));
+            const more = entries.length > MAX_TRACE_ROWS ? el('button', {
+                type: 'button', className: 'link more',
+                onclick: event => {
+                    body.append(...entries.slice(MAX_TRACE_ROWS).map(row));
+                    event.currentTarget.remove();
+                }
+            }, `Show all ${entries.length} nodes`) : null;
             parts.push(el('table', { className: 'trace' },
                 el('thead', null, el('tr', null, el('th', { scope: 'col' }, 'Node'),
-                    el('th', { scope: 'col' }, 'Time'), el('th', { scope: 'col' }, 'Distance'))),
-                el('tbody', null, direction.entries.map(entry => el('tr', null,
-                    el('td', null, elementLink(entry.nodeId, context)),
-                    el('td', { className: 'num' }, withUnit(entry.time, 's')),
-                    el('td', { className: 'num' }, withUnit(entry.dist, 'm')))))));
+                    el('th', { scope: 'col' }, 'Time'), el('th', { scope: 'col' }, 'Distance'))), body), more);
         }
         parts.push(allData(route));
         return parts;
