@@ -213,6 +213,15 @@ async function measurePage(file) {
             return result;
         }
         result.firstFrame = await page.evaluate(() => window.__bench.readyFrame);
+        // Where the time to the first frame goes, when the page marks its
+        // steps: the file read, the HTML parsed, the document parsed and
+        // indexed.
+        result.phases = await page.evaluate(() => {
+            const navigation = performance.getEntriesByType('navigation')[0] || {};
+            const mark = name => (performance.getEntriesByName(name)[0] || {}).startTime;
+            return { read: navigation.responseEnd, html: navigation.domInteractive,
+                parsed: mark('kovra-parsed'), indexed: mark('kovra-indexed') };
+        });
         const idle = await settle(page, 0, 1000, options.timeout * 1000);
         result.idle = idle === null ? null : Math.max(idle, result.firstFrame);
         const heap = await page.evaluate(() => performance.memory ? performance.memory.usedJSHeapSize : 0);
@@ -296,7 +305,8 @@ for (const size of options.sizes.split(',')) {
         longestTask: pick('longestTask'),
         longestInteractionTask: pick('longestInteractionTask'),
         heapMB: pick('heapMB'),
-        rendererMB: pick('rendererMB')
+        rendererMB: pick('rendererMB'),
+        phases: ['read', 'html', 'parsed', 'indexed'].map(name => pick(`phases.${name}`))
     };
     for (const name of INTERACTIONS)
         row[name] = { response: pick(`${name}.response`), settle: pick(`${name}.settle`) };
@@ -317,3 +327,10 @@ for (const row of rows) {
 }
 process.stdout.write(`(${options.runs} runs each, medians; ${options.webgl ? 'WebGL through SwiftShader' : 'GPU off'}; ` +
     'viewport 1400x860)\n');
+const marked = rows.filter(row => row.phases && row.phases.every(v => v !== null));
+if (marked.length) {
+    process.stdout.write('\n| page | file read | HTML parsed | document parsed | indexed | first frame |\n|---|---|---|---|---|---|\n');
+    for (const row of marked)
+        process.stdout.write(`| ${row.size} | ${row.phases.map(ms).join(' | ')} | ${ms(row.firstFrame)} |\n`);
+    process.stdout.write('(medians, from the start of the navigation)\n');
+}
