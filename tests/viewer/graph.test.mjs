@@ -51,6 +51,12 @@ test('elements that cannot be drawn are left out or drawn without their crossroa
         // A dropped edge cannot be found either.
         assert.equal(store.find(s, 'l1'), null, c.name);
     }
+    // An edge after one that is left out is still found as itself.
+    const after = store.build({ content: [node('a', 'bottleneck'), node('b', 'bottleneck'),
+        edge('l1', 'a', 'gone'), edge('l2', 'a', 'b')] });
+    assert.equal(store.find(after, 'l2').element.data.id, 'l2');
+    assert.deepEqual(store.edgesBetween(after, 'a', 'b'), ['l2']);
+
     // The node of a missing crossroad is still drawn, outside any crossroad.
     const s = store.build({ content: [node('a', 'stopline', { parent: 'cr9' })] });
     assert.equal(s.parent[0], -1);

@@ -29,9 +29,9 @@
     // The id index maps each id to a number, not an object, so that a city's
     // quarter of a million entries cost no allocation: index * 4 + kind for
     // the elements kept, or a negative mark for ids that are taken but name
-    // nothing drawn (an element of no known group, an edge not yet checked).
+    // nothing drawn (an element of no known group).
     const NODE = 0, CROSSROAD = 1, EDGE = 2;
-    const UNDRAWN = -1, PENDING_EDGE = -2;
+    const UNDRAWN = -1;
     const KINDS = ['node', 'crossroad', 'edge'];
     const code = (i, kind) => i * 4 + kind;
 
@@ -118,7 +118,9 @@
                     s.nodes.push(element);
                 }
             } else if (element.group === 'edges') {
-                s.index.set(id, PENDING_EDGE);
+                // Numbered as if every edge is kept; pass 3 renumbers the
+                // ones after an edge it leaves out.
+                s.index.set(id, code(edgeCandidates.length, EDGE));
                 edgeCandidates.push(element);
             } else {
                 s.index.set(id, UNDRAWN);
@@ -176,7 +178,8 @@
                 s.bent[kept] = 1;
             else if (element.classes === BEND_CLASS)
                 problems.push(`edge ${data.id} is marked as bent but its bend points do not pair up`);
-            s.index.set(data.id, code(kept, EDGE));
+            if (kept !== k)
+                s.index.set(data.id, code(kept, EDGE));
             s.source[kept] = source >> 2;
             s.target[kept] = target >> 2;
             const sourceData = s.nodes[source >> 2].data;
