@@ -55,7 +55,11 @@ set(TESMO_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworknames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworknames_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkreader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkobjects.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkobjects_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkreader_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworktextwriter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmonetworktextwriter_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkwriter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkwriter_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmonode.cpp

@@ -5,7 +5,6 @@
 // the form NetworkReader reads back into an equal network.
 
 #include <QByteArray>
-#include <QJsonObject>
 
 namespace Tesmo {
 
@@ -15,9 +14,9 @@ class TrafficState;
 class NetworkWriter
 {
 public:
+    // The indented text is written element by element (NetworkTextWriter);
+    // the compact one by the JSON library from the whole document's objects.
     static QByteArray write(const Network* network, const TrafficState* state, bool compact);
-    // The "state" object on its own.
-    static QJsonObject stateObject(const TrafficState* state);
 };
 
 } // namespace Tesmo

@@ -13,6 +13,8 @@
 #include <tesmostopline.h>
 #include <tesmotrafficstate.h>
 
+#include "../../support/categorylog.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -402,6 +404,8 @@ void TestNetworkFile::roundTripOfTheFixture()
     QVERIFY2(net, qPrintable(error));
 
     const QByteArray written = NetworkFile::write(net.get(), state.get());
+    // Written element by element, the text is the JSON library's own.
+    QCOMPARE(written, QJsonDocument::fromJson(NetworkFile::write(net.get(), state.get(), true)).toJson());
     const Parsed again(written, QStringLiteral("written.json"));
     QVERIFY2(again.network, qPrintable(again.error));
     QVERIFY(again.state);
@@ -439,13 +443,20 @@ void TestNetworkFile::roundTripOfABuiltNetwork()
     turn->setEndLane(l1);
     b.ptStop(9, l2, 12.5, 30, QStringLiteral("late"));
     b.route(10, {in, out}, 17, 420, 35);
+    // A stop on no lane, and texts that the JSON library escapes.
+    new PtStop(99, &net, 2.5);
+    a->setProperty("h\xc3\xb6he", QStringLiteral("tab\there \u00e9"));
     QVERIFY(!b.hasError());
     TrafficState state;
     state.setDefaultTurnPercentage(TurnPercentage(0, 10, 80, 10));
     state.setTurnPercentage(3, 4, -5);
     state.setInputFlow(4, 2147483647);
 
+    const CategoryLog log("kovra.export");
     const QByteArray written = NetworkFile::write(&net, &state);
+    // Every element was written in key order, none mended by the library.
+    QCOMPARE(log.text(), QString());
+    QCOMPARE(written, QJsonDocument::fromJson(NetworkFile::write(&net, &state, true)).toJson());
     const Parsed back(written);
     QVERIFY2(back.network, qPrintable(back.error + QLatin1Char('\n') + written));
     QCOMPARE(NetworkFile::write(back.network.get(), back.state.get()), written);
@@ -472,6 +483,7 @@ void TestNetworkFile::roundTripOfABuiltNetwork()
     PtStop* stop = object<PtStop>(r, 9);
     QCOMPARE(stop->parent(), rl2);
     QCOMPARE(stop->property("tramDeviation"), QVariant(QStringLiteral("late")));
+    QCOMPARE(object<PtStop>(r, 99)->parent(), r);
     QCOMPARE(object<Route>(r, 10)->property("speed"), QVariant(35));
     QCOMPARE(back.state->defaultTurnPercentage(), TurnPercentage(0, 10, 80, 10));
     QCOMPARE(back.state->turnPercentages().count(), 1);
