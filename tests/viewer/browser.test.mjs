@@ -423,7 +423,7 @@ test('the junction without a controller file is marked, and the import warnings 
             m.nodes.map(i => window.kovraViewer.store.nodes[i].data.id).sort()));
         assert.equal(missing.length, 1);
         await page.evaluate(id => window.kovraViewer.focusElement(id), missing[0][0]);
-        assert.match(await page.locator('#details-body').textContent(), /has no crossroad: its controller file was missing/);
+        assert.match(await page.locator('#details-body').textContent(), /lies at a junction without a crossroad/);
         assert.match(await page.locator('#details-body').textContent(), /default: not under a signal program/);
         assert.deepEqual(errors, []);
     } finally {

@@ -177,8 +177,8 @@ test('stop lines outside any crossroad are gathered into junctions without a cro
         content: [
             crossroad('cr1', 0, 0),
             node('sl11', 'stopline', { parent: 'cr1' }, { x: 0, y: 0 }),
-            // Junction 5 has no controller file: its stop lines were
-            // written as bottlenecks outside any crossroad.
+            // Junction 5 has no controller file (or no traffic light): its
+            // stop lines were written as bottlenecks outside any crossroad.
             node('sl51', 'bottleneck', {}, { x: 5000, y: 5000 }),
             node('sl52', 'bottleneck', {}, { x: 5200, y: 5100 }),
             node('sl61', 'bottleneck', {}, { x: 9000, y: 5000 }),

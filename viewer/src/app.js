@@ -338,7 +338,8 @@
                 edgeItem('route', 'Chosen tram route')
             ];
             if (s.missingCrossroads.length)
-                items.push(el('li', null, el('span', { className: 'swatch missing' }), 'Signalised junction without crossroad'));
+                items.push(el('li', null, el('span', { className: 'swatch missing' }),
+                    'Junction without crossroad (no traffic light, or its controller file missing)'));
             legend.replaceChildren(el('ul', null, items));
 
             // What the map's colours and widths mean right now, over the map.

@@ -199,9 +199,10 @@
                 crossroad.name ? ` ${crossroad.name}` : ''));
         }
         if (s.missingOf.has(i)) {
-            parts.push(el('p', { className: 'warning' }, 'This stop line lies at a signalised junction that has no ' +
-                'crossroad: its controller file was missing or could not be read when the graph was made, so it ' +
-                'is written as a bottleneck without signal groups or phases.'));
+            parts.push(el('p', { className: 'warning' }, 'This stop line lies at a junction without a crossroad: ' +
+                'either the junction has no traffic light, or its controller file was missing or could not be ' +
+                'read when the graph was made (the import warnings name those). It is written as a bottleneck, ' +
+                'without signal groups or phases.'));
         }
         const inProgram = crossroad && graph.crossroadProgram(crossroad);
         parts.push(facts([

@@ -515,10 +515,11 @@
         }
     }
 
-    // Stop lines outside any crossroad belong to a signalised junction whose
-    // crossroad could not be built (its controller file was missing or
-    // unreadable): they keep their "sl" id but are written as bottlenecks.
-    // Those lying close together are gathered into one such junction.
+    // Stop lines outside any crossroad keep their "sl" id but are written as
+    // bottlenecks: they belong to a junction without a traffic light, or to
+    // one whose crossroad could not be built (its controller file was
+    // missing or unreadable); the document does not say which. Those lying
+    // close together are gathered into one such junction.
     const MISSING_REACH = 450;
     function findMissingCrossroads(s) {
         const clusters = [];
