@@ -29,15 +29,18 @@ constexpr qint64 MaxStack = 100000000;
 
 bool keyLess(const JsonDocument* document, const JsonRecord& a, const JsonRecord& b)
 {
+    const quint32 aSize = document->sizeOf(a);
+    const quint32 bSize = document->sizeOf(b);
     const int order = std::memcmp(document->stringBytes(a), document->stringBytes(b),
-                                  size_t(qMin(a.size, b.size)));
-    return order < 0 || (order == 0 && a.size < b.size);
+                                  size_t(qMin(aSize, bSize)));
+    return order < 0 || (order == 0 && aSize < bSize);
 }
 
 bool keyEqual(const JsonDocument* document, const JsonRecord& a, const JsonRecord& b)
 {
-    return a.size == b.size
-            && std::memcmp(document->stringBytes(a), document->stringBytes(b), size_t(a.size)) == 0;
+    const quint32 size = document->sizeOf(a);
+    return size == document->sizeOf(b)
+            && std::memcmp(document->stringBytes(a), document->stringBytes(b), size_t(size)) == 0;
 }
 
 int hexValue(char c)
@@ -147,9 +150,7 @@ private:
         if (m_end - m_p < length || std::memcmp(m_p, text, size_t(length)) != 0)
             return fail("not a value");
         m_p += length;
-        JsonRecord record;
-        record.kind = kind;
-        m_stack.append(record);
+        m_stack.append(JsonRecord::make(kind));
         return true;
     }
 
@@ -222,11 +223,9 @@ private:
                 skipSpace();
             }
         }
-        JsonRecord record;
-        record.kind = JsonRecord::Array;
-        record.size = quint32(m_stack.size() - base);
-        record.first = moveToBlock(base);
-        m_stack.append(record);
+        const quint32 size = quint32(m_stack.size() - base);
+        const quint32 first = moveToBlock(base);
+        m_stack.append(m_document->spanRecord(JsonRecord::Array, JsonRecord::InText, size, first));
         return true;
     }
 
@@ -266,11 +265,9 @@ private:
         if (!sortMembers(base))
             return false;
         ++m_document->m_objectCount;
-        JsonRecord record;
-        record.kind = JsonRecord::Object;
-        record.size = quint32((m_stack.size() - base) / 2);
-        record.first = moveToBlock(base);
-        m_stack.append(record);
+        const quint32 size = quint32((m_stack.size() - base) / 2);
+        const quint32 first = moveToBlock(base);
+        m_stack.append(m_document->spanRecord(JsonRecord::Object, JsonRecord::InText, size, first));
         return true;
     }
 
@@ -278,8 +275,8 @@ private:
     // the NUL.
     bool hasNul(const JsonRecord& key) const
     {
-        return key.storage == JsonRecord::Decoded
-                && std::memchr(m_document->stringBytes(key), 0, key.size) != nullptr;
+        return key.storage() == JsonRecord::Decoded
+                && std::memchr(m_document->stringBytes(key), 0, m_document->sizeOf(key)) != nullptr;
     }
 
     // Members in ascending byte order of their keys, as the library keeps
@@ -325,12 +322,9 @@ private:
         while (m_p < m_end) {
             const uchar c = uchar(*m_p);
             if (c == '"') {
-                JsonRecord record;
-                record.kind = JsonRecord::String;
-                record.first = quint32(start - m_begin);
-                record.size = quint32(m_p - start);
+                m_stack.append(m_document->spanRecord(JsonRecord::String, JsonRecord::InText,
+                                                      quint32(m_p - start), quint32(start - m_begin)));
                 ++m_p;
-                m_stack.append(record);
                 return true;
             }
             if (c < 0x20)
@@ -360,13 +354,9 @@ private:
         while (m_p < m_end) {
             const uchar c = uchar(*m_p);
             if (c == '"') {
-                JsonRecord record;
-                record.kind = JsonRecord::String;
-                record.storage = JsonRecord::Decoded;
-                record.first = quint32(first);
-                record.size = quint32(decoded.size() - first);
+                m_stack.append(m_document->spanRecord(JsonRecord::String, JsonRecord::Decoded,
+                                                      quint32(decoded.size() - first), quint32(first)));
                 ++m_p;
-                m_stack.append(record);
                 return true;
             }
             if (c < 0x20)
@@ -479,22 +469,28 @@ private:
             && *m_p != '\n' && *m_p != '\r' && *m_p != '\t')
             return fail("a number followed by something else");
 
-        JsonRecord record;
-        record.kind = JsonRecord::Number;
         // Like the library: a whole number that fits a 64-bit integer is
         // read as one (so -0 is 0), anything else as a double.
         const quint64 limit = negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
         if (integral && fits && magnitude <= limit) {
+            if (magnitude <= 0x7fffffffu) {
+                // Held in the record: two's complement of a 32-bit value.
+                const quint32 bits = negative ? quint32(0) - quint32(magnitude) : quint32(magnitude);
+                m_stack.append(JsonRecord::make(JsonRecord::Integer, JsonRecord::InText, 0, bits));
+                return true;
+            }
             const qint64 whole = negative ? qint64(0 - magnitude) : qint64(magnitude);
-            record.number = double(whole);
+            m_stack.append(m_document->numberRecord(double(whole)));
         } else {
             double result = 0;
             const std::from_chars_result parsed = std::from_chars(start, m_p, result);
             if (parsed.ec != std::errc() || parsed.ptr != m_p || !std::isfinite(result))
                 return fail("a number beyond the range of a double");
-            record.number = result;
+            // The library reads "-0.0" and "-0e1" as 0, too.
+            if (result == 0)
+                result = 0;
+            m_stack.append(m_document->numberRecord(result));
         }
-        m_stack.append(record);
         return true;
     }
 
@@ -513,6 +509,8 @@ bool JsonDocument::parse(const QByteArray& text, QJsonParseError* error, const Q
     m_decoded.clear();
     m_wide.clear();
     m_records.clear();
+    m_numbers.clear();
+    m_spans.clear();
     m_objectCount = 0;
     m_parsed = false;
     // About one value per five bytes of a compact file; only what is used
@@ -520,6 +518,7 @@ bool JsonDocument::parse(const QByteArray& text, QJsonParseError* error, const Q
     // address space up front, the block grows as it fills instead.
     try {
         m_records.reserve(size_t(text.size()) / 4 + 16);
+        m_numbers.reserve(size_t(text.size()) / 16 + 16);
     } catch (const std::bad_alloc&) {
     }
 
@@ -544,6 +543,8 @@ bool JsonDocument::parse(const QByteArray& text, QJsonParseError* error, const Q
     }
     m_decoded.clear();
     std::vector<JsonRecord>().swap(m_records);
+    std::vector<double>().swap(m_numbers);
+    m_spans.clear();
     QJsonParseError libraryError;
     const QJsonDocument document = QJsonDocument::fromJson(text, &libraryError);
     if (error)
@@ -558,9 +559,10 @@ bool JsonDocument::parse(const QByteArray& text, QJsonParseError* error, const Q
 
 QString JsonDocument::stringOf(const JsonRecord& record) const
 {
-    if (record.storage == JsonRecord::Wide)
-        return QString(reinterpret_cast<const QChar*>(m_wide.constData() + record.first), int(record.size));
-    return QString::fromUtf8(stringBytes(record), int(record.size));
+    const int size = int(sizeOf(record));
+    if (record.storage() == JsonRecord::Wide)
+        return QString(reinterpret_cast<const QChar*>(m_wide.constData() + firstOf(record)), size);
+    return QString::fromUtf8(stringBytes(record), size);
 }
 
 JsonValue JsonDocument::root() const
@@ -568,30 +570,51 @@ JsonValue JsonDocument::root() const
     return m_parsed ? JsonValue(this, &m_root) : JsonValue();
 }
 
+JsonRecord JsonDocument::spanRecord(JsonRecord::Kind kind, JsonRecord::Storage storage, quint32 size,
+                                    quint32 first)
+{
+    if (size < JsonRecord::Spilled)
+        return JsonRecord::make(kind, storage, size, first);
+    // Far fewer spans than values, so the index fits.
+    const quint32 index = quint32(m_spans.size());
+    m_spans.push_back(Span{first, size});
+    return JsonRecord::make(kind, storage, JsonRecord::Spilled, index);
+}
+
+JsonRecord JsonDocument::numberRecord(double number)
+{
+    if (number >= -2147483648.0 && number <= 2147483647.0 && std::trunc(number) == number
+        && !(number == 0 && std::signbit(number))) {
+        const qint64 whole = qint64(number);
+        const quint32 bits = whole < 0 ? quint32(0) - quint32(0 - whole) : quint32(whole);
+        return JsonRecord::make(JsonRecord::Integer, JsonRecord::InText, 0, bits);
+    }
+    // The number of values is bounded by the 32-bit indices of the block.
+    const quint32 index = quint32(m_numbers.size());
+    m_numbers.push_back(number);
+    return JsonRecord::make(JsonRecord::Number, JsonRecord::InText, 0, index);
+}
+
 void JsonDocument::adoptValue(const QJsonValue& value, JsonRecord* out)
 {
     JsonRecord record;
     switch (value.type()) {
     case QJsonValue::Bool:
-        record.kind = value.toBool() ? JsonRecord::True : JsonRecord::False;
+        record = JsonRecord::make(value.toBool() ? JsonRecord::True : JsonRecord::False);
         break;
     case QJsonValue::Double:
-        record.kind = JsonRecord::Number;
-        record.number = value.toDouble();
+        record = numberRecord(value.toDouble());
         break;
     case QJsonValue::String: {
         const QString text = value.toString();
         const QByteArray utf8 = text.toUtf8();
-        record.kind = JsonRecord::String;
         if (QString::fromUtf8(utf8) == text) {
-            record.storage = JsonRecord::Decoded;
-            record.first = quint32(m_decoded.size());
-            record.size = quint32(utf8.size());
+            record = spanRecord(JsonRecord::String, JsonRecord::Decoded, quint32(utf8.size()),
+                                quint32(m_decoded.size()));
             m_decoded.append(utf8);
         } else {
-            record.storage = JsonRecord::Wide;
-            record.first = quint32(m_wide.size());
-            record.size = quint32(text.size());
+            record = spanRecord(JsonRecord::String, JsonRecord::Wide, quint32(text.size()),
+                                quint32(m_wide.size()));
             for (const QChar c : text)
                 m_wide.append(c.unicode());
         }
@@ -602,9 +625,8 @@ void JsonDocument::adoptValue(const QJsonValue& value, JsonRecord* out)
         QVector<JsonRecord> items(array.size());
         for (int i = 0; i < array.size(); ++i)
             adoptValue(array.at(i), &items[i]);
-        record.kind = JsonRecord::Array;
-        record.size = quint32(items.size());
-        record.first = quint32(m_records.size());
+        record = spanRecord(JsonRecord::Array, JsonRecord::InText, quint32(items.size()),
+                            quint32(m_records.size()));
         m_records.insert(m_records.end(), items.cbegin(), items.cend());
         break;
     }
@@ -618,9 +640,8 @@ void JsonDocument::adoptValue(const QJsonValue& value, JsonRecord* out)
             adoptValue(QJsonValue(it.key()), &members[2 * i]);
             adoptValue(it.value(), &members[2 * i + 1]);
         }
-        record.kind = JsonRecord::Object;
-        record.size = quint32(object.size());
-        record.first = quint32(m_records.size());
+        record = spanRecord(JsonRecord::Object, JsonRecord::InText, quint32(object.size()),
+                            quint32(m_records.size()));
         m_records.insert(m_records.end(), members.cbegin(), members.cend());
         break;
     }

@@ -1,7 +1,7 @@
 #ifndef TESMOJSONDOCUMENT_P_H
 #define TESMOJSONDOCUMENT_P_H
 
-// A network file parsed into one compact block of values: 16 bytes per
+// A network file parsed into one compact block of values: 8 bytes per
 // value, texts pointing into the file's own bytes. A whole-city file takes
 // a little more memory than its text instead of several times as much as a
 // tree of the JSON library's objects, and is parsed several times faster.
@@ -48,22 +48,44 @@ public:
     // How many objects the text holds, as a hint for what is made of them.
     int objectCount() const { return m_objectCount; }
 
+    // The size of a string (in units), an array (items) or an object
+    // (members), and where its characters or its block begin.
+    quint32 sizeOf(const JsonRecord& record) const
+    {
+        const quint32 size = record.ownSize();
+        return size != JsonRecord::Spilled ? size : m_spans[record.first].size;
+    }
+    quint32 firstOf(const JsonRecord& record) const
+    {
+        return record.ownSize() != JsonRecord::Spilled ? record.first : m_spans[record.first].first;
+    }
+    // The value of an Integer or Number record.
+    double numberOf(const JsonRecord& record) const
+    {
+        if (record.kind() == JsonRecord::Number)
+            return m_numbers[record.first];
+        // Two's complement read back without an implementation-defined
+        // conversion.
+        return record.first < 0x80000000u ? double(record.first)
+                                           : double(qint64(record.first) - (qint64(1) << 32));
+    }
+
     // The UTF-8 bytes of a string record that is not Wide.
     const char* stringBytes(const JsonRecord& record) const
     {
-        return (record.storage == JsonRecord::Decoded ? m_decoded.constData() : m_text.constData())
-                + record.first;
+        return (record.storage() == JsonRecord::Decoded ? m_decoded.constData() : m_text.constData())
+                + firstOf(record);
     }
-    // Whether a string record of record.size units holds the Latin-1 text
-    // of that many characters.
-    bool stringEquals(const JsonRecord& record, const char* text) const
+    // Whether a string record of `size` units holds the Latin-1 text of
+    // that many characters.
+    bool stringEquals(const JsonRecord& record, quint32 size, const char* text) const
     {
-        if (record.storage != JsonRecord::Wide)
-            return record.size == 0
+        if (record.storage() != JsonRecord::Wide)
+            return size == 0
                     || (stringBytes(record)[0] == text[0]
-                        && std::memcmp(stringBytes(record), text, record.size) == 0);
-        const ushort* units = m_wide.constData() + record.first;
-        for (quint32 i = 0; i < record.size; ++i) {
+                        && std::memcmp(stringBytes(record), text, size) == 0);
+        const ushort* units = m_wide.constData() + firstOf(record);
+        for (quint32 i = 0; i < size; ++i) {
             if (units[i] != uchar(text[i]))
                 return false;
         }
@@ -79,6 +101,18 @@ private:
     // Takes over a value that the JSON library parsed: `*out` receives its
     // record, its texts and nested records are appended to ours.
     void adoptValue(const QJsonValue& value, JsonRecord* out);
+    // A record of the given kind and span, spilling a large size into the
+    // table of spans.
+    JsonRecord spanRecord(JsonRecord::Kind kind, JsonRecord::Storage storage, quint32 size, quint32 first);
+    // A record for `number`: in the record when it is a whole number of 32
+    // bits (not -0), else in the table of numbers.
+    JsonRecord numberRecord(double number);
+
+    struct Span
+    {
+        quint32 first;
+        quint32 size;
+    };
 
     QByteArray m_text;
     QByteArray m_decoded; // texts with escapes, decoded to UTF-8
@@ -86,6 +120,8 @@ private:
     // One block for the whole document: a std::vector, whose size is not
     // bounded by 2 GiB as a QVector's is.
     std::vector<JsonRecord> m_records;
+    std::vector<double> m_numbers;
+    std::vector<Span> m_spans;
     JsonRecord m_root;
     int m_objectCount = 0;
     bool m_parsed = false;

@@ -11,13 +11,14 @@ JsonValue::Type JsonValue::type() const
 {
     if (!m_record)
         return Undefined;
-    switch (m_record->kind) {
+    switch (m_record->kind()) {
     case JsonRecord::Null:
         return Null;
     case JsonRecord::False:
     case JsonRecord::True:
         return Bool;
     case JsonRecord::Number:
+    case JsonRecord::Integer:
         return Double;
     case JsonRecord::String:
         return String;
@@ -29,9 +30,22 @@ JsonValue::Type JsonValue::type() const
     return Undefined;
 }
 
+double JsonValue::toDouble(double defaultValue) const
+{
+    return isDouble() ? m_document->numberOf(*m_record) : defaultValue;
+}
+
+int JsonValue::stringSize() const
+{
+    return isString() ? int(m_document->sizeOf(*m_record)) : 0;
+}
+
 bool JsonValue::stringEquals(const char* text, int length) const
 {
-    return isString() && int(m_record->size) == length && m_document->stringEquals(*m_record, text);
+    if (!isString() || length < 0)
+        return false;
+    const quint32 size = m_document->sizeOf(*m_record);
+    return size == quint32(length) && m_document->stringEquals(*m_record, size, text);
 }
 
 QString JsonValue::toString() const
@@ -43,14 +57,16 @@ JsonArray JsonValue::toArray() const
 {
     if (!isArray())
         return JsonArray();
-    return JsonArray(m_document, m_document->block(m_record->first), int(m_record->size));
+    return JsonArray(m_document, m_document->block(m_document->firstOf(*m_record)),
+                     int(m_document->sizeOf(*m_record)));
 }
 
 JsonObject JsonValue::toObject() const
 {
     if (!isObject())
         return JsonObject();
-    return JsonObject(m_document, m_document->block(m_record->first), int(m_record->size));
+    return JsonObject(m_document, m_document->block(m_document->firstOf(*m_record)),
+                      int(m_document->sizeOf(*m_record)));
 }
 
 QJsonValue JsonValue::toQJsonValue() const
@@ -92,9 +108,10 @@ int JsonObject::indexOf(QLatin1String key) const
     const char* wanted = key.data();
     for (int i = 0; i < m_count; ++i) {
         const JsonRecord& record = m_members[2 * i];
-        if (record.size != length)
+        if (record.ownSize() != length
+            && (record.ownSize() != JsonRecord::Spilled || m_document->sizeOf(record) != length))
             continue;
-        if (m_document->stringEquals(record, wanted))
+        if (m_document->stringEquals(record, length, wanted))
             return i;
     }
     return m_count;

@@ -18,26 +18,45 @@ class JsonDocument;
 class JsonArray;
 class JsonObject;
 
-// One value of the document, 16 bytes. Arrays and objects refer to a block
+// One value of the document, 8 bytes. Arrays and objects refer to a block
 // of records: an array's items, or an object's members as (key, value)
-// pairs sorted by key.
+// pairs sorted by key. The kind, where a string's characters are and the
+// size share one word; a size too large for it (a text of 128 MiB or more,
+// a container of as many items) is kept, with `first`, in the document's
+// table of spans, and the record holds the index of that entry instead.
+// Whole numbers that fit 32 bits are held in the record itself, all other
+// numbers in the document's table of numbers: most of a network file's
+// values are keys, short arrays and small integers, so the block takes
+// about half the memory it would with a double in every record.
 struct JsonRecord
 {
-    enum Kind : quint8 { Null, False, True, Number, String, Array, Object };
+    enum Kind : quint32 { Null, False, True, Number, Integer, String, Array, Object };
     // Where a string's characters are: UTF-8 in the document's text, UTF-8
     // in its decoded text (a string with escapes), or UTF-16 (a string taken
     // over from the JSON library that UTF-8 cannot hold, a lone surrogate).
-    enum Storage : quint8 { InText, Decoded, Wide };
+    enum Storage : quint32 { InText, Decoded, Wide };
 
-    Kind kind = Null;
-    Storage storage = InText;
-    quint32 size = 0;     // units of a string, items of an array, members of an object
-    union {
-        double number;
-        quint32 first; // string: byte offset; array, object: index of the block
-    };
+    // The size that says "the span is in the document's table".
+    static constexpr quint32 Spilled = (quint32(1) << 27) - 1;
 
-    JsonRecord() : number(0) {}
+    quint32 head = 0;  // kind in bits 0-2, storage in bits 3-4, size above
+    // String: byte or unit offset; array, object: index of the block;
+    // Integer: the value's two's-complement bits; Number: index in the
+    // table of numbers; spilled size: index in the table of spans.
+    quint32 first = 0;
+
+    Kind kind() const { return Kind(head & 7); }
+    Storage storage() const { return Storage((head >> 3) & 3); }
+    // The size held in the record, or Spilled.
+    quint32 ownSize() const { return head >> 5; }
+
+    static JsonRecord make(Kind kind, Storage storage = InText, quint32 size = 0, quint32 first = 0)
+    {
+        JsonRecord record;
+        record.head = quint32(kind) | (quint32(storage) << 3) | (qMin(size, Spilled) << 5);
+        record.first = first;
+        return record;
+    }
 };
 
 } // namespace Tesmo
@@ -58,16 +77,19 @@ public:
         : m_document(document), m_record(record) {}
 
     Type type() const;
-    bool isNull() const { return m_record && m_record->kind == JsonRecord::Null; }
-    bool isBool() const { return m_record && (m_record->kind == JsonRecord::True || m_record->kind == JsonRecord::False); }
-    bool isDouble() const { return m_record && m_record->kind == JsonRecord::Number; }
-    bool isString() const { return m_record && m_record->kind == JsonRecord::String; }
-    bool isArray() const { return m_record && m_record->kind == JsonRecord::Array; }
-    bool isObject() const { return m_record && m_record->kind == JsonRecord::Object; }
+    bool isNull() const { return m_record && m_record->kind() == JsonRecord::Null; }
+    bool isBool() const { return m_record && (m_record->kind() == JsonRecord::True || m_record->kind() == JsonRecord::False); }
+    bool isDouble() const
+    {
+        return m_record && (m_record->kind() == JsonRecord::Number || m_record->kind() == JsonRecord::Integer);
+    }
+    bool isString() const { return m_record && m_record->kind() == JsonRecord::String; }
+    bool isArray() const { return m_record && m_record->kind() == JsonRecord::Array; }
+    bool isObject() const { return m_record && m_record->kind() == JsonRecord::Object; }
     bool isUndefined() const { return !m_record; }
 
-    double toDouble(double defaultValue = 0) const { return isDouble() ? m_record->number : defaultValue; }
-    bool toBool(bool defaultValue = false) const { return isBool() ? m_record->kind == JsonRecord::True : defaultValue; }
+    double toDouble(double defaultValue = 0) const;
+    bool toBool(bool defaultValue = false) const { return isBool() ? m_record->kind() == JsonRecord::True : defaultValue; }
     QString toString() const;
     JsonArray toArray() const;
     JsonObject toObject() const;
@@ -75,7 +97,7 @@ public:
     // Whether the value is the string `text` of `length` Latin-1
     // characters, compared without a copy; stringSize() for a quick
     // comparison of lengths first.
-    int stringSize() const { return isString() ? int(m_record->size) : 0; }
+    int stringSize() const;
     bool stringEquals(const char* text, int length) const;
 
     // The same value as the JSON library holds it, for the rare uses that

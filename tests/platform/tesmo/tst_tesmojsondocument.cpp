@@ -115,6 +115,9 @@ void TestJsonDocument::readsAsTheLibrary_data()
     QTest::newRow("UTF-8 text") << QByteArray("{\"name\": \"Stra\xc3\x9f" "e \xe2\x80\x93 \xf0\x9f\x9a\x8b\"}") << true;
     QTest::newRow("numbers") << QByteArray(R"({"n": [0, -0, 7, -12.5, 1e3, 2E-3, 0.1, 123456789012345678901,
         -9223372036854775808, 9223372036854775808, 1.7976931348623157e308, 5e-324]})") << true;
+    QTest::newRow("numbers at the edges of 32 bits")
+        << QByteArray(R"({"n": [2147483647, 2147483648, -2147483648, -2147483649, 4294967295,
+        4294967296, -0.0, -1, 2147483647.5, -2147483648.0]})") << true;
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf{\"a\": 1}") << true;
     QTest::newRow("Windows line endings and tabs")
             << QByteArray("{\r\n\t\"a\": [\r\n\t\t1,\r\n\t\t2\r\n\t],\r\n\t\"b\": \"x\"\r\n}\r\n") << true;
@@ -123,6 +126,8 @@ void TestJsonDocument::readsAsTheLibrary_data()
 
     // Texts outside plain JSON, which the library decides.
     QTest::newRow("key given twice") << QByteArray(R"({"b": 1, "a": 2, "b": 3})") << false;
+    QTest::newRow("numbers taken over from the library")
+        << QByteArray(R"({"b": 1, "a": [-0.0, -2147483648, 2147483647, 2147483648, -7, 3.5], "b": .5})") << false;
     QTest::newRow("deep nesting")
             << QByteArray(300, '[').prepend("{\"a\": ").append(QByteArray(300, ']')).append('}') << false;
     QTest::newRow("lax number") << QByteArray(R"({"a": .5, "b": 1.})") << false;
