@@ -36,6 +36,23 @@ bool writeFile(const QString& fileName, const QByteArray& data, QString* error)
     return true;
 }
 
+// The network file's text goes to the file as it is made, so that it never
+// has to be held whole.
+bool writeNetworkFile(const QString& fileName, const Network* network, QString* error)
+{
+    QSaveFile file(fileName);
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly) || !NetworkFile::write(network, nullptr, &file, &reason)
+        || !file.commit()) {
+        if (reason.isEmpty())
+            reason = file.errorString();
+        if (error)
+            *error = SumoText::tr("%1: cannot write the file: %2").arg(fileName, reason);
+        return false;
+    }
+    return true;
+}
+
 // The same for the many small controller files of a city, without the
 // flush to disk that QSaveFile makes for each: written beside the target
 // and renamed over it, so that a reader never sees half a file.
@@ -198,8 +215,9 @@ bool SumoOutput::writeDirectory(const QString& directory, const Network* network
     if (!makeDirectory(directory, error))
         return false;
     const QDir dir(directory);
-    if (!writeFile(dir.filePath(QStringLiteral("network.json")), NetworkFile::write(network, nullptr, compact),
-                   error)) {
+    const QString networkFile = dir.filePath(QStringLiteral("network.json"));
+    if (compact ? !writeFile(networkFile, NetworkFile::write(network, nullptr, true), error)
+                : !writeNetworkFile(networkFile, network, error)) {
         return false;
     }
     if (state && !writeFile(dir.filePath(QStringLiteral("state.json")), stateJson(network, state), error))

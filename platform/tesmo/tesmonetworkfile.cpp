@@ -4,6 +4,7 @@
 #include "tesmojsoncursor_p.h"
 #include "tesmonetwork.h"
 #include "tesmonetworkreader_p.h"
+#include "tesmonetworktextwriter_p.h"
 #include "tesmonetworkwriter_p.h"
 #include "tesmotrafficstate.h"
 #include "tesmotrafficstatereader_p.h"
@@ -67,6 +68,11 @@ QByteArray NetworkFile::write(const Network* network, const TrafficState* state)
 QByteArray NetworkFile::write(const Network* network, const TrafficState* state, bool compact)
 {
     return NetworkWriter::write(network, state, compact);
+}
+
+bool NetworkFile::write(const Network* network, const TrafficState* state, QIODevice* device, QString* error)
+{
+    return NetworkTextWriter::write(network, state, device, error);
 }
 
 } // namespace Tesmo

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 namespace Tesmo {
 
 class Network;
@@ -44,6 +46,11 @@ public:
     // The same without indentation when `compact` is true: about a third
     // of the size, for generated whole-city networks.
     static QByteArray write(const Network* network, const TrafficState* state, bool compact);
+    // The indented text straight into `device`, open for writing, without
+    // holding the whole text: the memory a write takes stays a few
+    // megabytes for a network of any size. False with the reason in
+    // `*error` (when not null) when the device took not all of it.
+    static bool write(const Network* network, const TrafficState* state, QIODevice* device, QString* error);
 };
 
 } // namespace Tesmo

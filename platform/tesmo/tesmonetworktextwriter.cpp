@@ -439,19 +439,39 @@ void TextWriter::route(const Route* r)
 
 } // namespace
 
+namespace {
+
+void writeDocument(const Network* network, const TrafficState* state, JsonTextWriter& writer)
+{
+    if (network) {
+        TextWriter(network, writer).write(state);
+        return;
+    }
+    writer.beginObject();
+    if (state)
+        writer.member(QLatin1String("state"), QJsonValue(NetworkObjects::state(state)));
+    writer.member(QLatin1String("version"), 1);
+    writer.endObject();
+}
+
+} // namespace
+
 QByteArray NetworkTextWriter::write(const Network* network, const TrafficState* state)
 {
     JsonTextWriter writer(64 * 1024);
-    if (network) {
-        TextWriter(network, writer).write(state);
-    } else {
-        writer.beginObject();
-        if (state)
-            writer.member(QLatin1String("state"), QJsonValue(NetworkObjects::state(state)));
-        writer.member(QLatin1String("version"), 1);
-        writer.endObject();
-    }
+    writeDocument(network, state, writer);
     return writer.takeDocument();
+}
+
+bool NetworkTextWriter::write(const Network* network, const TrafficState* state, QIODevice* device,
+                              QString* error)
+{
+    JsonTextWriter writer(device);
+    writeDocument(network, state, writer);
+    const bool ok = writer.finish();
+    if (error)
+        *error = ok ? QString() : writer.errorString();
+    return ok;
 }
 
 } // namespace Tesmo

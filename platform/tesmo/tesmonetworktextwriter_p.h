@@ -2,6 +2,9 @@
 #define TESMONETWORKTEXTWRITER_P_H
 
 #include <QByteArray>
+#include <QString>
+
+class QIODevice;
 
 namespace Tesmo {
 
@@ -16,6 +19,9 @@ class NetworkTextWriter
 {
 public:
     static QByteArray write(const Network* network, const TrafficState* state);
+    // The same into `device`, open for writing, a few megabytes at a time;
+    // false with the reason in `*error` when a write failed.
+    static bool write(const Network* network, const TrafficState* state, QIODevice* device, QString* error);
 };
 
 } // namespace Tesmo

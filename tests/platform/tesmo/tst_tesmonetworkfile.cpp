@@ -15,6 +15,7 @@
 
 #include "../../support/categorylog.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -457,6 +458,17 @@ void TestNetworkFile::roundTripOfABuiltNetwork()
     // Every element was written in key order, none mended by the library.
     QCOMPARE(log.text(), QString());
     QCOMPARE(written, QJsonDocument::fromJson(NetworkFile::write(&net, &state, true)).toJson());
+    // Straight into a device, the same text; a device that takes nothing is
+    // an error.
+    QString error;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY2(NetworkFile::write(&net, &state, &buffer, &error), qPrintable(error));
+    QCOMPARE(buffer.data(), written);
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    QVERIFY(!NetworkFile::write(&net, &state, &readOnly, &error));
+    QCOMPARE(error, QStringLiteral("the output is not open for writing"));
     const Parsed back(written);
     QVERIFY2(back.network, qPrintable(back.error + QLatin1Char('\n') + written));
     QCOMPARE(NetworkFile::write(back.network.get(), back.state.get()), written);
