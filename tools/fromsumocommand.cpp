@@ -23,6 +23,7 @@ namespace {
 // reachable (volatile, so that the stores are not left out as never read).
 Tesmo::Network* volatile leftNetwork = nullptr;
 Tesmo::TrafficState* volatile leftState = nullptr;
+Tesmo::SumoNetworkReader* volatile leftReader = nullptr; // with the records it read
 
 // SUMO's own tools take additional files as one comma-separated list, so
 // both "--additional a.xml --additional b.xml" and "--additional a.xml,b.xml"
@@ -122,16 +123,16 @@ int FromSumoCommand::writeConversion(const QString& netFile, const QStringList& 
 {
     QString error;
     Progress::begin(QStringLiteral("converting %1").arg(output->userText(netFile)));
-    Tesmo::SumoNetworkReader reader;
-    QScopedPointer<Tesmo::Network> network(reader.read(netFile, additionalFiles, &error));
+    QScopedPointer<Tesmo::SumoNetworkReader> reader(new Tesmo::SumoNetworkReader);
+    QScopedPointer<Tesmo::Network> network(reader->read(netFile, additionalFiles, &error));
     if (!network)
         return failure(output->userText(error));
-    QScopedPointer<Tesmo::TrafficState> state(reader.takeTrafficState());
-    Console::printError(output->userText(reader.report().toText()));
+    QScopedPointer<Tesmo::TrafficState> state(reader->takeTrafficState());
+    Console::printError(output->userText(reader->report().toText()));
 
     const QString outDir = output->directory();
     Progress::begin(QStringLiteral("writing %1").arg(outDir), 80);
-    if (!Tesmo::SumoOutput::writeDirectory(output->path(), network.data(), state.data(), reader.controllers(),
+    if (!Tesmo::SumoOutput::writeDirectory(output->path(), network.data(), state.data(), reader->controllers(),
                                            &error, compact)
         || !output->commit(&error)) {
         return failure(output->userText(error));
@@ -145,14 +146,16 @@ int FromSumoCommand::writeConversion(const QString& netFile, const QStringList& 
         next += QStringLiteral(" --state %1").arg(stateFile);
     }
     Console::printError(QStringLiteral("wrote %1 (%2 controller files in %3)\nnext: %4\n")
-                            .arg(QDir::toNativeSeparators(outDir), QString::number(reader.controllers().size()),
+                            .arg(QDir::toNativeSeparators(outDir), QString::number(reader->controllers().size()),
                                  configDir, next));
     // A process that converts more than once (a test) frees the earlier
     // conversion, so that what is left stays reachable.
     delete leftNetwork;
     delete leftState;
+    delete leftReader;
     leftNetwork = network.take();
     leftState = state.take();
+    leftReader = reader.take();
     return ExitSuccess;
 }
 

@@ -25,6 +25,11 @@ public:
     QScopedPointer<TrafficState> state;
     QList<SumoController> controllers;
     SumoReport report;
+    // The records of the last read, kept until the next one or the reader's
+    // end (the context refers to the network records, so it goes first).
+    QScopedPointer<SumoNetData> net;
+    QScopedPointer<SumoAdditionalData> additional;
+    QScopedPointer<SumoBuildContext> context;
 
     // The content of one SUMO file, checked against the input limits.
     bool load(const QString& fileName, QByteArray* text, QString* error) const;
@@ -74,6 +79,9 @@ Network* SumoNetworkReader::read(const QString& netFile, const QStringList& addi
 {
     d->state.reset();
     d->controllers.clear();
+    d->context.reset();
+    d->additional.reset(new SumoAdditionalData);
+    d->net.reset(new SumoNetData);
     d->report = SumoReport();
     d->report.setFileName(netFile);
     QString message;
@@ -89,10 +97,10 @@ Network* SumoNetworkReader::read(const QString& netFile, const QStringList& addi
         buffer.open(QIODevice::ReadOnly);
         return parse(&buffer);
     };
-    SumoNetData net;
+    SumoNetData& net = *d->net;
     if (!parseFile(netFile, [&](QIODevice* device) { return SumoNetParser::parse(device, netFile, &net, reason); }))
         return nullptr;
-    SumoAdditionalData additional;
+    SumoAdditionalData& additional = *d->additional;
     for (const QString& name : additionalFiles) {
         const auto parse = [&](QIODevice* device) {
             return SumoAdditionalParser::parse(device, name, &additional, reason);
@@ -104,7 +112,8 @@ Network* SumoNetworkReader::read(const QString& netFile, const QStringList& addi
     QScopedPointer<Network> network(new Network);
     SumoReport report;
     report.setFileName(netFile);
-    SumoBuildContext context(net, network.data(), &report);
+    d->context.reset(new SumoBuildContext(net, network.data(), &report));
+    SumoBuildContext& context = *d->context;
     QList<SumoController> controllers;
     if (!SumoRoadBuilder(&context).build(reason) || !SumoSignalBuilder(&context, additional.tlLogics).build(&controllers, reason)
         || !SumoTransitBuilder(&context, additional).build(reason)) {

@@ -40,7 +40,10 @@ public:
     // lines, routes and flows). Returns the new network (the caller owns it)
     // or null with the reason in `*error` (when not null): "FILE:LINE:
     // reason" for a malformed or unsupported file, "FILE: reason" for one
-    // that cannot be opened. Every call starts afresh.
+    // that cannot be opened. Every call starts afresh. The records of the
+    // files stay with the reader until the next read or its end, so that a
+    // tool that leaves the reader to the system at exit spends no time on
+    // freeing them.
     Network* read(const QString& netFile, const QStringList& additionalFiles, QString* error);
 
     // The traffic state made from the flows of the additional files, or null
