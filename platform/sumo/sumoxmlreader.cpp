@@ -25,6 +25,10 @@ bool SumoXmlReader::readNextChild()
 {
     if (hasError())
         return false;
+    // Let go of the last element's attributes first: while they are shared,
+    // the XML reader copies its attribute list for the next element instead
+    // of filling it in place.
+    m_attributes = QXmlStreamAttributes();
     if (!m_xml.readNextStartElement())
         return false;
     // The attributes of the element, taken once for all the look-ups.
@@ -34,6 +38,7 @@ bool SumoXmlReader::readNextChild()
 
 void SumoXmlReader::skipCurrent()
 {
+    m_attributes = QXmlStreamAttributes();
     m_xml.skipCurrentElement();
 }
 
