@@ -208,6 +208,19 @@ QString SumoTransitBuilder::whyNoRoute(const QStringList& edges) const
                 .arg(lane->objectName(), feeder);
         }
     }
+
+    // A trace of the graph runs from one signalised stop line to another;
+    // each signalised junction that the line enters gives one at most.
+    int signalisedEnds = 0;
+    for (const QString& id : edges) {
+        const Node* end = c.edges.value(id)->end();
+        if (end && end->granule())
+            ++signalisedEnds;
+    }
+    if (signalisedEnds < 2) {
+        return SumoText::tr("it passes only one signalised junction, and a trace of the graph runs from one "
+                              "signalised stop line to another");
+    }
     return QString();
 }
 

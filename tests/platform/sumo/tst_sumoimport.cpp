@@ -306,7 +306,9 @@ void tst_SumoImport::tramLinesWithoutRouteAreNamed()
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("tram line 6 (tram6) is no route of the graph: it passes no signalised "
                                          "junction")));
-    QVERIFY(text.contains(QStringLiteral("skipped tram lines: 2 (")));
+    QVERIFY(text.contains(QStringLiteral("tram line 7 (tram7) is no route of the graph: it passes only one "
+                                         "signalised junction")));
+    QVERIFY(text.contains(QStringLiteral("skipped tram lines: 3 (")));
 }
 
 void tst_SumoImport::uncontrolledMovementsAreBottlenecks()
