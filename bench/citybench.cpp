@@ -39,7 +39,13 @@
 #include <QThread>
 #include <QVector>
 
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifdef KOVRA_WITH_SIMDJSON
 #include <simdjson.h>
@@ -65,7 +71,33 @@ bool ensureCity(const QString& workDir, int side, QString* error)
         return true;
     out() << "generating " << side << 'x' << side << " in " << directory << " ...\n";
     out().flush();
-    return CityGenerator(side, side).write(directory, error);
+    // The generator runs in a child process: the memory it takes stays
+    // resident in a process after it is freed, and a measured child forked
+    // from such a process would start with all of it in its peak.
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        *error = QStringLiteral("cannot start the generator: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    if (pid == 0) {
+        QString childError;
+        const bool ok = CityGenerator(side, side).write(directory, &childError);
+        if (!ok)
+            std::fprintf(stderr, "kovra-citybench: %s\n", qPrintable(childError));
+        std::fflush(stderr);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    pid_t waited;
+    do {
+        waited = waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *error = QStringLiteral("generating %1x%1 in %2 failed").arg(QString::number(side), directory);
+        return false;
+    }
+    return true;
 }
 
 // Runs this program in phase mode on one city and reads its figures.
