@@ -4,10 +4,45 @@
 
 #include <QIODevice>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 
 namespace Tesmo {
+
+namespace {
+
+// The number in `text`, as QStringRef::toDouble() reads it. A short plain
+// decimal number (what SUMO writes, by the million in shapes) is read in
+// place; anything else goes to Qt, whose rules then apply.
+double toNumber(const QStringRef& text, bool* ok)
+{
+    char buffer[64];
+    const int size = text.size();
+    const QChar* chars = text.unicode();
+    int length = 0;
+    if (size > 0 && size < int(sizeof(buffer))) {
+        for (int i = 0; i < size; ++i) {
+            const ushort c = chars[i].unicode();
+            if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E')) {
+                length = 0;
+                break;
+            }
+            buffer[length++] = char(c);
+        }
+    }
+    if (length > 0) {
+        double value = 0.0;
+        const std::from_chars_result result = std::from_chars(buffer, buffer + length, value);
+        if (result.ec == std::errc() && result.ptr == buffer + length) {
+            *ok = true;
+            return value;
+        }
+    }
+    return text.toDouble(ok);
+}
+
+} // namespace
 
 SumoXmlReader::SumoXmlReader(QIODevice* device, const QString& fileName)
     : m_xml(device)
@@ -78,7 +113,7 @@ bool SumoXmlReader::requiredText(const char* name, QString* value)
 bool SumoXmlReader::convertNumber(const char* name, const QStringRef& text, double* value)
 {
     bool ok = false;
-    const double result = text.trimmed().toDouble(&ok);
+    const double result = toNumber(text.trimmed(), &ok);
     if (!ok || !std::isfinite(result)) {
         return fail(SumoText::tr("%1: the attribute \"%2\" is not a number: '%3'")
                         .arg(elementText(), QLatin1String(name), text.toString()));
@@ -148,7 +183,7 @@ bool SumoXmlReader::shape(const char* name, GeoPolyline* value, QVector<double>*
             if (comma < 0)
                 comma = point.size();
             if (count < 3)
-                coordinates[count] = point.mid(from, comma - from).toDouble(&ok);
+                coordinates[count] = toNumber(point.mid(from, comma - from), &ok);
             ok = ok && count < 3 && std::isfinite(coordinates[count]);
             from = comma + 1;
         }

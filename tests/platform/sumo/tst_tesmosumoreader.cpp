@@ -23,6 +23,8 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+
 using namespace Tesmo;
 
 namespace {
@@ -92,6 +94,8 @@ private slots:
     void withoutFlowsThereIsNoState();
     void vehicleClasses_data();
     void vehicleClasses();
+    void numberForms_data();
+    void numberForms();
     void brokenNetwork_data();
     void brokenNetwork();
     void brokenAdditional_data();
@@ -529,6 +533,50 @@ void tst_TesmoSumoReader::vehicleClasses()
         &unknown);
     QCOMPARE(uint(result), classes);
     QCOMPARE(unknown, allow.contains(QLatin1String("hovercraft")) ? QStringList{"hovercraft"} : QStringList());
+}
+
+void tst_TesmoSumoReader::numberForms_data()
+{
+    QTest::addColumn<QString>("text");
+    // The plain decimals that SUMO writes, read in place, and the forms that
+    // go to Qt: each as QString::toDouble() reads it, or refused as it is.
+    for (const char* text : {"100", "100.25", "-0.5", ".5", "5.", "1e2", "1.5E-3", "007", "+7",
+                             "98.76543210987654321098765432109876543210", "1e400", "0x10", "1e", "--1",
+                             "\u0661"})
+        QTest::newRow(text) << QString::fromUtf8(text);
+}
+
+void tst_TesmoSumoReader::numberForms()
+{
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("numbers.net.xml"));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(smallNet("<lane id=\"e_0\" index=\"0\" speed=\"10\" length=\"100\" shape=\"0,0 "
+                        + text.toUtf8() + ",0\"/>"));
+    file.close();
+
+    bool ok = false;
+    const double expected = text.toDouble(&ok);
+    SumoNetworkReader reader;
+    QString error;
+    QScopedPointer<Network> network(reader.read(name, {}, &error));
+    if (!ok || !std::isfinite(expected)) {
+        QVERIFY(!network);
+        QVERIFY2(error.endsWith(QStringLiteral(": the attribute \"shape\" holds '%1,0', which is not a point "
+                                               "\"x,y\" or \"x,y,z\"").arg(text)),
+                 qPrintable(error));
+        return;
+    }
+    QVERIFY2(network, qPrintable(error));
+    const Lane* lane = nullptr;
+    for (const Lane* candidate : network->findChildren<Lane*>()) {
+        if (candidate->objectName() == QLatin1String("e_0"))
+            lane = candidate;
+    }
+    QVERIFY(lane);
+    QCOMPARE(lane->polyline().constLast().x(), expected);
 }
 
 void tst_TesmoSumoReader::brokenNetwork_data()
