@@ -103,17 +103,26 @@ private:
         int attributes = 0;
         char quote = 0;
         for (++p; p < m_end; ++p) {
-            const char c = *p;
             if (quote) {
-                if (c == quote) {
-                    quote = 0;
-                } else if (c == '&') {
+                // The rest of the value at once: its end, or a reference
+                // before it.
+                const char* close = static_cast<const char*>(std::memchr(p, quote, size_t(m_end - p)));
+                const char* amp = static_cast<const char*>(
+                    std::memchr(p, '&', size_t((close ? close : m_end) - p)));
+                if (amp) {
+                    p = amp;
                     if (!reference(&p))
                         return false;
                     --p; // at the character after the name, which may end the value
+                } else if (close) {
+                    p = close;
+                    quote = 0;
+                } else {
+                    p = m_end - 1;
                 }
                 continue;
             }
+            const char c = *p;
             if (c == '"' || c == '\'') {
                 quote = c;
             } else if (c == '=') {
