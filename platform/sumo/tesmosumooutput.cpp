@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -108,9 +109,20 @@ QByteArray controllerFile(const SumoController& controller, QString* error)
     int bodies = 0;
     QList<SumoController> all = controller.furtherPrograms();
     all.prepend(controller);
+    // A file needs an identifier for each program, and no two may share
+    // one: a program without one gets the first number that no program of
+    // the traffic light has.
+    QSet<QString> taken;
+    for (const SumoController& source : qAsConst(all))
+        taken.insert(source.programId());
     for (const SumoController& source : qAsConst(all)) {
         const QSharedPointer<CnfProgram> program = QSharedPointer<CnfProgram>::create();
-        const QString programId = source.programId().isEmpty() ? QStringLiteral("0") : source.programId();
+        QString programId = source.programId();
+        for (int number = 0; programId.isEmpty(); ++number) {
+            if (!taken.contains(QString::number(number)))
+                programId = QString::number(number);
+        }
+        taken.insert(programId);
         program->setIdentifier(programId);
         program->setType(programType(source.kind()));
         program->setCycle(qMax(0, source.cycle()), false);

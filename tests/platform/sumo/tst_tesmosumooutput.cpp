@@ -141,6 +141,18 @@ void tst_TesmoSumoOutput::controllerWithoutStages()
     // SUMO programs may have an empty programID; the file needs one.
     QCOMPARE(filled.programs().first()->identifier(), QStringLiteral("0"));
     QVERIFY(filled.programs().first()->phases().isEmpty());
+
+    // Nor may it share one: a program without an id beside one named "0"
+    // takes the next free number.
+    SumoController night = dark;
+    night.setProgramId(QString());
+    dark.setProgramId(QStringLiteral("0"));
+    dark.setFurtherPrograms({night});
+    CnfController both;
+    QVERIFY2(load(SumoOutput::controllerJson(dark), &both, &error), qPrintable(error));
+    QCOMPARE(both.programs().size(), 2);
+    QCOMPARE(both.programs().at(0)->identifier(), QStringLiteral("0"));
+    QCOMPARE(both.programs().at(1)->identifier(), QStringLiteral("1"));
 }
 
 void tst_TesmoSumoOutput::stateFileReadsBack()
