@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cerrno>
 #include <cstring>
 
 #include <dirent.h>
@@ -75,9 +76,16 @@ void removeTree(int parent, const char* name, int depth)
     const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
-    removeEntries(fd, depth);
+    // A scan that removes entries as it goes may pass over some of them on
+    // file systems that hand out directory positions by order of creation,
+    // so the directory is scanned again while it is not empty.
+    for (int pass = 0; pass < 3; ++pass) {
+        removeEntries(fd, depth);
+        if (unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno != ENOTEMPTY)
+            break;
+        lseek(fd, 0, SEEK_SET);
+    }
     close(fd);
-    unlinkat(parent, name, AT_REMOVEDIR);
 }
 
 void handleSignal(int signalNumber)

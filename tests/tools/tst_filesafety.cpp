@@ -332,50 +332,61 @@ void tst_FileSafety::stoppedRun()
         QSKIP("needs SUMO's netgenerate");
     }
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString temp = dir.filePath(QStringLiteral("tmp"));
-    QVERIFY(QDir().mkpath(temp));
-    const QString out = dir.filePath(QStringLiteral("out"));
-    QStringList arguments;
-    QString temporaryName;
-    if (command == QLatin1String("graph")) {
-        arguments = QStringList{QStringLiteral("graph"), QStringLiteral("--sumo"), m_grid, QStringLiteral("-o"), out};
-        temporaryName = QStringLiteral("kovra-");
-    } else {
-        // An earlier conversion, which must survive whole.
-        QVERIFY(convert({tramNet, QStringLiteral("--additional"), tramAdditional, QStringLiteral("--out"), out}));
-        arguments = QStringList{QStringLiteral("from-sumo"), m_grid, QStringLiteral("--out"), out};
-        temporaryName = QStringLiteral("out.kovra-");
-    }
-    const QString watched = command == QLatin1String("graph") ? temp : dir.path();
-    const QMap<QString, QByteArray> before = ToolRun::snapshot(dir.path());
+    // A busy machine can let the whole run finish before the test sees its
+    // temporary directory; such an attempt proves nothing and is made again.
+    for (int attempt = 1;; ++attempt) {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString temp = dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temp));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QStringList arguments;
+        QString temporaryName;
+        if (command == QLatin1String("graph")) {
+            arguments = QStringList{QStringLiteral("graph"), QStringLiteral("--sumo"), m_grid, QStringLiteral("-o"), out};
+            temporaryName = QStringLiteral("kovra-");
+        } else {
+            // An earlier conversion, which must survive whole.
+            QVERIFY(convert({tramNet, QStringLiteral("--additional"), tramAdditional, QStringLiteral("--out"), out}));
+            arguments = QStringList{QStringLiteral("from-sumo"), m_grid, QStringLiteral("--out"), out};
+            temporaryName = QStringLiteral("out.kovra-");
+        }
+        const QString watched = command == QLatin1String("graph") ? temp : dir.path();
+        const QMap<QString, QByteArray> before = ToolRun::snapshot(dir.path());
 
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), temp);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KOVRA_TOOL), arguments);
-    QVERIFY(process.waitForStarted());
-    // Stopped as soon as its temporary directory is there.
-    QElapsedTimer timer;
-    timer.start();
-    bool seen = false;
-    while (!seen && timer.elapsed() < 30000 && process.state() == QProcess::Running) {
-        const QStringList entries = QDir(watched).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        seen = std::any_of(entries.begin(), entries.end(),
-                           [&](const QString& entry) { return entry.startsWith(temporaryName); });
-        if (!seen)
-            QTest::qSleep(2);
-    }
-    QVERIFY2(seen, "the temporary directory never appeared");
-    ::kill(pid_t(process.processId()), signalNumber);
-    QVERIFY(process.waitForFinished(30000));
-    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
-    QCOMPARE(process.exitCode(), signalNumber);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temp);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KOVRA_TOOL), arguments);
+        QVERIFY(process.waitForStarted());
+        // Stopped as soon as its temporary directory is there.
+        QElapsedTimer timer;
+        timer.start();
+        bool seen = false;
+        while (!seen && timer.elapsed() < 30000 && process.state() == QProcess::Running) {
+            const QStringList entries = QDir(watched).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            seen = std::any_of(entries.begin(), entries.end(),
+                               [&](const QString& entry) { return entry.startsWith(temporaryName); });
+            if (!seen)
+                QTest::qSleep(2);
+        }
+        if (!seen && process.state() != QProcess::Running && attempt < 5) {
+            process.waitForFinished(30000);
+            continue;
+        }
+        QVERIFY2(seen, "the temporary directory never appeared");
+        ::kill(pid_t(process.processId()), signalNumber);
+        QVERIFY(process.waitForFinished(30000));
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && attempt < 5)
+            continue; // the signal came after the run had finished its work
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(process.exitCode(), signalNumber);
 
-    QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    QCOMPARE(ToolRun::snapshot(dir.path()), before);
+        QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(ToolRun::snapshot(dir.path()), before);
+        return;
+    }
 }
 
 void tst_FileSafety::outOfMemory()
