@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QMap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,16 @@ bool hasKeyWithNul(const QJsonValue& value)
     return false;
 }
 
+// Whether the members of `object` stand in the order that inserting its
+// keys one by one gives.
+bool inOwnOrder(const QJsonObject& object)
+{
+    QJsonObject inserted;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        inserted.insert(it.key(), QJsonValue());
+    return inserted.keys() == object.keys();
+}
+
 bool sameValue(const QJsonValue& a, const QJsonValue& b)
 {
     if (a.type() != b.type())
@@ -67,6 +78,22 @@ bool sameValue(const QJsonValue& a, const QJsonValue& b)
         const QJsonObject y = b.toObject();
         if (x.size() != y.size())
             return false;
+        // The library drops a byte-order mark at the start of a key but
+        // places the member by the key as written, so that its object can
+        // come out of its own order; such an object is compared member by
+        // member, the others in order.
+        if (!inOwnOrder(x) || !inOwnOrder(y)) {
+            // Found by walking, as a look-up by key relies on the order.
+            QMap<QString, QJsonValue> members;
+            for (auto j = y.begin(); j != y.end(); ++j)
+                members.insert(j.key(), j.value());
+            for (auto i = x.begin(); i != x.end(); ++i) {
+                const auto j = members.constFind(i.key());
+                if (j == members.constEnd() || !sameValue(i.value(), *j))
+                    return false;
+            }
+            return true;
+        }
         for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
             if (i.key() != j.key() || !sameValue(i.value(), j.value()))
                 return false;
