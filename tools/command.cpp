@@ -74,6 +74,12 @@ bool Command::readOutputFile(const QCommandLineParser& parser, QString* fileName
     return readValue(parser, QStringLiteral("o"), fileName) || reject(error, QStringLiteral("the -o value is empty"));
 }
 
+QCommandLineOption Command::compactOption()
+{
+    return QCommandLineOption(QStringLiteral("compact"),
+        QStringLiteral("Write the network file without indentation (about a third of the size)."));
+}
+
 QCommandLineOption Command::quietOption()
 {
     return QCommandLineOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},

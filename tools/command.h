@@ -68,6 +68,8 @@ protected:
     // with the reason in `*error` when it is given empty.
     static bool readOutputFile(const QCommandLineParser& parser, QString* fileName, QString* error);
 
+    // --compact, for a command that writes a network file.
+    static QCommandLineOption compactOption();
     // -q/--quiet, for a command that shows its progress on a terminal.
     static QCommandLineOption quietOption();
     // Starts the progress indicator unless `quiet` (--quiet) or the

@@ -84,8 +84,7 @@ void FromOsmCommand::addOptions(QCommandLineParser* parser) const
         QStringLiteral("The directory to write into (made when missing; default: the map's name without "
                        "its extension, in the current directory)."),
         QStringLiteral("DIR")));
-    parser->addOption(QCommandLineOption(QStringLiteral("compact"),
-        QStringLiteral("Write the network file without indentation (about a third of the size).")));
+    parser->addOption(compactOption());
     parser->addOption(quietOption());
 }
 

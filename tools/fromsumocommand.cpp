@@ -77,8 +77,7 @@ void FromSumoCommand::addOptions(QCommandLineParser* parser) const
         QStringLiteral("FILE")));
     parser->addOption(QCommandLineOption(QStringLiteral("out"),
         QStringLiteral("The directory to write into (required; made when missing)."), QStringLiteral("DIR")));
-    parser->addOption(QCommandLineOption(QStringLiteral("compact"),
-        QStringLiteral("Write the network file without indentation (about a third of the size).")));
+    parser->addOption(compactOption());
     parser->addOption(quietOption());
 }
 
