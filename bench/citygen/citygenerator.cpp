@@ -3,6 +3,7 @@
 #include "citybuilder.h"
 #include "cityids.h"
 #include "citylayout.h"
+#include "compactjsondevice.h"
 #include "controllerfiles.h"
 
 #include "tesmonetwork.h"
@@ -35,22 +36,39 @@ bool CityGenerator::write(const QString& directory, QString* error) const
     }
 
     const CityLayout layout(m_width, m_height);
-    CityBuilder builder(layout);
-    if (!builder.build()) {
-        *error = QStringLiteral("cannot build the city: %1").arg(builder.errorString());
-        return false;
+    std::unique_ptr<Tesmo::Network> network;
+    std::unique_ptr<Tesmo::TrafficState> state;
+    {
+        // The builder's own records go before the file is written.
+        CityBuilder builder(layout);
+        if (!builder.build()) {
+            *error = QStringLiteral("cannot build the city: %1").arg(builder.errorString());
+            return false;
+        }
+        network.reset(builder.takeNetwork());
+        state.reset(builder.takeState());
     }
-    const std::unique_ptr<Tesmo::Network> network(builder.takeNetwork());
-    const std::unique_ptr<Tesmo::TrafficState> state(builder.takeState());
 
     if (!ControllerFiles::write(network.get(), layout, directory + QLatin1String("/config"), error))
         return false;
 
+    // The file is written as it is made, a few megabytes at a time: the
+    // text of a whole city never exists in memory, neither as a document
+    // of JSON objects nor as one buffer.
     const QString name = directory + QLatin1String("/network.json");
     QSaveFile file(name);
-    const QByteArray contents = Tesmo::NetworkFile::write(network.get(), state.get(), !m_indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(name, file.errorString());
+    QString reason;
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok && m_indented) {
+        ok = Tesmo::NetworkFile::write(network.get(), state.get(), &file, &reason);
+    } else if (ok) {
+        CompactJsonDevice compact(&file);
+        ok = Tesmo::NetworkFile::write(network.get(), state.get(), &compact, &reason) && compact.flush();
+        if (!ok && reason.isEmpty())
+            reason = compact.errorString();
+    }
+    if (!ok || !file.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(name, reason.isEmpty() ? file.errorString() : reason);
         return false;
     }
     return true;

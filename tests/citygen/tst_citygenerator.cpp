@@ -1,0 +1,72 @@
+#include "citybuilder.h"
+#include "citygenerator.h"
+#include "citylayout.h"
+
+#include "tesmonetwork.h"
+#include "tesmonetworkfile.h"
+#include "tesmotrafficstate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestCityGenerator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void networkFile_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("indented");
+        // 9x8 has every kind of element: trams with stops, crosswalks,
+        // pockets, both kinds of lane group, junctions without signals.
+        QTest::newRow("9x8 compact") << 9 << 8 << false;
+        QTest::newRow("9x8 indented") << 9 << 8 << true;
+        QTest::newRow("1x1 compact") << 1 << 1 << false;
+    }
+
+    // The file written as it is made holds the bytes the JSON library
+    // writes for the whole city's document.
+    void networkFile()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, indented);
+
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        CityGenerator generator(width, height);
+        generator.setIndented(indented);
+        QString error;
+        QVERIFY2(generator.write(directory.path(), &error), qPrintable(error));
+        QFile file(directory.filePath(QStringLiteral("network.json")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+
+        const CityLayout layout(width, height);
+        CityBuilder builder(layout);
+        QVERIFY2(builder.build(), qPrintable(builder.errorString()));
+        const std::unique_ptr<Tesmo::Network> network(builder.takeNetwork());
+        const std::unique_ptr<Tesmo::TrafficState> state(builder.takeState());
+        const QByteArray expected = Tesmo::NetworkFile::write(network.get(), state.get(), !indented);
+        QCOMPARE(file.readAll(), expected);
+    }
+
+    // A network file that cannot be written is an error naming the file.
+    void unwritableFile()
+    {
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        QVERIFY(QDir(directory.path()).mkdir(QStringLiteral("network.json")));
+        QString error;
+        QVERIFY(!CityGenerator(2, 2).write(directory.path(), &error));
+        QVERIFY2(error.contains(QLatin1String("network.json")), qPrintable(error));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCityGenerator)
+#include "tst_citygenerator.moc"
