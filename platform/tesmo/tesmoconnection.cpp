@@ -4,11 +4,13 @@
 #include "tesmosignalgroup.h"
 #include "tesmostopline.h"
 
+#include "tesmonetobject_p.h"
+
 #include <QPointer>
 
 namespace Tesmo {
 
-class ConnectionPrivate
+class ConnectionPrivate : public NetObjectPrivate
 {
 public:
     QPointer<Stopline> from;
@@ -23,25 +25,29 @@ public:
     QList<SignalGroup*> signalGroups;
 };
 
-Connection::Connection(int id, Stopline* from, Stopline* to, QObject* parent)
-    : NetObject(id, parent)
-    , d(new ConnectionPrivate)
+ConnectionPrivate* Connection::d() const
 {
-    d->from = from;
-    d->to = to;
+    return static_cast<ConnectionPrivate*>(record());
+}
+
+Connection::Connection(int id, Stopline* from, Stopline* to, QObject* parent)
+    : NetObject(*new ConnectionPrivate, id, parent)
+{
+    d()->from = from;
+    d()->to = to;
     if (from) {
-        d->startLane = from->lane();
+        d()->startLane = from->lane();
         from->addConnection(this);
     }
     if (to)
-        d->endLane = to->lane();
+        d()->endLane = to->lane();
 }
 
 Connection::~Connection()
 {
-    if (d->from)
-        d->from->removeConnection(this);
-    for (SignalGroup* group : qAsConst(d->signalGroups))
+    if (d()->from)
+        d()->from->removeConnection(this);
+    for (SignalGroup* group : qAsConst(d()->signalGroups))
         group->forget(this);
 }
 
@@ -52,93 +58,93 @@ QString Connection::kindName() const
 
 Stopline* Connection::from() const
 {
-    return d->from;
+    return d()->from;
 }
 
 Stopline* Connection::to() const
 {
-    return d->to;
+    return d()->to;
 }
 
 Lane* Connection::startLane() const
 {
-    return d->startLane;
+    return d()->startLane;
 }
 
 void Connection::setStartLane(Lane* lane)
 {
-    d->startLane = lane;
+    d()->startLane = lane;
 }
 
 Lane* Connection::endLane() const
 {
-    return d->endLane;
+    return d()->endLane;
 }
 
 void Connection::setEndLane(Lane* lane)
 {
-    d->endLane = lane;
+    d()->endLane = lane;
 }
 
 int Connection::direction() const
 {
-    return d->direction;
+    return d()->direction;
 }
 
 void Connection::setDirection(int direction)
 {
-    d->direction = direction;
+    d()->direction = direction;
 }
 
 double Connection::turnRadius() const
 {
-    return d->turnRadius;
+    return d()->turnRadius;
 }
 
 void Connection::setTurnRadius(double radius)
 {
-    d->turnRadius = radius;
+    d()->turnRadius = radius;
 }
 
 double Connection::length() const
 {
-    return d->lengthSet ? d->length : polyline().length();
+    return d()->lengthSet ? d()->length : polyline().length();
 }
 
 void Connection::setLength(double length)
 {
-    d->length = length;
-    d->lengthSet = true;
+    d()->length = length;
+    d()->lengthSet = true;
 }
 
 bool Connection::hasOwnLength() const
 {
-    return d->lengthSet;
+    return d()->lengthSet;
 }
 
 double Connection::maxSpeed() const
 {
-    return d->maxSpeed;
+    return d()->maxSpeed;
 }
 
 void Connection::setMaxSpeed(double speed)
 {
-    d->maxSpeed = speed;
+    d()->maxSpeed = speed;
 }
 
 const QList<SignalGroup*>& Connection::signalGroups() const
 {
-    return d->signalGroups;
+    return d()->signalGroups;
 }
 
 void Connection::addSignalGroup(SignalGroup* group)
 {
-    d->signalGroups.append(group);
+    d()->signalGroups.append(group);
 }
 
 void Connection::removeSignalGroup(SignalGroup* group)
 {
-    d->signalGroups.removeAll(group);
+    d()->signalGroups.removeAll(group);
 }
 
 } // namespace Tesmo

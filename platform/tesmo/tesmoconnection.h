@@ -58,7 +58,7 @@ private:
     friend class SignalGroup;
     void addSignalGroup(SignalGroup* group);
     void removeSignalGroup(SignalGroup* group);
-    QScopedPointer<ConnectionPrivate> d;
+    ConnectionPrivate* d() const;
 };
 
 } // namespace Tesmo

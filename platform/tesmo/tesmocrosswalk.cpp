@@ -3,11 +3,13 @@
 #include "tesmonode.h"
 #include "tesmosignalgroup.h"
 
+#include "tesmonetobject_p.h"
+
 #include <QPointer>
 
 namespace Tesmo {
 
-class CrossWalkPrivate
+class CrossWalkPrivate : public NetObjectPrivate
 {
 public:
     QPointer<Node> junction;
@@ -17,16 +19,20 @@ public:
     QList<SignalGroup*> signalGroups;
 };
 
-CrossWalk::CrossWalk(int id, Node* junction)
-    : NetObject(id, junction)
-    , d(new CrossWalkPrivate)
+CrossWalkPrivate* CrossWalk::d() const
 {
-    d->junction = junction;
+    return static_cast<CrossWalkPrivate*>(record());
+}
+
+CrossWalk::CrossWalk(int id, Node* junction)
+    : NetObject(*new CrossWalkPrivate, id, junction)
+{
+    d()->junction = junction;
 }
 
 CrossWalk::~CrossWalk()
 {
-    for (SignalGroup* group : qAsConst(d->signalGroups))
+    for (SignalGroup* group : qAsConst(d()->signalGroups))
         group->forget(this);
 }
 
@@ -37,48 +43,48 @@ QString CrossWalk::kindName() const
 
 Node* CrossWalk::junction() const
 {
-    return d->junction;
+    return d()->junction;
 }
 
 double CrossWalk::length() const
 {
-    return d->lengthSet ? d->length : polyline().length();
+    return d()->lengthSet ? d()->length : polyline().length();
 }
 
 void CrossWalk::setLength(double length)
 {
-    d->length = length;
-    d->lengthSet = true;
+    d()->length = length;
+    d()->lengthSet = true;
 }
 
 bool CrossWalk::hasOwnLength() const
 {
-    return d->lengthSet;
+    return d()->lengthSet;
 }
 
 double CrossWalk::maxSpeed() const
 {
-    return d->maxSpeed;
+    return d()->maxSpeed;
 }
 
 void CrossWalk::setMaxSpeed(double speed)
 {
-    d->maxSpeed = speed;
+    d()->maxSpeed = speed;
 }
 
 QList<SignalGroup*> CrossWalk::signalGroups() const
 {
-    return d->signalGroups;
+    return d()->signalGroups;
 }
 
 void CrossWalk::addSignalGroup(SignalGroup* group)
 {
-    d->signalGroups.append(group);
+    d()->signalGroups.append(group);
 }
 
 void CrossWalk::removeSignalGroup(SignalGroup* group)
 {
-    d->signalGroups.removeAll(group);
+    d()->signalGroups.removeAll(group);
 }
 
 } // namespace Tesmo

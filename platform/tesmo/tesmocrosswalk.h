@@ -39,7 +39,7 @@ private:
     friend class SignalGroup;
     void addSignalGroup(SignalGroup* group);
     void removeSignalGroup(SignalGroup* group);
-    QScopedPointer<CrossWalkPrivate> d;
+    CrossWalkPrivate* d() const;
 };
 
 } // namespace Tesmo

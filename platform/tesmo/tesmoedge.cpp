@@ -7,12 +7,14 @@
 #include "tesmoroute.h"
 #include "tesmostopline.h"
 
+#include "tesmonetobject_p.h"
+
 #include <QHash>
 #include <QPointer>
 
 namespace Tesmo {
 
-class EdgePrivate
+class EdgePrivate : public NetObjectPrivate
 {
 public:
     QPointer<Node> start;
@@ -22,12 +24,16 @@ public:
     QList<NetObject*> attached;
 };
 
-Edge::Edge(int id, Node* start, Node* end, Network* network)
-    : NetObject(id, network)
-    , d(new EdgePrivate)
+EdgePrivate* Edge::d() const
 {
-    d->start = start;
-    d->end = end;
+    return static_cast<EdgePrivate*>(record());
+}
+
+Edge::Edge(int id, Node* start, Node* end, Network* network)
+    : NetObject(*new EdgePrivate, id, network)
+{
+    d()->start = start;
+    d()->end = end;
     if (start)
         start->addEdge(this, true);
     if (end)
@@ -38,11 +44,11 @@ Edge::~Edge()
 {
     // The lanes leave lanes() as they go, so they must go while it exists.
     deleteChildrenNow();
-    if (d->start)
-        d->start->removeEdge(this);
-    if (d->end)
-        d->end->removeEdge(this);
-    for (NetObject* object : qAsConst(d->attached))
+    if (d()->start)
+        d()->start->removeEdge(this);
+    if (d()->end)
+        d()->end->removeEdge(this);
+    for (NetObject* object : qAsConst(d()->attached))
         object->removeAttachment(this);
 }
 
@@ -53,27 +59,27 @@ QString Edge::kindName() const
 
 Node* Edge::start() const
 {
-    return d->start;
+    return d()->start;
 }
 
 Node* Edge::end() const
 {
-    return d->end;
+    return d()->end;
 }
 
 const QList<Lane*>& Edge::lanes() const
 {
-    return d->lanes;
+    return d()->lanes;
 }
 
 int Edge::lanesCount() const
 {
-    return d->lanes.count();
+    return d()->lanes.count();
 }
 
 Lane* Edge::lane(int index) const
 {
-    return index >= 0 && index < d->lanes.count() ? d->lanes.at(index) : nullptr;
+    return index >= 0 && index < d()->lanes.count() ? d()->lanes.at(index) : nullptr;
 }
 
 const GeoPolyline& Edge::carriagewaySkeleton() const
@@ -88,19 +94,19 @@ void Edge::setCarriagewaySkeleton(const GeoPolyline& skeleton)
 
 double Edge::slope() const
 {
-    return d->slope;
+    return d()->slope;
 }
 
 void Edge::setSlope(double percent)
 {
-    d->slope = percent;
+    d()->slope = percent;
 }
 
 QList<Edge::Connection*> Edge::connections() const
 {
     QList<Connection*> result;
     QHash<Edge*, Connection*> byTarget;
-    for (Lane* lane : d->lanes) {
+    for (Lane* lane : d()->lanes) {
         const Stopline* line = lane->stopline();
         if (!line)
             continue;
@@ -123,14 +129,14 @@ QList<Edge::Connection*> Edge::connections() const
 
 const QList<NetObject*>& Edge::attachedObjects() const
 {
-    return d->attached;
+    return d()->attached;
 }
 
 void Edge::attach(NetObject* object)
 {
-    if (!object || d->attached.contains(object))
+    if (!object || d()->attached.contains(object))
         return;
-    d->attached.append(object);
+    d()->attached.append(object);
     object->addAttachment(this);
     if (Route* route = qobject_cast<Route*>(object))
         route->addEdge(this);
@@ -138,10 +144,10 @@ void Edge::attach(NetObject* object)
 
 Edge* Edge::opposite() const
 {
-    if (!d->start || !d->end)
+    if (!d()->start || !d()->end)
         return nullptr;
-    for (Edge* other : d->end->outgoingEdges()) {
-        if (other != this && other->end() == d->start)
+    for (Edge* other : d()->end->outgoingEdges()) {
+        if (other != this && other->end() == d()->start)
             return other;
     }
     return nullptr;
@@ -149,17 +155,17 @@ Edge* Edge::opposite() const
 
 void Edge::addLane(Lane* lane)
 {
-    d->lanes.append(lane);
+    d()->lanes.append(lane);
 }
 
 void Edge::removeLane(Lane* lane)
 {
-    d->lanes.removeAll(lane);
+    d()->lanes.removeAll(lane);
 }
 
 void Edge::detach(NetObject* object)
 {
-    d->attached.removeAll(object);
+    d()->attached.removeAll(object);
 }
 
 } // namespace Tesmo

@@ -93,7 +93,7 @@ private:
     void addLane(Lane* lane);
     void removeLane(Lane* lane);
     void detach(NetObject* object);
-    QScopedPointer<EdgePrivate> d;
+    EdgePrivate* d() const;
 };
 
 } // namespace Tesmo

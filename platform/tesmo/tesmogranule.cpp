@@ -2,23 +2,29 @@
 
 #include "tesmonode.h"
 
+#include "tesmonetobject_p.h"
+
 #include <QPointer>
 
 namespace Tesmo {
 
-class GranulePrivate
+class GranulePrivate : public NetObjectPrivate
 {
 public:
     int tlId = 0;
     QPointer<Node> node;
 };
 
-Granule::Granule(int id, int tlId, Node* node)
-    : NetObject(id, node)
-    , d(new GranulePrivate)
+GranulePrivate* Granule::d() const
 {
-    d->tlId = tlId;
-    d->node = node;
+    return static_cast<GranulePrivate*>(record());
+}
+
+Granule::Granule(int id, int tlId, Node* node)
+    : NetObject(*new GranulePrivate, id, node)
+{
+    d()->tlId = tlId;
+    d()->node = node;
     if (node)
         node->setGranule(this);
 }
@@ -32,12 +38,12 @@ QString Granule::kindName() const
 
 int Granule::tlId() const
 {
-    return d->tlId;
+    return d()->tlId;
 }
 
 Node* Granule::node() const
 {
-    return d->node;
+    return d()->node;
 }
 
 } // namespace Tesmo

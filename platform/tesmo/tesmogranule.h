@@ -25,7 +25,7 @@ public:
     Node* node() const;
 
 private:
-    QScopedPointer<GranulePrivate> d;
+    GranulePrivate* d() const;
 };
 
 } // namespace Tesmo

@@ -31,6 +31,10 @@ public:
     // Room for `count` entries without growing.
     void reserve(int count) { m_table.reserve(count); }
 
+    // Calls `visit(id, object)` for every entry, in no particular order.
+    template<typename Visit>
+    void forEach(Visit visit) const { m_table.forEach(visit); }
+
     // The largest id entered; the index must not be empty.
     int largestId() const;
 

@@ -103,7 +103,7 @@ public:
 private:
     friend class Stopline;
     void setLine(Stopline* line);
-    QScopedPointer<LanePrivate> d;
+    LanePrivate* d() const;
 };
 
 } // namespace Tesmo

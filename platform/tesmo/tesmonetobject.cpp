@@ -1,24 +1,10 @@
 #include "tesmonetobject.h"
 
 #include "tesmoedge.h"
+#include "tesmonetobject_p.h"
 #include "tesmonetwork.h"
 
-#include <QPointer>
-
 namespace Tesmo {
-
-class NetObjectPrivate
-{
-public:
-    int id = 0;
-    bool positionSet = false;
-    QPointF position;
-    GeoPolyline polyline;
-    QPointer<Network> network;
-    // Road edges this object is attached to (Edge::attach), so that a dying
-    // object leaves their attachment lists.
-    QList<QPointer<Edge>> attachedTo;
-};
 
 static Network* networkAbove(QObject* parent)
 {
@@ -32,33 +18,38 @@ static Network* networkAbove(QObject* parent)
 }
 
 NetObject::NetObject(int id, QObject* parent)
-    : QObject(parent)
-    , d(new NetObjectPrivate)
+    : NetObject(*new NetObjectPrivate, id, parent)
 {
-    d->id = id;
-    d->network = networkAbove(parent);
-    if (d->network)
-        d->network->registerObject(this);
+}
+
+NetObject::NetObject(NetObjectPrivate& record, int id, QObject* parent)
+    : QObject(parent)
+    , m_record(&record)
+{
+    m_record->id = id;
+    m_record->network = networkAbove(parent);
+    if (m_record->network)
+        m_record->network->registerObject(this);
 }
 
 NetObject::~NetObject()
 {
-    for (const QPointer<Edge>& edge : qAsConst(d->attachedTo)) {
+    for (const QPointer<Edge>& edge : qAsConst(m_record->attachedTo)) {
         if (edge)
             edge->detach(this);
     }
-    if (d->network)
-        d->network->unregisterObject(this);
+    if (m_record->network)
+        m_record->network->unregisterObject(this);
 }
 
 int NetObject::id() const
 {
-    return d->id;
+    return m_record->id;
 }
 
 QString NetObject::printableName() const
 {
-    const QString name = QStringLiteral("%1 %2").arg(kindName()).arg(d->id);
+    const QString name = QStringLiteral("%1 %2").arg(kindName()).arg(m_record->id);
     if (objectName().isEmpty())
         return name;
     return QStringLiteral("%1 (%2)").arg(name, objectName());
@@ -71,33 +62,33 @@ QString NetObject::kindName() const
 
 const QPointF& NetObject::position() const
 {
-    return d->position;
+    return m_record->position;
 }
 
 void NetObject::setPosition(const QPointF& position)
 {
-    d->position = position;
-    d->positionSet = true;
+    m_record->position = position;
+    m_record->positionSet = true;
 }
 
 bool NetObject::hasOwnPosition() const
 {
-    return d->positionSet;
+    return m_record->positionSet;
 }
 
 const GeoPolyline& NetObject::polyline() const
 {
-    return d->polyline;
+    return m_record->polyline;
 }
 
 void NetObject::setPolyline(const GeoPolyline& polyline)
 {
-    d->polyline = polyline;
+    m_record->polyline = polyline;
 }
 
 Network* NetObject::network() const
 {
-    return d->network;
+    return m_record->network;
 }
 
 void NetObject::deleteChildrenNow()
@@ -109,7 +100,12 @@ void NetObject::deleteChildrenNow()
 
 void NetObject::addAttachment(Edge* edge)
 {
-    d->attachedTo.append(edge);
+    m_record->attachedTo.append(edge);
+}
+
+void NetObject::leaveNetwork()
+{
+    m_record->network = nullptr;
 }
 
 void NetObject::removeAttachment(Edge* edge)
@@ -118,7 +114,7 @@ void NetObject::removeAttachment(Edge* edge)
     // Edges usually die in the order they were attached, so the entry is
     // found at the front, and a route along a corridor of many thousand
     // edges is detached in linear time.
-    d->attachedTo.removeOne(edge);
+    m_record->attachedTo.removeOne(edge);
 }
 
 } // namespace Tesmo

@@ -57,15 +57,23 @@ public:
     bool hasOwnPosition() const;
 
 protected:
+    // For the kinds of object: `record` is the kind's own record, which
+    // extends NetObjectPrivate; the object owns and deletes it.
+    NetObject(NetObjectPrivate& record, int id, QObject* parent);
+    NetObjectPrivate* record() const { return m_record.data(); }
+
     // Deletes the children now, while the derived record is still alive, so
     // that children which unhook themselves from their parent find it whole.
     void deleteChildrenNow();
 
 private:
     friend class Edge;
+    friend class Network;
     void addAttachment(Edge* edge);
     void removeAttachment(Edge* edge);
-    QScopedPointer<NetObjectPrivate> d;
+    // Called by the dying network the object was made in.
+    void leaveNetwork();
+    QScopedPointer<NetObjectPrivate> m_record;
 };
 
 } // namespace Tesmo

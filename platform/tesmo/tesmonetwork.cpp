@@ -7,6 +7,8 @@
 
 #include "tesmoidindex_p.h"
 
+#include <QVector>
+
 #include <limits>
 
 namespace Tesmo {
@@ -15,6 +17,9 @@ class NetworkPrivate
 {
 public:
     IdIndex index;
+    // Objects made in the network whose id another object held already:
+    // not indexed, but they point at the network all the same.
+    QVector<NetObject*> unindexed;
     // Largest indexed id; recomputed lazily after the holder of it is removed.
     mutable int maxId = 0;
     mutable bool maxIdStale = false;
@@ -39,9 +44,13 @@ Network::Network(QObject* parent)
 
 Network::~Network()
 {
-    // The index goes at once, not entry by entry as the objects leave it;
-    // a dying object then finds itself no longer indexed.
+    // Every object made here, wherever it lies now, forgets the network;
+    // the index goes at once, not entry by entry as the objects leave it.
+    d->index.forEach([](int, NetObject* object) { object->leaveNetwork(); });
+    for (NetObject* object : qAsConst(d->unindexed))
+        object->leaveNetwork();
     d->index.clear();
+    d->unindexed.clear();
     d->maxId = 0;
     d->maxIdStale = false;
     while (!children().isEmpty())
@@ -92,8 +101,10 @@ void Network::registerObject(NetObject* object)
     const int id = object->id();
     const bool first = d->index.isEmpty() && !d->maxIdStale;
     // One look-up: the entry is made, or found taken.
-    if (d->index.insert(id, object) != object)
+    if (d->index.insert(id, object) != object) {
+        d->unindexed.append(object);
         return;
+    }
     if (!d->maxIdStale && (first || id > d->maxId))
         d->maxId = id;
 }
@@ -101,8 +112,10 @@ void Network::registerObject(NetObject* object)
 void Network::unregisterObject(NetObject* object)
 {
     const int id = object->id();
-    if (!d->index.remove(id, object))
+    if (!d->index.remove(id, object)) {
+        d->unindexed.removeOne(object);
         return;
+    }
     if (id == d->maxId)
         d->maxIdStale = true;
 }

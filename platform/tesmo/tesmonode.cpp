@@ -4,11 +4,13 @@
 #include "tesmogranule.h"
 #include "tesmonetwork.h"
 
+#include "tesmonetobject_p.h"
+
 #include <QPointer>
 
 namespace Tesmo {
 
-class NodePrivate
+class NodePrivate : public NetObjectPrivate
 {
 public:
     Node::Type type = Node::Plain;
@@ -17,9 +19,13 @@ public:
     QList<Edge*> incoming;
 };
 
+NodePrivate* Node::d() const
+{
+    return static_cast<NodePrivate*>(record());
+}
+
 Node::Node(int id, Network* network)
-    : NetObject(id, network)
-    , d(new NodePrivate)
+    : NetObject(*new NodePrivate, id, network)
 {
 }
 
@@ -32,43 +38,43 @@ QString Node::kindName() const
 
 Node::Type Node::type() const
 {
-    return d->type;
+    return d()->type;
 }
 
 void Node::setType(Type type)
 {
-    d->type = type;
+    d()->type = type;
 }
 
 Granule* Node::granule() const
 {
-    return d->granule;
+    return d()->granule;
 }
 
 QList<Edge*> Node::outgoingEdges() const
 {
-    return d->outgoing;
+    return d()->outgoing;
 }
 
 QList<Edge*> Node::incomingEdges() const
 {
-    return d->incoming;
+    return d()->incoming;
 }
 
 void Node::setGranule(Granule* granule)
 {
-    d->granule = granule;
+    d()->granule = granule;
 }
 
 void Node::addEdge(Edge* edge, bool outgoing)
 {
-    (outgoing ? d->outgoing : d->incoming).append(edge);
+    (outgoing ? d()->outgoing : d()->incoming).append(edge);
 }
 
 void Node::removeEdge(Edge* edge)
 {
-    d->outgoing.removeAll(edge);
-    d->incoming.removeAll(edge);
+    d()->outgoing.removeAll(edge);
+    d()->incoming.removeAll(edge);
 }
 
 } // namespace Tesmo

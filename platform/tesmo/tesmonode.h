@@ -47,7 +47,7 @@ private:
     void setGranule(Granule* granule);
     void addEdge(Edge* edge, bool outgoing);
     void removeEdge(Edge* edge);
-    QScopedPointer<NodePrivate> d;
+    NodePrivate* d() const;
 };
 
 } // namespace Tesmo

@@ -1,18 +1,24 @@
 #include "tesmoptstop.h"
 
+#include "tesmonetobject_p.h"
+
 namespace Tesmo {
 
-class PtStopPrivate
+class PtStopPrivate : public NetObjectPrivate
 {
 public:
     double distance = 0.0;
 };
 
-PtStop::PtStop(int id, QObject* parent, double distance)
-    : NetObject(id, parent)
-    , d(new PtStopPrivate)
+PtStopPrivate* PtStop::d() const
 {
-    d->distance = distance;
+    return static_cast<PtStopPrivate*>(record());
+}
+
+PtStop::PtStop(int id, QObject* parent, double distance)
+    : NetObject(*new PtStopPrivate, id, parent)
+{
+    d()->distance = distance;
 }
 
 PtStop::~PtStop() = default;
@@ -24,12 +30,12 @@ QString PtStop::kindName() const
 
 double PtStop::distance() const
 {
-    return d->distance;
+    return d()->distance;
 }
 
 void PtStop::setDistance(double distance)
 {
-    d->distance = distance;
+    d()->distance = distance;
 }
 
 } // namespace Tesmo

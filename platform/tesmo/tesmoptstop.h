@@ -23,7 +23,7 @@ public:
     void setDistance(double distance);
 
 private:
-    QScopedPointer<PtStopPrivate> d;
+    PtStopPrivate* d() const;
 };
 
 } // namespace Tesmo

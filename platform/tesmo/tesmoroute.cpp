@@ -3,20 +3,26 @@
 #include "tesmoedge.h"
 #include "tesmonetwork.h"
 
+#include "tesmonetobject_p.h"
+
 #include <QPointer>
 
 namespace Tesmo {
 
-class RoutePrivate
+class RoutePrivate : public NetObjectPrivate
 {
 public:
     Lane::VehicleClasses allowed = Lane::Tram;
     QList<QPointer<Edge>> edges;
 };
 
+RoutePrivate* Route::d() const
+{
+    return static_cast<RoutePrivate*>(record());
+}
+
 Route::Route(int id, Network* network)
-    : NetObject(id, network)
-    , d(new RoutePrivate)
+    : NetObject(*new RoutePrivate, id, network)
 {
 }
 
@@ -29,19 +35,19 @@ QString Route::kindName() const
 
 Lane::VehicleClasses Route::allowedVehicles() const
 {
-    return d->allowed;
+    return d()->allowed;
 }
 
 void Route::setAllowedVehicles(Lane::VehicleClasses classes)
 {
-    d->allowed = classes;
+    d()->allowed = classes;
 }
 
 QList<Edge*> Route::edges() const
 {
     QList<Edge*> result;
-    result.reserve(d->edges.count());
-    for (const QPointer<Edge>& edge : qAsConst(d->edges)) {
+    result.reserve(d()->edges.count());
+    for (const QPointer<Edge>& edge : qAsConst(d()->edges)) {
         if (edge)
             result.append(edge);
     }
@@ -50,7 +56,7 @@ QList<Edge*> Route::edges() const
 
 void Route::addEdge(Edge* edge)
 {
-    d->edges.append(edge);
+    d()->edges.append(edge);
 }
 
 } // namespace Tesmo

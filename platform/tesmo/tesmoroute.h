@@ -34,7 +34,7 @@ public:
 private:
     friend class Edge;
     void addEdge(Edge* edge);
-    QScopedPointer<RoutePrivate> d;
+    RoutePrivate* d() const;
 };
 
 } // namespace Tesmo

@@ -1,4 +1,5 @@
 #include "tesmosignalgroup.h"
+#include "tesmonetobject_p.h"
 
 #include "tesmoconnection.h"
 #include "tesmocrosswalk.h"
@@ -6,7 +7,7 @@
 
 namespace Tesmo {
 
-class SignalGroupPrivate
+class SignalGroupPrivate : public NetObjectPrivate
 {
 public:
     int tlId = 0;
@@ -14,19 +15,23 @@ public:
     QList<CrossWalk*> crossWalks;
 };
 
-SignalGroup::SignalGroup(int id, int tlId, Granule* granule)
-    : NetObject(id, granule)
-    , d(new SignalGroupPrivate)
+SignalGroupPrivate* SignalGroup::d() const
 {
-    d->tlId = tlId;
+    return static_cast<SignalGroupPrivate*>(record());
+}
+
+SignalGroup::SignalGroup(int id, int tlId, Granule* granule)
+    : NetObject(*new SignalGroupPrivate, id, granule)
+{
+    d()->tlId = tlId;
 }
 
 SignalGroup::~SignalGroup()
 {
     // Both sides keep the relation; the survivors must not point here.
-    for (Connection* connection : qAsConst(d->connections))
+    for (Connection* connection : qAsConst(d()->connections))
         connection->removeSignalGroup(this);
-    for (CrossWalk* walk : qAsConst(d->crossWalks))
+    for (CrossWalk* walk : qAsConst(d()->crossWalks))
         walk->removeSignalGroup(this);
 }
 
@@ -37,43 +42,43 @@ QString SignalGroup::kindName() const
 
 int SignalGroup::tlId() const
 {
-    return d->tlId;
+    return d()->tlId;
 }
 
 const QList<Connection*>& SignalGroup::connections() const
 {
-    return d->connections;
+    return d()->connections;
 }
 
 const QList<CrossWalk*>& SignalGroup::crossWalks() const
 {
-    return d->crossWalks;
+    return d()->crossWalks;
 }
 
 void SignalGroup::addConnection(Connection* connection)
 {
-    if (!connection || d->connections.contains(connection))
+    if (!connection || d()->connections.contains(connection))
         return;
-    d->connections.append(connection);
+    d()->connections.append(connection);
     connection->addSignalGroup(this);
 }
 
 void SignalGroup::addCrossWalk(CrossWalk* walk)
 {
-    if (!walk || d->crossWalks.contains(walk))
+    if (!walk || d()->crossWalks.contains(walk))
         return;
-    d->crossWalks.append(walk);
+    d()->crossWalks.append(walk);
     walk->addSignalGroup(this);
 }
 
 void SignalGroup::forget(Connection* connection)
 {
-    d->connections.removeAll(connection);
+    d()->connections.removeAll(connection);
 }
 
 void SignalGroup::forget(CrossWalk* walk)
 {
-    d->crossWalks.removeAll(walk);
+    d()->crossWalks.removeAll(walk);
 }
 
 } // namespace Tesmo

@@ -39,7 +39,7 @@ private:
     friend class CrossWalk;
     void forget(Connection* connection);
     void forget(CrossWalk* walk);
-    QScopedPointer<SignalGroupPrivate> d;
+    SignalGroupPrivate* d() const;
 };
 
 } // namespace Tesmo

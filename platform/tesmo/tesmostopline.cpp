@@ -3,11 +3,13 @@
 #include "tesmoconnection.h"
 #include "tesmolane.h"
 
+#include "tesmonetobject_p.h"
+
 #include <QPointer>
 
 namespace Tesmo {
 
-class StoplinePrivate
+class StoplinePrivate : public NetObjectPrivate
 {
 public:
     Stopline::Role role = Stopline::StopLine;
@@ -18,12 +20,16 @@ public:
     mutable QPointF derivedPosition;
 };
 
-Stopline::Stopline(int id, Lane* lane, Role role)
-    : NetObject(id, lane)
-    , d(new StoplinePrivate)
+StoplinePrivate* Stopline::d() const
 {
-    d->role = role;
-    d->lane = lane;
+    return static_cast<StoplinePrivate*>(record());
+}
+
+Stopline::Stopline(int id, Lane* lane, Role role)
+    : NetObject(*new StoplinePrivate, id, lane)
+{
+    d()->role = role;
+    d()->lane = lane;
     if (lane)
         lane->setLine(this);
 }
@@ -32,64 +38,64 @@ Stopline::~Stopline() = default;
 
 QString Stopline::kindName() const
 {
-    return d->role == StartLine ? QStringLiteral("start line") : QStringLiteral("stop line");
+    return d()->role == StartLine ? QStringLiteral("start line") : QStringLiteral("stop line");
 }
 
 const QPointF& Stopline::position() const
 {
-    if (hasOwnPosition() || !d->lane)
+    if (hasOwnPosition() || !d()->lane)
         return NetObject::position();
     // A line drawn without a position lies at its end of the lane skeleton.
-    const GeoPolyline& skeleton = d->lane->polyline();
-    d->derivedPosition = skeleton.isEmpty()
+    const GeoPolyline& skeleton = d()->lane->polyline();
+    d()->derivedPosition = skeleton.isEmpty()
         ? QPointF()
-        : (d->role == StartLine ? skeleton.constFirst() : skeleton.constLast());
-    return d->derivedPosition;
+        : (d()->role == StartLine ? skeleton.constFirst() : skeleton.constLast());
+    return d()->derivedPosition;
 }
 
 Stopline::Role Stopline::role() const
 {
-    return d->role;
+    return d()->role;
 }
 
 Lane* Stopline::lane() const
 {
-    return d->lane;
+    return d()->lane;
 }
 
 bool Stopline::isStopline() const
 {
-    return d->role == StopLine && d->marked;
+    return d()->role == StopLine && d()->marked;
 }
 
 bool Stopline::isMarked() const
 {
-    return d->marked;
+    return d()->marked;
 }
 
 void Stopline::setMarked(bool marked)
 {
-    d->marked = marked;
+    d()->marked = marked;
 }
 
 const QList<Connection*>& Stopline::connections() const
 {
-    return d->connections;
+    return d()->connections;
 }
 
 int Stopline::connectionCount() const
 {
-    return d->connections.count();
+    return d()->connections.count();
 }
 
 void Stopline::addConnection(Connection* connection)
 {
-    d->connections.append(connection);
+    d()->connections.append(connection);
 }
 
 void Stopline::removeConnection(Connection* connection)
 {
-    d->connections.removeAll(connection);
+    d()->connections.removeAll(connection);
 }
 
 } // namespace Tesmo

@@ -50,7 +50,7 @@ private:
     friend class Connection;
     void addConnection(Connection* connection);
     void removeConnection(Connection* connection);
-    QScopedPointer<StoplinePrivate> d;
+    StoplinePrivate* d() const;
 };
 
 } // namespace Tesmo

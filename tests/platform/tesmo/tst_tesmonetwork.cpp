@@ -27,6 +27,7 @@ private slots:
     void printableNames_data();
     void printableNames();
     void deletedObjectsLeaveTheirRelations();
+    void objectsThatOutliveTheirNetwork();
 };
 
 void TestNetwork::indexFollowsTheParentChain()
@@ -163,6 +164,38 @@ void TestNetwork::deletedObjectsLeaveTheirRelations()
     QCOMPARE(in->start(), nullptr);
     delete left->stopline();
     QVERIFY(!left->hasStopline(nullptr));
+}
+
+// An object taken out of its network, indexed or not (an id given twice),
+// forgets the network when it dies, and leaves it alone when it dies
+// itself later (the sanitizer build checks the reads).
+void TestNetwork::objectsThatOutliveTheirNetwork()
+{
+    QObject elsewhere;
+    auto* network = new Network;
+    Node* node = new Node(1, network);
+    Node* twin = new Node(1, network);
+    Node* stays = new Node(2, network);
+    Edge* edge = new Edge(3, node, stays, network);
+    QCOMPARE(twin->network(), network);
+    node->setParent(&elsewhere);
+    twin->setParent(&elsewhere);
+    edge->setParent(&elsewhere);
+    QCOMPARE(node->network(), network); // indexed where it was made
+    QCOMPARE(network->findObject(1), node);
+    delete twin;
+    QCOMPARE(network->findObject(1), node);
+
+    Node* again = new Node(4, network);
+    Node* stayingTwin = new Node(2, network);
+    again->setParent(&elsewhere);
+    stayingTwin->setParent(&elsewhere);
+    delete network;
+    for (NetObject* object : QList<NetObject*>{node, edge, again, stayingTwin})
+        QCOMPARE(object->network(), nullptr);
+    QCOMPARE(edge->end(), nullptr);
+    delete node;
+    QCOMPARE(edge->start(), nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestNetwork)
