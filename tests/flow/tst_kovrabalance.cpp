@@ -28,6 +28,7 @@ private slots:
     void stoplineAtDefaultTakesBottlenecks();
     void changedDefaultIntensity();
     void otherNodesAreLeftAlone();
+    void laterStepsSeePortionsSetEarlier();
 };
 
 void TestKovraBalance::fedBottleneckHandsOnItsInflow()
@@ -165,6 +166,32 @@ void TestKovraBalance::otherNodesAreLeftAlone()
     QCOMPARE(intensity(walk2), 600);
     QCOMPARE(track->portion(), 40);
     QCOMPARE(crossing->portion(), 100);
+}
+
+void TestKovraBalance::laterStepsSeePortionsSetEarlier()
+{
+    // b2 comes first and, fed by nothing signalised, sets the portions of
+    // every edge into t and u; b1 then hands its inflow on along b1 -> t
+    // with the portion b2 gave that edge (0: t gets nothing), not with the
+    // 50 it had when balancing began.
+    KovraNet net;
+    KovraNode* s0 = addNode(&net, 1, stopline, 500);
+    KovraNode* b2 = addNode(&net, 2, bottleneck);
+    KovraNode* b1 = addNode(&net, 3, bottleneck);
+    KovraNode* t = addNode(&net, 4, stopline, 0);
+    KovraNode* u = addNode(&net, 5, stopline, 400);
+    addEdge(&net, s0, b1, 100);
+    KovraEdge* b1ToT = addEdge(&net, b1, t, 50);
+    KovraEdge* b2ToT = addEdge(&net, b2, t, 50);
+    KovraEdge* b2ToU = addEdge(&net, b2, u, 50);
+    net.fixIntensities();
+    QCOMPARE(b1ToT->portion(), 0);
+    QCOMPARE(b2ToT->portion(), 0);
+    QCOMPARE(b2ToU->portion(), 100);
+    QCOMPARE(intensity(t), 0);
+    QCOMPARE(intensity(b1), 500);
+    QCOMPARE(intensity(b2), 400);
+    QCOMPARE(intensity(u), 400);
 }
 
 QTEST_GUILESS_MAIN(TestKovraBalance)
