@@ -10,6 +10,8 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
+
 namespace Tesmo {
 
 class NetObject;
@@ -42,6 +44,18 @@ private:
     struct Traits
     {
         static quint64 hash(int id) { return quint32(id); }
+        // Runs of 64 consecutive ids keep to consecutive slots, and the runs
+        // are spread over the table by Fibonacci hashing. Files number
+        // their objects mostly in order, and refer mostly to objects
+        // nearby, so that a reader entering and finding ids in turn finds
+        // several in one cache line instead of each in a random place.
+        static std::size_t home(int id, std::size_t size)
+        {
+            const quint32 bits = quint32(id);
+            const quint64 run = (quint64(bits >> 6) * 0x9E3779B97F4A7C15ull) >> 32;
+            // size is at most 2^31, so the product stays below 2^63.
+            return std::size_t((run * size) >> 32) + (bits & 63u);
+        }
         // A slot without an object is free, whatever id it held.
         static bool isFree(int, NetObject* object) { return !object; }
     };
