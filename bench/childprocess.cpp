@@ -62,7 +62,11 @@ ChildProcess::Result ChildProcess::run(const QString& program, const QStringList
         result.error = QStringLiteral("lost %1: %2").arg(program, QString::fromLocal8Bit(strerror(errno)));
         return result;
     }
-    // Linux reports the peak resident set in kilobytes.
+    // Linux reports the peak resident set in KiB (/usr/bin/time prints the
+    // same number). It is the larger of the program's own peak and that of
+    // the copy of this process that fork() made before the exec, never
+    // their sum: a program that peaks above this process's few megabytes
+    // is measured exactly.
     result.peakBytes = qint64(usage.ru_maxrss) * 1024;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         result.error = WIFEXITED(status)
