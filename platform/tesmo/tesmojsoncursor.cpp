@@ -101,7 +101,11 @@ bool JsonCursor::toInt(const JsonValue& value, int* out)
 {
     if (!value.isDouble())
         return fail(tr("must be an integer"));
-    const double number = value.toDouble();
+    return toInt(value.toDouble(), out);
+}
+
+bool JsonCursor::toInt(double number, int* out)
+{
     if (!std::isfinite(number))
         return fail(tr("must be a finite number"));
     if (number != std::floor(number))

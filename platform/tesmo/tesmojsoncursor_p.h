@@ -54,6 +54,8 @@ public:
     // The value at the current path as the wanted type.
     bool toObject(const JsonValue& value, JsonObject* out);
     bool toInt(const JsonValue& value, int* out);
+    // A number read elsewhere as an int, with the same complaints.
+    bool toInt(double number, int* out);
     bool toDouble(const JsonValue& value, double* out, bool nonNegative = false);
     bool toPoint(const JsonValue& value, QPointF* out);
 

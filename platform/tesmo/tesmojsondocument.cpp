@@ -43,7 +43,9 @@ bool keyEqual(const JsonDocument* document, const JsonRecord& a, const JsonRecor
             && std::memcmp(document->stringBytes(a), document->stringBytes(b), size_t(size)) == 0;
 }
 
-int hexValue(char c)
+} // namespace
+
+int JsonDocument::hexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -54,9 +56,7 @@ int hexValue(char c)
     return -1;
 }
 
-// The length of the well-formed UTF-8 sequence (RFC 3629: no overlong
-// forms, no surrogates, nothing above U+10FFFF) that starts at `p`, or 0.
-int utf8SequenceLength(const uchar* p, const uchar* end)
+int JsonDocument::utf8SequenceLength(const uchar* p, const uchar* end)
 {
     const uchar lead = p[0];
     int length = 0;
@@ -87,8 +87,6 @@ int utf8SequenceLength(const uchar* p, const uchar* end)
     }
     return length;
 }
-
-} // namespace
 
 // A recursive-descent parser for plain JSON. Each value is parsed onto a
 // stack; when an array or object closes, its items move from the stack into

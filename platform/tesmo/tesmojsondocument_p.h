@@ -94,6 +94,12 @@ public:
     QString stringOf(const JsonRecord& record) const;
     const JsonRecord* block(quint32 first) const { return m_records.data() + first; }
 
+    // The length of the well-formed UTF-8 sequence (RFC 3629: no overlong
+    // forms, no surrogates, nothing above U+10FFFF) that starts at `p`, or 0.
+    static int utf8SequenceLength(const uchar* p, const uchar* end);
+    // The value of a hex digit, or -1.
+    static int hexValue(char c);
+
 private:
     class Parser;
     friend class Parser;

@@ -1,15 +1,12 @@
 #include "tesmonetworkfile.h"
 
 #include "tesmoinputfile.h"
-#include "tesmojsoncursor_p.h"
 #include "tesmonetwork.h"
 #include "tesmonetworkreader_p.h"
 #include "tesmonetworktextwriter_p.h"
 #include "tesmonetworkwriter_p.h"
 #include "tesmotrafficstate.h"
-#include "tesmotrafficstatereader_p.h"
-
-#include <memory>
+#include "tesmotrafficstatetextreader_p.h"
 
 namespace Tesmo {
 
@@ -45,19 +42,7 @@ TrafficState* NetworkFile::readState(const QString& fileName, Network* network, 
 TrafficState* NetworkFile::parseState(const QByteArray& json, const QString& fileName,
                                       Network* network, QString* error)
 {
-    JsonCursor cursor(fileName);
-    JsonDocument document;
-    JsonObject root;
-    std::unique_ptr<TrafficState> state(new TrafficState);
-    if (!NetworkReader::parseDocument(cursor, json, &document, &root)
-        || !TrafficStateReader::read(cursor, root, network, state.get())) {
-        if (error)
-            *error = cursor.error();
-        return nullptr;
-    }
-    if (error)
-        error->clear();
-    return state.release();
+    return TrafficStateTextReader::read(json, fileName, network, error);
 }
 
 QByteArray NetworkFile::write(const Network* network, const TrafficState* state)

@@ -21,12 +21,28 @@ static bool edgeId(JsonCursor& cursor, const JsonObject& o, const char* key,
 {
     if (!cursor.integer(o, key, id, true))
         return false;
-    const NetObject* object = network ? network->findObject(*id) : nullptr;
+    Scope scope(cursor, key);
+    return TrafficStateReader::checkEdge(cursor, network, *id);
+}
+
+bool TrafficStateReader::checkEdge(JsonCursor& cursor, const Network* network, int id)
+{
+    const NetObject* object = network ? network->findObject(id) : nullptr;
     if (!object)
-        return cursor.failAt(key, tr("no object has the id %1").arg(*id));
+        return cursor.fail(tr("no object has the id %1").arg(id));
     if (!qobject_cast<const Edge*>(object))
-        return cursor.failAt(key, tr("refers to %1, not to an edge").arg(object->printableName()));
+        return cursor.fail(tr("refers to %1, not to an edge").arg(object->printableName()));
     return true;
+}
+
+bool TrafficStateReader::checkPercentage(JsonCursor& cursor, int value)
+{
+    return (value >= 0 && value <= 255) || cursor.fail(tr("must be an integer from 0 to 255"));
+}
+
+bool TrafficStateReader::failNotFourPercentages(JsonCursor& cursor)
+{
+    return cursor.fail(tr("must be an array of four percentages [uturn, left, straight, right]"));
 }
 
 bool TrafficStateReader::read(JsonCursor& cursor, const JsonObject& o, const Network* network,
@@ -40,15 +56,13 @@ bool TrafficStateReader::read(JsonCursor& cursor, const JsonObject& o, const Net
         Scope scope(cursor, "defaultTurnPercentage");
         const JsonArray bytes = defaults.value().toArray();
         if (!defaults.value().isArray() || bytes.count() != 4)
-            return cursor.fail(tr("must be an array of four percentages [uturn, left, straight, right]"));
+            return failNotFourPercentages(cursor);
         TurnPercentage percentage;
         for (int i = 0; i < 4; ++i) {
             Scope item(cursor, i);
             int value = 0;
-            if (!cursor.toInt(bytes.at(i), &value))
+            if (!cursor.toInt(bytes.at(i), &value) || !checkPercentage(cursor, value))
                 return false;
-            if (value < 0 || value > 255)
-                return cursor.fail(tr("must be an integer from 0 to 255"));
             percentage.set(i, static_cast<quint8>(value));
         }
         state->setDefaultTurnPercentage(percentage);

@@ -17,6 +17,14 @@ public:
     // Fills `state` from `o`; false with the cursor's error set on a fault.
     static bool read(JsonCursor& cursor, const JsonObject& o, const Network* network,
                      TrafficState* state);
+
+    // The checks both this reader and the one of state files
+    // (TrafficStateTextReader) make, at the cursor's path: that `id` is an
+    // edge of `network`, that `value` is one of the four default
+    // percentages, and the complaint about defaults that are not four.
+    static bool checkEdge(JsonCursor& cursor, const Network* network, int id);
+    static bool checkPercentage(JsonCursor& cursor, int value);
+    static bool failNotFourPercentages(JsonCursor& cursor);
 };
 
 } // namespace Tesmo

@@ -1,0 +1,293 @@
+#include "tesmotrafficstatescanner_p.h"
+
+#include "tesmojsondocument_p.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace Tesmo {
+
+namespace {
+
+bool isDigit(const char* p, const char* end)
+{
+    return p < end && *p >= '0' && *p <= '9';
+}
+
+bool startsWithByteOrderMark(const char* p, const char* end)
+{
+    return end - p >= 3 && uchar(p[0]) == 0xEF && uchar(p[1]) == 0xBB && uchar(p[2]) == 0xBF;
+}
+
+} // namespace
+
+TrafficStateScanner::TrafficStateScanner(const QByteArray& text)
+    : m_begin(text.constData())
+    , m_p(m_begin)
+    , m_end(m_begin + text.size())
+{
+}
+
+bool TrafficStateScanner::refuse()
+{
+    if (m_refusedAt < 0)
+        m_refusedAt = position();
+    return false;
+}
+
+bool TrafficStateScanner::start(Kind* kind)
+{
+    if (startsWithByteOrderMark(m_p, m_end))
+        m_p += 3;
+    skipSpace();
+    if (m_p == m_end || (*m_p != '{' && *m_p != '['))
+        return refuse();
+    *kind = *m_p == '{' ? Object : Array;
+    return true;
+}
+
+bool TrafficStateScanner::atEnd()
+{
+    skipSpace();
+    return m_p == m_end || refuse();
+}
+
+TrafficStateScanner::Kind TrafficStateScanner::kind()
+{
+    skipSpace();
+    if (m_p == m_end)
+        return Null;
+    switch (*m_p) {
+    case '{': return Object;
+    case '[': return Array;
+    case '"': return String;
+    case 't': return True;
+    case 'f': return False;
+    case 'n': return Null;
+    default: return Number;
+    }
+}
+
+bool TrafficStateScanner::skip(int level)
+{
+    skipSpace();
+    if (m_p == m_end)
+        return refuse();
+    switch (*m_p) {
+    case '{':
+        return members(level, [](int, const Key&, int) { return true; });
+    case '[':
+        return items(level, [](int, int) { return true; });
+    case '"':
+        return string(nullptr);
+    case 't':
+        return literal("true", 4);
+    case 'f':
+        return literal("false", 5);
+    case 'n':
+        return literal("null", 4);
+    default: {
+        double unused = 0;
+        return numberText(&unused);
+    }
+    }
+}
+
+bool TrafficStateScanner::number(double* out)
+{
+    skipSpace();
+    return numberText(out);
+}
+
+bool TrafficStateScanner::separator(char close, bool* more)
+{
+    skipSpace();
+    if (m_p < m_end && *m_p == close) {
+        ++m_p;
+        *more = false;
+        return true;
+    }
+    if (m_p == m_end || *m_p != ',')
+        return refuse();
+    ++m_p;
+    skipSpace();
+    *more = true;
+    return true;
+}
+
+bool TrafficStateScanner::literal(const char* text, int length)
+{
+    if (m_end - m_p < length || std::memcmp(m_p, text, size_t(length)) != 0)
+        return refuse();
+    m_p += length;
+    return true;
+}
+
+bool TrafficStateScanner::string(Key* key)
+{
+    ++m_p; // "
+    const char* start = m_p;
+    // The library drops a byte-order mark at the start of a string, so
+    // such a key may equal another one.
+    bool odd = startsWithByteOrderMark(m_p, m_end);
+    bool escaped = false;
+    while (m_p < m_end) {
+        const uchar c = uchar(*m_p);
+        if (c == '"') {
+            if (key) {
+                key->first = int(start - m_begin);
+                key->size = int(m_p - start);
+                key->escaped = escaped;
+                key->odd = odd;
+            }
+            ++m_p;
+            return true;
+        }
+        if (c < 0x20)
+            return refuse();
+        if (c == '\\') {
+            escaped = true;
+            if (!escape(&odd))
+                return false;
+            continue;
+        }
+        if (c >= 0x80) {
+            const int length = JsonDocument::utf8SequenceLength(reinterpret_cast<const uchar*>(m_p),
+                                                                reinterpret_cast<const uchar*>(m_end));
+            if (!length)
+                return refuse();
+            m_p += length;
+            continue;
+        }
+        ++m_p;
+    }
+    return refuse();
+}
+
+bool TrafficStateScanner::escape(bool* odd)
+{
+    if (m_end - m_p < 2)
+        return refuse();
+    const char escape = m_p[1];
+    m_p += 2;
+    switch (escape) {
+    case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+        return true;
+    case 'u':
+        break;
+    default:
+        return refuse();
+    }
+    if (m_end - m_p < 4)
+        return refuse();
+    int code = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int digit = JsonDocument::hexValue(m_p[i]);
+        if (digit < 0)
+            return refuse();
+        code = code * 16 + digit;
+    }
+    m_p += 4;
+    // The library keeps lone surrogates and compares keys only up to a NUL.
+    if (code == 0 || (code >= 0xD800 && code <= 0xDFFF))
+        *odd = true;
+    return true;
+}
+
+bool TrafficStateScanner::numberText(double* out)
+{
+    // The span the library takes for a number: a sign, the whole part (a
+    // zero stands alone), a fraction and an exponent, where the library
+    // lets every part but one digit be missing (".5", "1.").
+    const char* start = m_p;
+    const char* p = m_p;
+    const bool negative = p < m_end && *p == '-';
+    if (negative)
+        ++p;
+    const char* whole = p;
+    if (p < m_end && *p == '0') {
+        ++p;
+    } else {
+        while (isDigit(p, m_end))
+            ++p;
+    }
+    const char* wholeEnd = p;
+    if (p < m_end && *p == '.') {
+        ++p;
+        while (isDigit(p, m_end))
+            ++p;
+    }
+    if (p < m_end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < m_end && (*p == '+' || *p == '-'))
+            ++p;
+        while (isDigit(p, m_end))
+            ++p;
+    }
+    // A number must end where a value ends.
+    if (p == start
+        || (p < m_end && *p != ',' && *p != ']' && *p != '}' && *p != ' ' && *p != '\n' && *p != '\r'
+            && *p != '\t'))
+        return refuse();
+
+    // Like the library: a whole number that fits a 64-bit integer is read
+    // as one (so -0 is 0), anything else as a double.
+    if (wholeEnd == p && wholeEnd > whole) {
+        quint64 magnitude = 0;
+        bool fits = true;
+        for (const char* d = whole; d < wholeEnd && fits; ++d) {
+            const quint64 digit = quint64(*d - '0');
+            fits = magnitude <= (std::numeric_limits<quint64>::max() - digit) / 10;
+            magnitude = magnitude * 10 + digit;
+        }
+        const quint64 limit = negative ? quint64(1) << 63 : (quint64(1) << 63) - 1;
+        if (fits && magnitude <= limit) {
+            // The negation is done unsigned: -2^63 has no positive int64.
+            *out = negative ? -double(magnitude) : double(magnitude);
+            m_p = p;
+            return true;
+        }
+    }
+    double result = 0;
+    const std::from_chars_result parsed = std::from_chars(start, p, result);
+    if (parsed.ec != std::errc() || parsed.ptr != p || !std::isfinite(result))
+        return refuse();
+    // The library reads "-0.0" as 0, too.
+    *out = result == 0 ? 0 : result;
+    m_p = p;
+    return true;
+}
+
+QByteArray TrafficStateScanner::keyBytes(const Key& key) const
+{
+    const QByteArray raw(m_begin + key.first, key.size);
+    if (!key.escaped)
+        return raw;
+    // Rare enough to leave the escapes to the library, which decodes a key
+    // that is not odd to the same UTF-8.
+    return QJsonDocument::fromJson("[\"" + raw + "\"]").array().at(0).toString().toUtf8();
+}
+
+bool TrafficStateScanner::keyIs(const Key& key, const char* name) const
+{
+    const int length = int(std::strlen(name));
+    if (!key.escaped)
+        return key.size == length && std::memcmp(m_begin + key.first, name, size_t(length)) == 0;
+    return keyBytes(key) == QByteArray::fromRawData(name, length);
+}
+
+void TrafficStateScanner::blank(const char* from, const char* to)
+{
+    char* out = m_blank->data();
+    for (qsizetype i = from - m_begin, last = to - m_begin; i < last; ++i) {
+        if (out[i] != '\n')
+            out[i] = ' ';
+    }
+}
+
+} // namespace Tesmo

@@ -1,0 +1,178 @@
+#ifndef TESMOTRAFFICSTATESCANNER_P_H
+#define TESMOTRAFFICSTATESCANNER_P_H
+
+// A pull reader over the text of a traffic state file. It checks values as
+// it passes over them and hands out what the state reader asks for (the
+// kind of a value, a number, the members of an object, the items of an
+// array) without building a document of all values, so that reading a
+// state takes a few words of memory beyond its text whatever it holds.
+//
+// It accepts exactly the text that QJsonDocument::fromJson() reads with
+// the same values: plain JSON, and also what the library reads its own way
+// where that is harmless to a state (a key given twice, a lone surrogate
+// escape or a byte-order mark in a string, a number such as ".5" or "1.",
+// nesting up to the library's 1024 levels). Anything else, a syntax error
+// above all, is refused at the first byte that is not read as the library
+// reads it; the library then decides. Keys that the library compares its
+// own way (with a NUL character, a surrogate escape or a leading
+// byte-order mark) are accepted but marked `odd`, for the caller to decide.
+
+#include <QByteArray>
+
+namespace Tesmo {
+
+class TrafficStateScanner
+{
+public:
+    enum Kind { Object, Array, String, Number, True, False, Null };
+
+    // A member name: its bytes between the quotes, escapes undecoded.
+    struct Key
+    {
+        int first = 0;
+        int size = 0;
+        bool escaped = false;
+        bool odd = false;
+    };
+
+    explicit TrafficStateScanner(const QByteArray& text);
+
+    // When set, every item of an array and every member of an object that
+    // lies wholly before a later complete one is overwritten with spaces in
+    // `copy` (a copy of the text; line breaks are kept): the text before
+    // the first refusal then keeps its syntax, line numbers and offsets
+    // with only a handful of values, so that the library can be asked for
+    // its verdict on a large file at little cost.
+    void setBlankCopy(QByteArray* copy) { m_blank = copy; }
+
+    int position() const { return int(m_p - m_begin); }
+    void seek(int offset) { m_p = m_begin + offset; }
+    // Where the text was first refused, or -1.
+    int refusedAt() const { return m_refusedAt; }
+
+    // Skips a leading byte-order mark and white space; false unless an
+    // object or an array follows, whose kind goes to `*kind`.
+    bool start(Kind* kind);
+    // True when only white space follows.
+    bool atEnd();
+
+    // The kind of the value at the position (white space skipped).
+    Kind kind();
+    // Checks and passes over one value at nesting `level` (the top-level
+    // value is at level 0).
+    bool skip(int level);
+    // Reads the number at the position, as the library reads it.
+    bool number(double* out);
+
+    // The name in UTF-8, escapes decoded (for keys that are not odd).
+    QByteArray keyBytes(const Key& key) const;
+    // Whether a key that is not odd is the Latin-1 text `name`.
+    bool keyIs(const Key& key, const char* name) const;
+
+    // Calls `visit(index, offset)` for each item of the array at the
+    // position (at `level`) with the offset of the item, then passes over
+    // the item. `visit` may seek; false from it stops with false.
+    template<typename Visit>
+    bool items(int level, Visit visit);
+    // The same for the members of an object: `visit(index, key, offset)`
+    // with the offset of the member's value.
+    template<typename Visit>
+    bool members(int level, Visit visit);
+
+private:
+    bool refuse();
+    void skipSpace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+    bool string(Key* key);
+    // Passes over an escape; `*odd` is set for one that makes a key odd.
+    bool escape(bool* odd);
+    bool literal(const char* text, int length);
+    bool numberText(double* out);
+    // Blanks [from, to) in the copy, keeping line breaks.
+    void blank(const char* from, const char* to);
+    // Checks the separator after an item or member: true with `*more`
+    // telling whether another one follows.
+    bool separator(char close, bool* more);
+
+    const char* m_begin;
+    const char* m_p;
+    const char* m_end;
+    QByteArray* m_blank = nullptr;
+    int m_refusedAt = -1;
+};
+
+template<typename Visit>
+bool TrafficStateScanner::items(int level, Visit visit)
+{
+    if (level >= 1024)
+        return refuse();
+    ++m_p; // [
+    skipSpace();
+    if (m_p < m_end && *m_p == ']') {
+        ++m_p;
+        return true;
+    }
+    const char* last = nullptr; // the start of the last complete item
+    for (int index = 0;; ++index) {
+        const char* item = m_p;
+        if (!visit(index, position()))
+            return false;
+        m_p = item;
+        if (!skip(level + 1))
+            return false;
+        if (m_blank && last)
+            blank(last, item);
+        last = item;
+        bool more = false;
+        if (!separator(']', &more))
+            return false;
+        if (!more)
+            return true;
+    }
+}
+
+template<typename Visit>
+bool TrafficStateScanner::members(int level, Visit visit)
+{
+    if (level >= 1024)
+        return refuse();
+    ++m_p; // {
+    skipSpace();
+    if (m_p < m_end && *m_p == '}') {
+        ++m_p;
+        return true;
+    }
+    const char* last = nullptr;
+    for (int index = 0;; ++index) {
+        const char* member = m_p;
+        Key key;
+        if (m_p == m_end || *m_p != '"' || !string(&key))
+            return refuse();
+        skipSpace();
+        if (m_p == m_end || *m_p != ':')
+            return refuse();
+        ++m_p;
+        skipSpace();
+        const char* value = m_p;
+        if (!visit(index, key, position()))
+            return false;
+        m_p = value;
+        if (!skip(level + 1))
+            return false;
+        if (m_blank && last)
+            blank(last, member);
+        last = member;
+        bool more = false;
+        if (!separator('}', &more))
+            return false;
+        if (!more)
+            return true;
+    }
+}
+
+} // namespace Tesmo
+
+#endif // TESMOTRAFFICSTATESCANNER_P_H

@@ -1,0 +1,359 @@
+#include "tesmotrafficstatetextreader_p.h"
+
+#include "tesmojsoncursor_p.h"
+#include "tesmojsondocument_p.h"
+#include "tesmojsonlog_p.h"
+#include "tesmojsontextlimit_p.h"
+#include "tesmonetworkreader_p.h"
+#include "tesmotrafficstate.h"
+#include "tesmotrafficstatereader_p.h"
+#include "tesmotrafficstatescanner_p.h"
+
+#include <QCoreApplication>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <memory>
+
+namespace Tesmo {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Tesmo::NetworkFile", text);
+}
+
+using Scope = JsonCursor::Scope;
+using Scanner = TrafficStateScanner;
+
+// The member names of each kind of object, in ascending byte order: a
+// name's index there is its rank in the library's order of members.
+const char* const StateNames[] = {"defaultTurnPercentage", "inputFlows", "turnPercentages"};
+const char* const TurnNames[] = {"from", "percent", "to"};
+const char* const FlowNames[] = {"edge", "flow"};
+
+// The members of one object as the library keeps them: the value offset of
+// each known name, and the first unknown name in byte order, which is the
+// one the document reader complains about.
+struct Members
+{
+    static constexpr int MaxNames = 3;
+    int offsets[MaxNames] = {-1, -1, -1};
+    bool hasUnknown = false;
+    QByteArray firstUnknown;
+    bool odd = false;
+};
+
+QString unknownMember(const Members& members)
+{
+    return tr("unknown member \"%1\"").arg(QString::fromUtf8(members.firstUnknown));
+}
+
+enum class Outcome {
+    Read,
+    Failed, // the reason is in the cursor
+    Library, // the JSON library has to decide
+};
+
+class StreamReader
+{
+public:
+    StreamReader(const QByteArray& text, const QString& fileName, const Network* network,
+                 TrafficState* state)
+        : m_scanner(text)
+        , m_cursor(fileName)
+        , m_network(network)
+        , m_state(state)
+    {
+    }
+
+    Outcome read();
+    QString error() const { return m_cursor.error(); }
+
+private:
+    template<int Count>
+    bool collect(int at, int level, const char* const (&names)[Count], Members* out);
+    Outcome entries(int at, const char* key, bool (StreamReader::*entry)(int));
+    // The members of the entry at `at`, an object of the given names.
+    template<int Count>
+    bool entryMembers(int at, const char* const (&names)[Count], Members* out);
+    bool turn(int at);
+    bool flow(int at);
+    bool readDefaults(int at);
+    bool edge(int offset, const char* key, int* id);
+    bool integer(int offset, const char* key, int* out);
+    bool fail(Outcome outcome)
+    {
+        m_outcome = outcome;
+        return false;
+    }
+
+    Scanner m_scanner;
+    JsonCursor m_cursor;
+    const Network* m_network;
+    TrafficState* m_state;
+    Outcome m_outcome = Outcome::Read;
+};
+
+// Takes the members of the object at `at` in two passes: the first
+// classifies the names and finds the first unknown one; the second finds
+// the values the library keeps. Of a name given more than once the library
+// keeps the member that its sort of the members (std::sort, which moves
+// equal names about in objects of more than 16 members) puts last, so the
+// same sort is made here, on the ranks of the names.
+template<int Count>
+bool StreamReader::collect(int at, int level, const char* const (&names)[Count], Members* out)
+{
+    QVarLengthArray<quint32, 16> order; // rank << 30 | index of the member
+    bool allKnown = true;
+    m_scanner.seek(at);
+    const bool valid = m_scanner.members(level, [&](int index, const Scanner::Key& key, int) {
+        if (key.odd) {
+            out->odd = true;
+            return true;
+        }
+        for (int rank = 0; rank < Count; ++rank) {
+            if (m_scanner.keyIs(key, names[rank])) {
+                order.append(quint32(rank) << 30 | quint32(index));
+                return true;
+            }
+        }
+        allKnown = false;
+        const QByteArray name = m_scanner.keyBytes(key);
+        if (!out->hasUnknown || name < out->firstUnknown) {
+            out->firstUnknown = name;
+            out->hasUnknown = true;
+        }
+        return true;
+    });
+    if (!valid || out->odd || !allKnown)
+        return valid;
+
+    if (order.isEmpty())
+        return true;
+    std::sort(order.begin(), order.end(), [](quint32 a, quint32 b) { return (a >> 30) < (b >> 30); });
+    int kept[Members::MaxNames] = {-1, -1, -1};
+    for (const quint32 member : order)
+        kept[member >> 30] = int(member & 0x3fffffff);
+    m_scanner.seek(at);
+    return m_scanner.members(level, [&](int index, const Scanner::Key& key, int offset) {
+        for (int rank = 0; rank < Count; ++rank) {
+            if (kept[rank] == index && m_scanner.keyIs(key, names[rank]))
+                out->offsets[rank] = offset;
+        }
+        return true;
+    });
+}
+
+Outcome StreamReader::read()
+{
+    Scanner::Kind top = Scanner::Object;
+    if (!m_scanner.start(&top))
+        return Outcome::Library;
+    const int at = m_scanner.position();
+    if (top == Scanner::Array) {
+        if (!m_scanner.skip(0) || !m_scanner.atEnd())
+            return Outcome::Library;
+        m_cursor.fail(tr("the document must be a JSON object"));
+        return Outcome::Failed;
+    }
+    Members root;
+    if (!collect(at, 0, StateNames, &root) || !m_scanner.atEnd() || root.odd)
+        return Outcome::Library;
+    if (root.hasUnknown) {
+        m_cursor.fail(unknownMember(root));
+        return Outcome::Failed;
+    }
+    if (root.offsets[0] >= 0 && !readDefaults(root.offsets[0]))
+        return Outcome::Failed;
+    const Outcome turns = entries(root.offsets[2], "turnPercentages", &StreamReader::turn);
+    if (turns != Outcome::Read)
+        return turns;
+    return entries(root.offsets[1], "inputFlows", &StreamReader::flow);
+}
+
+bool StreamReader::readDefaults(int at)
+{
+    Scope scope(m_cursor, "defaultTurnPercentage");
+    int items[4] = {};
+    int count = 0;
+    m_scanner.seek(at);
+    if (m_scanner.kind() == Scanner::Array) {
+        m_scanner.items(1, [&](int index, int offset) {
+            if (index < 4)
+                items[index] = offset;
+            count = index + 1;
+            return true;
+        });
+    }
+    if (count != 4)
+        return TrafficStateReader::failNotFourPercentages(m_cursor);
+    TurnPercentage percentage;
+    for (int i = 0; i < 4; ++i) {
+        Scope item(m_cursor, i);
+        double number = 0;
+        int value = 0;
+        m_scanner.seek(items[i]);
+        if (m_scanner.kind() != Scanner::Number || !m_scanner.number(&number))
+            return m_cursor.fail(tr("must be an integer"));
+        if (!m_cursor.toInt(number, &value) || !TrafficStateReader::checkPercentage(m_cursor, value))
+            return false;
+        percentage.set(i, static_cast<quint8>(value));
+    }
+    m_state->setDefaultTurnPercentage(percentage);
+    return true;
+}
+
+// The entries of the array at `at` (none when -1), member `key` of the
+// state, each read by `entry` in the order of the file.
+Outcome StreamReader::entries(int at, const char* key, bool (StreamReader::*entry)(int))
+{
+    if (at < 0)
+        return Outcome::Read;
+    m_scanner.seek(at);
+    if (m_scanner.kind() != Scanner::Array) {
+        m_cursor.failAt(key, tr("must be an array"));
+        return Outcome::Failed;
+    }
+    Scope scope(m_cursor, key);
+    m_outcome = Outcome::Read;
+    const bool read = m_scanner.items(1, [&](int index, int offset) {
+        Scope item(m_cursor, index);
+        return (this->*entry)(offset);
+    });
+    // Every value was checked by the first pass over the text.
+    return read ? Outcome::Read : m_outcome == Outcome::Read ? Outcome::Library : m_outcome;
+}
+
+template<int Count>
+bool StreamReader::entryMembers(int at, const char* const (&names)[Count], Members* out)
+{
+    m_scanner.seek(at);
+    if (m_scanner.kind() != Scanner::Object) {
+        m_cursor.fail(tr("must be an object"));
+        return fail(Outcome::Failed);
+    }
+    if (!collect(at, 2, names, out) || out->odd)
+        return fail(Outcome::Library);
+    if (out->hasUnknown) {
+        m_cursor.fail(unknownMember(*out));
+        return fail(Outcome::Failed);
+    }
+    return true;
+}
+
+bool StreamReader::turn(int at)
+{
+    Members members;
+    int from = 0;
+    int to = 0;
+    int percent = 0;
+    if (!entryMembers(at, TurnNames, &members))
+        return false;
+    if (!edge(members.offsets[0], "from", &from) || !edge(members.offsets[2], "to", &to)
+        || !integer(members.offsets[1], "percent", &percent))
+        return fail(Outcome::Failed);
+    m_state->setTurnPercentage(from, to, percent);
+    return true;
+}
+
+bool StreamReader::flow(int at)
+{
+    Members members;
+    int edgeId = 0;
+    int value = 0;
+    if (!entryMembers(at, FlowNames, &members))
+        return false;
+    if (!edge(members.offsets[0], "edge", &edgeId) || !integer(members.offsets[1], "flow", &value))
+        return fail(Outcome::Failed);
+    m_state->setInputFlow(edgeId, value);
+    return true;
+}
+
+// The required integer member `key` whose value is at `offset` (-1 when the
+// member is missing).
+bool StreamReader::integer(int offset, const char* key, int* out)
+{
+    Scope scope(m_cursor, key);
+    if (offset < 0)
+        return m_cursor.fail(tr("is missing"));
+    double number = 0;
+    m_scanner.seek(offset);
+    if (m_scanner.kind() != Scanner::Number || !m_scanner.number(&number))
+        return m_cursor.fail(tr("must be an integer"));
+    return m_cursor.toInt(number, out);
+}
+
+bool StreamReader::edge(int offset, const char* key, int* id)
+{
+    if (!integer(offset, key, id))
+        return false;
+    Scope scope(m_cursor, key);
+    return TrafficStateReader::checkEdge(m_cursor, m_network, *id);
+}
+
+} // namespace
+
+TrafficState* TrafficStateTextReader::read(const QByteArray& text, const QString& fileName,
+                                           const Network* network, QString* error)
+{
+    // Texts too long for a string are found by the document reader.
+    if (text.size() > JsonTextLimit::limit())
+        return readDocument(text, fileName, network, error);
+
+    std::unique_ptr<TrafficState> state(new TrafficState);
+    StreamReader reader(text, fileName, network, state.get());
+    const Outcome outcome = reader.read();
+    if (outcome != Outcome::Library) {
+        if (error)
+            *error = outcome == Outcome::Read ? QString() : reader.error();
+        return outcome == Outcome::Read ? state.release() : nullptr;
+    }
+
+    // Where the text was refused, the library's complaint comes from a copy
+    // in which every value wholly before the last one of its array or
+    // object is blanked: the same syntax up to the fault at the same
+    // offsets, but only a few values for the library to hold.
+    TrafficStateScanner check(text);
+    Scanner::Kind top = Scanner::Object;
+    const bool valid = check.start(&top) && check.skip(0) && check.atEnd();
+    qCDebug(lcJson, "%s: offset %d: the JSON library reads the state file", qPrintable(fileName),
+            valid ? 0 : check.refusedAt());
+    if (!valid) {
+        QByteArray reduced(text.constData(), text.size());
+        TrafficStateScanner blanking(text);
+        blanking.setBlankCopy(&reduced);
+        if (blanking.start(&top) && blanking.skip(0))
+            blanking.atEnd();
+        JsonCursor cursor(fileName);
+        JsonDocument document;
+        JsonObject root;
+        if (!NetworkReader::parseDocument(cursor, reduced, &document, &root)) {
+            if (error)
+                *error = cursor.error();
+            return nullptr;
+        }
+    }
+    return readDocument(text, fileName, network, error);
+}
+
+TrafficState* TrafficStateTextReader::readDocument(const QByteArray& text, const QString& fileName,
+                                                   const Network* network, QString* error)
+{
+    JsonCursor cursor(fileName);
+    JsonDocument document;
+    JsonObject root;
+    std::unique_ptr<TrafficState> state(new TrafficState);
+    if (!NetworkReader::parseDocument(cursor, text, &document, &root)
+        || !TrafficStateReader::read(cursor, root, network, state.get())) {
+        if (error)
+            *error = cursor.error();
+        return nullptr;
+    }
+    if (error)
+        error->clear();
+    return state.release();
+}
+
+} // namespace Tesmo
