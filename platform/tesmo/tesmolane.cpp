@@ -13,13 +13,15 @@ namespace Tesmo {
 class LanePrivate : public NetObjectPrivate
 {
 public:
-    QPointer<Edge> edge;
-    Lane::VehicleClasses allowed = Lane::RoadVehicles;
+    // The flags side by side, so that the record stays within the
+    // allocator's next smaller size (a city has hundreds of thousands).
     bool endNodeSet = false;
+    bool lengthSet = false;
+    Lane::VehicleClasses allowed = Lane::RoadVehicles;
+    QPointer<Edge> edge;
     QPointer<Node> endNode;
     double width = 3.5;
     double length = 0.0;
-    bool lengthSet = false;
     double maxSpeed = 50.0;
     QPointer<Stopline> startline;
     QPointer<Stopline> stopline;

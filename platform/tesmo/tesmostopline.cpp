@@ -12,9 +12,11 @@ namespace Tesmo {
 class StoplinePrivate : public NetObjectPrivate
 {
 public:
+    // The flag beside the role, so that the record stays within the
+    // allocator's next smaller size (a city has hundreds of thousands).
+    bool marked = true;
     Stopline::Role role = Stopline::StopLine;
     QPointer<Lane> lane;
-    bool marked = true;
     QList<Connection*> connections;
     // The lane end that stands in for a line without a position of its own.
     mutable QPointF derivedPosition;
