@@ -8,11 +8,12 @@ namespace Tesmo {
 
 static Network* networkAbove(QObject* parent)
 {
+    // Most parents are road-network objects themselves.
     for (QObject* p = parent; p; p = p->parent()) {
-        if (Network* network = qobject_cast<Network*>(p))
-            return network;
         if (NetObject* object = qobject_cast<NetObject*>(p))
             return object->network();
+        if (Network* network = qobject_cast<Network*>(p))
+            return network;
     }
     return nullptr;
 }
@@ -23,13 +24,28 @@ NetObject::NetObject(int id, QObject* parent)
 }
 
 NetObject::NetObject(NetObjectPrivate& record, int id, QObject* parent)
+    : NetObject(record, id, parent, networkAbove(parent))
+{
+}
+
+NetObject::NetObject(NetObjectPrivate& record, int id, NetObject* parent)
+    : NetObject(record, id, parent, parent ? parent->network() : nullptr)
+{
+}
+
+NetObject::NetObject(NetObjectPrivate& record, int id, Network* parent)
+    : NetObject(record, id, parent, parent)
+{
+}
+
+NetObject::NetObject(NetObjectPrivate& record, int id, QObject* parent, Network* network)
     : QObject(parent)
     , m_record(&record)
 {
     m_record->id = id;
-    m_record->network = networkAbove(parent);
-    if (m_record->network)
-        m_record->network->registerObject(this);
+    m_record->network = network;
+    if (network)
+        network->registerObject(this);
 }
 
 NetObject::~NetObject()

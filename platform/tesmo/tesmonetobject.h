@@ -60,6 +60,10 @@ protected:
     // For the kinds of object: `record` is the kind's own record, which
     // extends NetObjectPrivate; the object owns and deletes it.
     NetObject(NetObjectPrivate& record, int id, QObject* parent);
+    // The same for a parent of a known kind: the network is the parent's
+    // (or the parent itself) without asking each object above for its kind.
+    NetObject(NetObjectPrivate& record, int id, NetObject* parent);
+    NetObject(NetObjectPrivate& record, int id, Network* parent);
     NetObjectPrivate* record() const { return m_record.data(); }
 
     // Deletes the children now, while the derived record is still alive, so
@@ -71,6 +75,7 @@ private:
     friend class Network;
     void addAttachment(Edge* edge);
     void removeAttachment(Edge* edge);
+    NetObject(NetObjectPrivate& record, int id, QObject* parent, Network* network);
     // Called by the dying network the object was made in.
     void leaveNetwork();
     QScopedPointer<NetObjectPrivate> m_record;

@@ -586,19 +586,23 @@ bool NetworkReader::readConnection(const JsonObject& o, QObject* parent)
     const char* keys[2] = {"from", "to"};
     for (int i = 0; i < 2; ++i) {
         NetObject* object = nullptr;
-        if (!o.contains(QLatin1String(keys[i])))
+        const auto it = o.constFind(QLatin1String(keys[i]));
+        if (it == o.constEnd())
             return m_cursor.failAt(keys[i], tr("is missing"));
         Scope scope(m_cursor, keys[i]);
-        if (!lookUp(o.value(QLatin1String(keys[i])), "a line or a lane", &object))
+        if (!lookUp(it.value(), "a line or a lane", &object))
             return false;
-        if (Lane* lane = qobject_cast<Lane*>(object)) {
-            ends[i] = i == 0 ? lane->stopline() : lane->startline();
-            if (!ends[i]) {
-                return m_cursor.fail(i == 0 ? tr("refers to %1, which has no stop line").arg(lane->printableName())
-                                            : tr("refers to %1, which has no start line").arg(lane->printableName()));
-            }
-        } else if (!(ends[i] = qobject_cast<Stopline*>(object))) {
+        // Lines first: most files name them, and a line is a line at the
+        // first step of the cast.
+        if ((ends[i] = qobject_cast<Stopline*>(object)))
+            continue;
+        Lane* lane = qobject_cast<Lane*>(object);
+        if (!lane)
             return m_cursor.fail(tr("refers to %1, not to a line or a lane").arg(object->printableName()));
+        ends[i] = i == 0 ? lane->stopline() : lane->startline();
+        if (!ends[i]) {
+            return m_cursor.fail(i == 0 ? tr("refers to %1, which has no stop line").arg(lane->printableName())
+                                        : tr("refers to %1, which has no start line").arg(lane->printableName()));
         }
     }
 
