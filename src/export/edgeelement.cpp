@@ -7,6 +7,7 @@
 #include "kovraedge.h"
 #include "kovraedge_p.h"
 #include "kovranode.h"
+#include "kovranode_p.h"
 
 #include <QLatin1String>
 
@@ -55,18 +56,23 @@ void writeEdge(KovraEdge* edge, bool flat, JsonSink& sink)
         writeNumbers(sink, d->bendWeights);
     }
     sink.member(QLatin1String("distance"), d->distance);
-    sink.member(QLatin1String("id"), d->id);
+    sink.key(QLatin1String("id"));
+    d->id.write(sink);
     if (flat && d->source) {
         sink.member(QLatin1String("pedestrian"),
                     d->source->type() == QLatin1String("pedestrian"));
     }
     writePortion(sink, d->portion);
-    if (d->source)
-        sink.member(QLatin1String("source"), d->source->id());
+    if (d->source) {
+        sink.key(QLatin1String("source"));
+        KovraNodePrivate::get(d->source)->id.write(sink);
+    }
     // An edge without a known speed limit is driven at the urban 50 km/h.
     sink.member(QLatin1String("speed"), d->speed == 0 ? 50 : d->speed);
-    if (d->target)
-        sink.member(QLatin1String("target"), d->target->id());
+    if (d->target) {
+        sink.key(QLatin1String("target"));
+        KovraNodePrivate::get(d->target)->id.write(sink);
+    }
     if (d->tram)
         sink.member(QLatin1String("tram"), true);
 

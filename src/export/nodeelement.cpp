@@ -127,7 +127,8 @@ void writeNode(KovraNode* node, bool flat, JsonSink& sink)
     if (flat)
         sink.member(QLatin1String("group"), QLatin1String("nodes"));
     sink.member(QLatin1String("icon"), d->icon);
-    sink.member(QLatin1String("id"), d->id);
+    sink.key(QLatin1String("id"));
+    d->id.write(sink);
     if (crossroad)
         sink.member(QLatin1String("parent"), crossroad->id());
     if (flat) {

@@ -9,7 +9,7 @@
 #include "kovraedge_p.h"
 
 #include "kovraarith_p.h"
-#include "kovraid_p.h"
+#include "kovraobjectid_p.h"
 #include "kovranet.h"
 #include "kovranode.h"
 #include "vehicleclasses.h"
@@ -31,7 +31,7 @@ KovraNode* nodeOf(KovraNet* net, const Tesmo::NetObject* object)
 
 // Constructs the edge from `source` to `target` and attaches it to both,
 // source first.
-KovraEdge* makeEdge(KovraNet* net, const QString& id, KovraNode* source, KovraNode* target,
+KovraEdge* makeEdge(KovraNet* net, const Kovra::ObjectId& id, KovraNode* source, KovraNode* target,
                     double maxSpeed, double length)
 {
     KovraEdge* edge = new KovraEdge(net);
@@ -67,7 +67,7 @@ KovraEdge* KovraEdge::fromConnection(Tesmo::Connection* connection, KovraNet* ne
     if (!target)
         return nullptr;
 
-    KovraEdge* edge = makeEdge(net, Kovra::objectId(QLatin1String("c"), connection->id()), source, target,
+    KovraEdge* edge = makeEdge(net, Kovra::ObjectId(QLatin1String("c"), connection->id()), source, target,
                                connection->maxSpeed(), connection->length());
     edge->setSkeleton(connection->polyline().simplified(0.25));
     edge->d->tram = Kovra::admitsTrams(from->lane());
@@ -96,7 +96,7 @@ KovraEdge* KovraEdge::fromLane(Tesmo::Lane* lane, KovraNet* net)
     if (!target)
         return nullptr;
 
-    KovraEdge* edge = makeEdge(net, Kovra::objectId(QLatin1String("l"), lane->id()), source, target,
+    KovraEdge* edge = makeEdge(net, Kovra::ObjectId(QLatin1String("l"), lane->id()), source, target,
                                lane->maxSpeed(), lane->length());
     edge->d->tram = Kovra::admitsTrams(lane);
     return edge;
@@ -117,7 +117,7 @@ KovraEdge* KovraEdge::fromCrosswalk(Tesmo::CrossWalk* walk, KovraNet* net)
     if (a->id().endsWith(QLatin1String("-2")))
         qSwap(a, b);
 
-    KovraEdge* edge = makeEdge(net, Kovra::objectId(QLatin1String("cwe"), walk->id()), a, b,
+    KovraEdge* edge = makeEdge(net, Kovra::ObjectId(QLatin1String("cwe"), walk->id()), a, b,
                                walk->maxSpeed(), walk->length());
     edge->d->portion = 100;
     return edge;

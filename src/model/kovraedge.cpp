@@ -41,8 +41,7 @@ KovraEdge::~KovraEdge()
 
 void KovraEdge::setId(const QString& id)
 {
-    if (d->id != id)
-        d->id = id;
+    d->id = id;
 }
 
 KovraNode* KovraEdge::source()
@@ -76,7 +75,7 @@ void KovraEdge::setPortion(int portion)
     // the road network's data or from balancing negative intensities.
     if (portion > 100) {
         QMessageLogger(nullptr, 0, nullptr)
-            .warning("edge %s portion %d > 100", d->id.toLocal8Bit().constData(), portion);
+            .warning("edge %s portion %d > 100", d->id.toString().toLocal8Bit().constData(), portion);
     }
     d->portion = portion;
 }
@@ -156,7 +155,7 @@ KovraEdge* KovraEdge::insertNode(KovraNode* node, int before, int after)
         p->target = oldTarget;
         p->distance = after;
         oldTarget->addEdge(piece);
-        p->id = d->id + QLatin1Char('_') + node->id();
+        p->id = d->id.toString() + QLatin1Char('_') + node->id();
         p->speed = d->speed;
         p->portion = d->portion;
         p->lanesCount = d->lanesCount;

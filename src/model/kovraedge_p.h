@@ -2,6 +2,7 @@
 #define KOVRAEDGE_P_H
 
 #include "kovraedge.h"
+#include "kovraobjectid_p.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +16,7 @@ class KovraEdgePrivate
 public:
     static KovraEdgePrivate* get(KovraEdge* q) { return q ? q->d : nullptr; }
 
-    QString id;
+    Kovra::ObjectId id;
     KovraNode* source = nullptr;
     KovraNode* target = nullptr;
     int speed = 0;              // km/h; 0: not set

@@ -3,7 +3,6 @@
 
 #include "kovra.h"
 #include "kovraarith_p.h"
-#include "kovraid_p.h"
 #include "kovracrossroad.h"
 #include "kovraedge.h"
 #include "kovranet.h"
@@ -39,18 +38,17 @@ KovraNode::~KovraNode()
 void KovraNodePrivate::identify(int objectId, QLatin1String prefix, QLatin1String suffix)
 {
     tesmoid = objectId;
-    id = Kovra::objectId(prefix, objectId, suffix);
+    id = Kovra::ObjectId(prefix, objectId, suffix);
 }
 
 QString KovraNode::id()
 {
-    return d->id;
+    return d->id.toString();
 }
 
 void KovraNode::setId(const QString& id)
 {
-    if (d->id != id)
-        d->id = id;
+    d->id = id;
 }
 
 QString KovraNode::type()

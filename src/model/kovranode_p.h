@@ -2,6 +2,7 @@
 #define KOVRANODE_P_H
 
 #include "kovranode.h"
+#include "kovraobjectid_p.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -25,7 +26,7 @@ public:
 
     QPoint graphPos;            // pt2kovra(modelPos), written as "position"
     QPointF modelPos;           // road-network coordinates, metres
-    QString id;
+    Kovra::ObjectId id;
     QString tag;                // signal groups of the crossroad, "sg1,sg4"
     QString type;               // "stopline", "bottleneck", "tramstop", "pedestrian"
     QString icon;               // "Q", "v", U+F22D, "d"

@@ -5,6 +5,7 @@ list(APPEND KOVRA_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/kovraedge.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kovranet.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kovranode.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/kovraobjectid.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kovraregistry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kovraroute.cpp)
 list(APPEND KOVRA_PUBLIC_HEADERS
@@ -21,6 +22,7 @@ list(APPEND KOVRA_PRIVATE_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/kovraid_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovranet_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovranode_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/kovraobjectid_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovraphase.h
     ${CMAKE_CURRENT_LIST_DIR}/kovraprefetch_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovraregistry_p.h

@@ -136,7 +136,7 @@ EdgeFields fields(KovraEdge* edge)
 {
     const KovraEdgePrivate* d = KovraEdgePrivate::get(edge);
     EdgeFields result;
-    result.id = d->id;
+    result.id = d->id.toString();
     result.bendDistances = d->bendDistances;
     result.bendWeights = d->bendWeights;
     return result;

@@ -1,0 +1,111 @@
+#include "kovraobjectid_p.h"
+
+#include "kovraid_p.h"
+#include "supportjsonsink.h"
+
+#include <cstring>
+
+namespace Kovra {
+
+namespace {
+
+// The prefixes and suffixes of the import's ids. Entry 0 stands for none.
+const QLatin1String affixes[] = {
+    QLatin1String(""),   QLatin1String("sl"), QLatin1String("esn"), QLatin1String("ptstop"),
+    QLatin1String("cw"), QLatin1String("c"),  QLatin1String("l"),   QLatin1String("cwe"),
+    QLatin1String("-1"), QLatin1String("-2"),
+};
+const int affixCount = int(sizeof affixes / sizeof affixes[0]);
+
+// The table entry of `text`, or -1.
+int affixCode(QLatin1String text)
+{
+    for (int i = 0; i < affixCount; ++i) {
+        if (affixes[i] == text)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+ObjectId::ObjectId(QLatin1String prefix, int number, QLatin1String suffix)
+{
+    const int prefixCode = prefix.isEmpty() ? -1 : affixCode(prefix);
+    const int suffixCode = suffix.isEmpty() ? 0 : affixCode(suffix);
+    if (prefixCode <= 0 || suffixCode < 0) {
+        m_text = objectId(prefix, number, suffix);
+        return;
+    }
+    m_number = number;
+    m_prefix = quint8(prefixCode);
+    m_suffix = quint8(suffixCode);
+}
+
+ObjectId& ObjectId::operator=(const QString& text)
+{
+    m_text = text;
+    m_number = 0;
+    m_prefix = 0;
+    m_suffix = 0;
+    return *this;
+}
+
+int ObjectId::spell(char* out) const
+{
+    const QLatin1String prefix = affixes[m_prefix];
+    const QLatin1String suffix = affixes[m_suffix];
+    char* p = out;
+    std::memcpy(p, prefix.data(), size_t(prefix.size()));
+    p += prefix.size();
+    // The magnitude as unsigned, so that the most negative number has one.
+    unsigned magnitude = m_number < 0 ? 0u - unsigned(m_number) : unsigned(m_number);
+    char digits[12];
+    char* d = digits + sizeof digits;
+    do {
+        *--d = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (m_number < 0)
+        *--d = '-';
+    const size_t length = size_t(digits + sizeof digits - d);
+    std::memcpy(p, d, length);
+    p += length;
+    std::memcpy(p, suffix.data(), size_t(suffix.size()));
+    p += suffix.size();
+    return int(p - out);
+}
+
+QString ObjectId::toString() const
+{
+    if (m_prefix == 0)
+        return m_text;
+    return objectId(affixes[m_prefix], m_number, affixes[m_suffix]);
+}
+
+bool ObjectId::isEmpty() const
+{
+    return m_prefix == 0 && m_text.isEmpty();
+}
+
+bool ObjectId::endsWith(QLatin1String suffix) const
+{
+    if (m_prefix == 0)
+        return m_text.endsWith(suffix);
+    char text[MaxSpelled];
+    const int length = spell(text);
+    return suffix.size() <= length
+            && std::memcmp(text + length - suffix.size(), suffix.data(), size_t(suffix.size())) == 0;
+}
+
+void ObjectId::write(Support::JsonSink& sink) const
+{
+    if (m_prefix == 0) {
+        sink.string(m_text);
+        return;
+    }
+    char text[MaxSpelled];
+    sink.string(QLatin1String(text, spell(text)));
+}
+
+} // namespace Kovra
