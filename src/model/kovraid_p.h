@@ -6,13 +6,10 @@
 
 namespace Kovra {
 
-// The id of a graph object: a short prefix, a road-network object id in
-// decimal and an optional suffix ("sl17", "cw5-2", "cr12"), made in one
-// allocation. A whole city names hundreds of thousands of objects.
-inline QString objectId(QLatin1String prefix, int number, QLatin1String suffix = QLatin1String())
+// Writes `number` in decimal so that it ends just before `end`; returns
+// where it starts. 11 characters are room for any int.
+inline char* spellDecimal(int number, char* end)
 {
-    char digits[12];
-    char* end = digits + sizeof digits;
     char* p = end;
     // The magnitude as unsigned, so that the most negative id has one.
     unsigned magnitude = number < 0 ? 0u - unsigned(number) : unsigned(number);
@@ -22,6 +19,17 @@ inline QString objectId(QLatin1String prefix, int number, QLatin1String suffix =
     } while (magnitude);
     if (number < 0)
         *--p = '-';
+    return p;
+}
+
+// The id of a graph object: a short prefix, a road-network object id in
+// decimal and an optional suffix ("sl17", "cw5-2", "cr12"), made in one
+// allocation. A whole city names hundreds of thousands of objects.
+inline QString objectId(QLatin1String prefix, int number, QLatin1String suffix = QLatin1String())
+{
+    char digits[12];
+    char* end = digits + sizeof digits;
+    const char* p = spellDecimal(number, end);
     const int length = int(end - p);
 
     QString id(prefix.size() + length + suffix.size(), Qt::Uninitialized);

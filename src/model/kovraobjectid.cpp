@@ -58,16 +58,8 @@ int ObjectId::spell(char* out) const
     char* p = out;
     std::memcpy(p, prefix.data(), size_t(prefix.size()));
     p += prefix.size();
-    // The magnitude as unsigned, so that the most negative number has one.
-    unsigned magnitude = m_number < 0 ? 0u - unsigned(m_number) : unsigned(m_number);
     char digits[12];
-    char* d = digits + sizeof digits;
-    do {
-        *--d = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (m_number < 0)
-        *--d = '-';
+    const char* d = spellDecimal(m_number, digits + sizeof digits);
     const size_t length = size_t(digits + sizeof digits - d);
     std::memcpy(p, d, length);
     p += length;
