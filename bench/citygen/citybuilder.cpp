@@ -55,9 +55,6 @@ struct BuiltLane
 struct BuiltEdge
 {
     Tesmo::Edge* edge = nullptr;
-    int fromNode = 0;
-    int toNode = 0;
-    int road = 0;
     QPointF direction; // unit vector from the start node to the end node
     double width = 0;
     QVector<BuiltLane> lanes;
@@ -175,8 +172,9 @@ double turnRadius(const QPointF& p0, const QPointF& u, const QPointF& p1, const 
 class CityBuilderPrivate
 {
 public:
-    explicit CityBuilderPrivate(const CityLayout& layout)
+    CityBuilderPrivate(const CityLayout& layout, const CityBuilder::Part& part)
         : layout(layout)
+        , part(part)
         , network(new Tesmo::Network)
         , state(new Tesmo::TrafficState)
         , builder(network.get())
@@ -184,6 +182,7 @@ public:
     }
 
     QVector<LanePlan> lanePlans(const CityLayout::Road& road, bool towardsJunction, int direction) const;
+    void planArms();
     bool buildNodes();
     bool buildEdges();
     bool buildEdge(int roadIndex, bool forward);
@@ -195,20 +194,28 @@ public:
     void buildState();
     Tesmo::SignalGroup* signalGroup(int nodeIndex, int number);
 
+    bool inPart(int roadIndex) const { return roadIndex >= part.firstRoad && roadIndex < part.endRoad; }
+    const BuiltEdge& edgeAt(int number) const { return edges.at(edgeSlots.at(number)); }
+
     const CityLayout& layout;
+    const CityBuilder::Part part;
     std::unique_ptr<Tesmo::Network> network;
     std::unique_ptr<Tesmo::TrafficState> state;
     Tesmo::NetworkBuilder builder;
     QString error;
 
-    QVector<Tesmo::Node*> nodes;
-    QVector<BuiltEdge> edges;
-    // Per node and arm (West, North, East, South): the edge into the node
-    // from that arm and the edge out of it along that arm; -1 for none.
+    // Edges are numbered through the whole city: road i has edge 2i from
+    // `from` to `to` and edge 2i + 1 back.
+    static int edgeNumber(int roadIndex, bool forward) { return 2 * roadIndex + (forward ? 0 : 1); }
+
+    QVector<Tesmo::Node*> nodes;       // per node of the layout; null when not built
+    QVector<BuiltEdge> edges;          // the built edges, in the city's order
+    QVector<int> edgeSlots;            // per edge number: index into edges, or -1
+    // Per node and arm (West, North, East, South): the number of the edge
+    // into the node from that arm and of the edge out of it along that
+    // arm; -1 for none.
     QVector<std::array<int, 4>> incoming;
     QVector<std::array<int, 4>> outgoing;
-    // Per road: its edge from `from` to `to` and its edge back.
-    QVector<std::array<int, 2>> roadEdges;
     QMap<int, Tesmo::SignalGroup*> signalGroups; // by id
 };
 
@@ -234,10 +241,50 @@ QVector<LanePlan> CityBuilderPrivate::lanePlans(const CityLayout::Road& road, bo
     return lanes;
 }
 
-bool CityBuilderPrivate::buildNodes()
+void CityBuilderPrivate::planArms()
 {
     const QList<CityLayout::Node>& layoutNodes = layout.nodes();
-    for (const CityLayout::Node& plan : layoutNodes) {
+    const QList<CityLayout::Road>& roads = layout.roads();
+    incoming.fill({ -1, -1, -1, -1 }, layoutNodes.size());
+    outgoing.fill({ -1, -1, -1, -1 }, layoutNodes.size());
+    for (int i = 0; i < roads.size(); ++i) {
+        const QPointF from = layoutNodes.at(roads.at(i).from).position;
+        const QPointF to = layoutNodes.at(roads.at(i).to).position;
+        outgoing[roads.at(i).from][armOf(from, to)] = edgeNumber(i, true);
+        incoming[roads.at(i).to][armOf(to, from)] = edgeNumber(i, true);
+        outgoing[roads.at(i).to][armOf(to, from)] = edgeNumber(i, false);
+        incoming[roads.at(i).from][armOf(from, to)] = edgeNumber(i, false);
+    }
+}
+
+bool CityBuilderPrivate::buildNodes()
+{
+    // The part's nodes and the ends of the roads that the part's roads and
+    // junctions need.
+    const QList<CityLayout::Node>& layoutNodes = layout.nodes();
+    const QList<CityLayout::Road>& roads = layout.roads();
+    QVector<bool> needed(layoutNodes.size(), false);
+    for (int n = part.firstNode; n < part.endNode; ++n) {
+        needed[n] = true;
+        for (int arm = 0; arm < 4; ++arm) {
+            for (int number : { incoming[n][arm], outgoing[n][arm] }) {
+                if (number >= 0) {
+                    needed[roads.at(number / 2).from] = true;
+                    needed[roads.at(number / 2).to] = true;
+                }
+            }
+        }
+    }
+    for (int i = part.firstRoad; i < part.endRoad; ++i) {
+        needed[roads.at(i).from] = true;
+        needed[roads.at(i).to] = true;
+    }
+
+    nodes.fill(nullptr, layoutNodes.size());
+    for (int n = 0; n < layoutNodes.size(); ++n) {
+        if (!needed.at(n))
+            continue;
+        const CityLayout::Node& plan = layoutNodes.at(n);
         Tesmo::Node* node = nullptr;
         if (plan.signalised) {
             node = builder.junction(plan.id, plan.position, plan.id, CityIds::granule(plan.id));
@@ -250,19 +297,31 @@ bool CityBuilderPrivate::buildNodes()
         if (!node)
             return false;
         node->setObjectName(plan.name);
-        nodes.append(node);
+        nodes[n] = node;
     }
-    incoming.fill({ -1, -1, -1, -1 }, nodes.size());
-    outgoing.fill({ -1, -1, -1, -1 }, nodes.size());
     return true;
 }
 
 bool CityBuilderPrivate::buildEdges()
 {
+    // The part's roads and the roads of the part's junctions.
     const QList<CityLayout::Road>& roads = layout.roads();
-    roadEdges.resize(roads.size());
+    QVector<bool> needed(roads.size(), false);
+    for (int i = part.firstRoad; i < part.endRoad; ++i)
+        needed[i] = true;
+    for (int n = part.firstNode; n < part.endNode; ++n) {
+        if (!layout.nodes().at(n).junction)
+            continue;
+        for (int arm = 0; arm < 4; ++arm) {
+            for (int number : { incoming[n][arm], outgoing[n][arm] }) {
+                if (number >= 0)
+                    needed[number / 2] = true;
+            }
+        }
+    }
+    edgeSlots.fill(-1, 2 * roads.size());
     for (int i = 0; i < roads.size(); ++i) {
-        if (!buildEdge(i, true) || !buildEdge(i, false))
+        if (needed.at(i) && (!buildEdge(i, true) || !buildEdge(i, false)))
             return false;
     }
     return true;
@@ -277,9 +336,6 @@ bool CityBuilderPrivate::buildEdge(int roadIndex, bool forward)
     const CityLayout::Node& end = layout.nodes().at(to);
 
     BuiltEdge built;
-    built.fromNode = from;
-    built.toNode = to;
-    built.road = roadIndex;
     built.direction = unit(end.position - start.position);
     const QPointF right = rightOf(built.direction);
     const QPointF first = start.position + built.direction * (start.junction ? StoplineSetback : 0.0);
@@ -289,7 +345,7 @@ bool CityBuilderPrivate::buildEdge(int roadIndex, bool forward)
     for (const LanePlan& plan : plans)
         built.width += plan.width;
 
-    const int edgeId = CityIds::edge(edges.size() + 1);
+    const int edgeId = CityIds::edge(edgeNumber(roadIndex, forward) + 1);
     built.edge = builder.edge(edgeId, nodes.at(from), nodes.at(to),
                               { first + right * (built.width / 2), last + right * (built.width / 2) });
     if (!built.edge)
@@ -325,11 +381,8 @@ bool CityBuilderPrivate::buildEdge(int roadIndex, bool forward)
         built.lanes.append({ lane, plan.role });
     }
 
-    const int index = edges.size();
+    edgeSlots[edgeNumber(roadIndex, forward)] = edges.size();
     edges.append(built);
-    roadEdges[roadIndex][forward ? 0 : 1] = index;
-    outgoing[from][armOf(start.position, end.position)] = index;
-    incoming[to][armOf(end.position, start.position)] = index;
     return true;
 }
 
@@ -360,14 +413,14 @@ bool CityBuilderPrivate::buildConnections(int nodeIndex)
         const int in = incoming[nodeIndex][origin];
         if (in < 0)
             continue;
-        const BuiltEdge& from = edges.at(in);
+        const BuiltEdge& from = edgeAt(in);
 
         // One exit per other arm; there are no U-turns.
         QMap<int, int> exits; // turn -> edge index
         for (int arm = 0; arm < 4; ++arm) {
             const int out = outgoing[nodeIndex][arm];
             if (arm != origin && out >= 0)
-                exits.insert(turnBetween(from.direction, edges.at(out).direction), out);
+                exits.insert(turnBetween(from.direction, edgeAt(out).direction), out);
         }
 
         QVector<Tesmo::Lane*> straightLanes;
@@ -383,7 +436,7 @@ bool CityBuilderPrivate::buildConnections(int nodeIndex)
                 const int out = exits.value(turn, -1);
                 if (out < 0)
                     continue;
-                const BuiltEdge& to = edges.at(out);
+                const BuiltEdge& to = edgeAt(out);
                 Tesmo::Lane* target = nullptr;
                 int group = ThroughGroup[origin];
                 double speed = 50;
@@ -437,13 +490,13 @@ bool CityBuilderPrivate::buildCrosswalks(int nodeIndex)
         const int in = incoming[nodeIndex][arm];
         if (out < 0 || in < 0)
             continue;
-        const QPointF direction = edges.at(out).direction;
+        const QPointF direction = edgeAt(out).direction;
         const QPointF middle = junction.position + direction * CrosswalkSetback;
         const QPointF right = rightOf(direction);
         // Kerb to kerb: the outgoing carriageway lies on the right of the
         // arm, the incoming one on its left.
-        const Tesmo::GeoPolyline skeleton{ middle + right * (edges.at(out).width + 1.0),
-                                           middle - right * (edges.at(in).width + 1.0) };
+        const Tesmo::GeoPolyline skeleton{ middle + right * (edgeAt(out).width + 1.0),
+                                           middle - right * (edgeAt(in).width + 1.0) };
         ++count;
         if (!builder.crossWalk(CityIds::crossWalk(junction.id, count), nodes.at(nodeIndex), skeleton,
                                signalGroup(nodeIndex, CrosswalkGroup[arm])))
@@ -461,11 +514,13 @@ bool CityBuilderPrivate::buildStops()
         const bool inside = layout.nodes().at(road.from).junction && layout.nodes().at(road.to).junction;
         if (!road.tram || !inside || road.step % 2 != 0)
             continue;
+        // Every tram road has a tram lane both ways; stops are counted
+        // through the whole city and made on the part's roads.
         for (int direction = 0; direction < 2; ++direction) {
-            Tesmo::Lane* lane = edges.at(roadEdges[i][direction]).tramLane();
-            if (!lane)
-                continue;
             ++count;
+            if (!inPart(i))
+                continue;
+            Tesmo::Lane* lane = edgeAt(edgeNumber(i, direction == 0)).tramLane();
             const int dwell = 20 + int(CityLayout::mix(quint32(i), quint32(direction), 11) % 11);
             Tesmo::PtStop* stop = builder.ptStop(CityIds::stop(count), lane, lane->length() / 2, dwell, 10);
             if (!stop)
@@ -487,8 +542,12 @@ bool CityBuilderPrivate::buildRoutes()
         for (int k = 0; k < roads.size(); ++k) {
             const int i = direction == 0 ? k : roads.size() - 1 - k;
             const CityLayout::Road& road = roads.at(i);
-            if (road.tram)
-                corridors[qMakePair(int(road.vertical), road.line)].append(edges.at(roadEdges[i][direction]).edge);
+            if (!road.tram)
+                continue;
+            QList<Tesmo::Edge*>& corridorEdges = corridors[qMakePair(int(road.vertical), road.line)];
+            const int slot = edgeSlots.at(edgeNumber(i, direction == 0));
+            if (slot >= 0)
+                corridorEdges.append(edges.at(slot).edge);
         }
     }
 
@@ -514,14 +573,18 @@ void CityBuilderPrivate::buildState()
     state->setDefaultTurnPercentage(Tesmo::TurnPercentage(0, 12, 68, 20));
     const QList<CityLayout::Node>& layoutNodes = layout.nodes();
 
-    // Flows into the city on every road from the border.
-    for (const BuiltEdge& edge : qAsConst(edges)) {
-        if (layoutNodes.at(edge.fromNode).junction)
-            continue;
-        const CityLayout::Road& road = layout.roads().at(edge.road);
-        const int flow = (road.avenue ? 700 : 300)
-                + 10 * int(CityLayout::mix(quint32(edge.edge->id()), 0, 13) % 21);
-        state->setInputFlow(edge.edge->id(), flow);
+    // Flows into the city on every road from the border. The state holds
+    // edge ids only: it needs no built edges.
+    const QList<CityLayout::Road>& roads = layout.roads();
+    for (int i = 0; i < roads.size(); ++i) {
+        const CityLayout::Road& road = roads.at(i);
+        for (bool forward : { true, false }) {
+            if (layoutNodes.at(forward ? road.from : road.to).junction)
+                continue;
+            const int edgeId = CityIds::edge(edgeNumber(i, forward) + 1);
+            const int flow = (road.avenue ? 700 : 300) + 10 * int(CityLayout::mix(quint32(edgeId), 0, 13) % 21);
+            state->setInputFlow(edgeId, flow);
+        }
     }
 
     // Counted turns of the approach from the west at every fourth junction.
@@ -541,13 +604,18 @@ void CityBuilderPrivate::buildState()
         for (const auto& entry : percents) {
             const int out = outgoing[n][entry[0]];
             if (out >= 0)
-                state->setTurnPercentage(edges.at(in).edge->id(), edges.at(out).edge->id(), entry[1]);
+                state->setTurnPercentage(CityIds::edge(in + 1), CityIds::edge(out + 1), entry[1]);
         }
     }
 }
 
 CityBuilder::CityBuilder(const CityLayout& layout)
-    : d(new CityBuilderPrivate(layout))
+    : CityBuilder(layout, Part{ 0, int(layout.roads().size()), 0, int(layout.nodes().size()), true })
+{
+}
+
+CityBuilder::CityBuilder(const CityLayout& layout, const Part& part)
+    : d(new CityBuilderPrivate(layout, part))
 {
 }
 
@@ -555,8 +623,9 @@ CityBuilder::~CityBuilder() = default;
 
 bool CityBuilder::build()
 {
+    d->planArms();
     bool ok = d->buildNodes() && d->buildEdges();
-    for (int n = 0; ok && n < d->nodes.size(); ++n) {
+    for (int n = d->part.firstNode; ok && n < d->part.endNode; ++n) {
         if (d->layout.nodes().at(n).junction)
             ok = d->buildJunction(n);
     }
@@ -565,7 +634,8 @@ bool CityBuilder::build()
         d->error = d->builder.errorString();
         return false;
     }
-    d->buildState();
+    if (d->part.state)
+        d->buildState();
     return true;
 }
 

@@ -32,7 +32,25 @@ class CityBuilderPrivate;
 class CityBuilder
 {
 public:
+    // A part of the city, so that a whole city never needs to be held: the
+    // road edges (with their lanes, stop lines and stops) of the roads
+    // [firstRoad, endRoad) of CityLayout::roads(), the connections,
+    // crosswalks and signal groups of the nodes [firstNode, endNode) of
+    // CityLayout::nodes(), and the nodes and roads these need. Every object
+    // gets the id, the geometry and the order it has in the whole city; the
+    // tram routes are all there, attached to the edges that are.
+    struct Part
+    {
+        int firstRoad = 0;
+        int endRoad = 0;
+        int firstNode = 0;
+        int endNode = 0;
+        bool state = false; // the traffic state of the whole city
+    };
+
+    // The whole city.
     explicit CityBuilder(const CityLayout& layout);
+    CityBuilder(const CityLayout& layout, const Part& part);
     ~CityBuilder();
     CityBuilder(const CityBuilder&) = delete;
     CityBuilder& operator=(const CityBuilder&) = delete;

@@ -3,7 +3,7 @@
 #include "citybuilder.h"
 #include "cityids.h"
 #include "citylayout.h"
-#include "compactjsondevice.h"
+#include "citynetworkwriter.h"
 #include "controllerfiles.h"
 
 #include "tesmonetwork.h"
@@ -36,39 +36,50 @@ bool CityGenerator::write(const QString& directory, QString* error) const
     }
 
     const CityLayout layout(m_width, m_height);
-    std::unique_ptr<Tesmo::Network> network;
-    std::unique_ptr<Tesmo::TrafficState> state;
-    {
-        // The builder's own records go before the file is written.
-        CityBuilder builder(layout);
-        if (!builder.build()) {
-            *error = QStringLiteral("cannot build the city: %1").arg(builder.errorString());
-            return false;
-        }
-        network.reset(builder.takeNetwork());
-        state.reset(builder.takeState());
-    }
-
-    if (!ControllerFiles::write(network.get(), layout, directory + QLatin1String("/config"), error))
-        return false;
-
-    // The file is written as it is made, a few megabytes at a time: the
-    // text of a whole city never exists in memory, neither as a document
-    // of JSON objects nor as one buffer.
+    const QString config = directory + QLatin1String("/config");
     const QString name = directory + QLatin1String("/network.json");
     QSaveFile file(name);
-    QString reason;
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok && m_indented) {
-        ok = Tesmo::NetworkFile::write(network.get(), state.get(), &file, &reason);
-    } else if (ok) {
-        CompactJsonDevice compact(&file);
-        ok = Tesmo::NetworkFile::write(network.get(), state.get(), &compact, &reason) && compact.flush();
-        if (!ok && reason.isEmpty())
-            reason = compact.errorString();
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(name, file.errorString());
+        return false;
     }
-    if (!ok || !file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(name, reason.isEmpty() ? file.errorString() : reason);
+    if (!(m_indented ? writeWhole(layout, config, &file, error) : writeInParts(layout, config, &file, error)))
+        return false;
+    if (!file.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(name, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// The compact file goes out part by part: neither the city's objects nor
+// its text are ever held whole.
+bool CityGenerator::writeInParts(const CityLayout& layout, const QString& config, QSaveFile* file,
+                                 QString* error) const
+{
+    auto controllers = [&](const Tesmo::Network* network, int firstNode, int endNode) {
+        return ControllerFiles::write(network, layout, config, error, firstNode, endNode);
+    };
+    return CityNetworkWriter::write(layout, file, controllers, error);
+}
+
+// The indented file, for reading a small city, from the whole city's
+// objects, written a few megabytes at a time.
+bool CityGenerator::writeWhole(const CityLayout& layout, const QString& config, QSaveFile* file,
+                               QString* error) const
+{
+    CityBuilder builder(layout);
+    if (!builder.build()) {
+        *error = QStringLiteral("cannot build the city: %1").arg(builder.errorString());
+        return false;
+    }
+    const std::unique_ptr<Tesmo::Network> network(builder.takeNetwork());
+    const std::unique_ptr<Tesmo::TrafficState> state(builder.takeState());
+    if (!ControllerFiles::write(network.get(), layout, config, error))
+        return false;
+    QString reason;
+    if (!Tesmo::NetworkFile::write(network.get(), state.get(), file, &reason)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(file->fileName(), reason);
         return false;
     }
     return true;

@@ -3,6 +3,9 @@
 
 #include <QString>
 
+class CityLayout;
+class QSaveFile;
+
 // Writes a synthetic city of width x height junctions into a directory:
 // network.json (the road network with its traffic state, in the network
 // file format) and config/ with the controller file of every signalised
@@ -22,6 +25,9 @@ public:
     static constexpr int MaxSide = 400;
 
 private:
+    bool writeInParts(const CityLayout& layout, const QString& config, QSaveFile* file, QString* error) const;
+    bool writeWhole(const CityLayout& layout, const QString& config, QSaveFile* file, QString* error) const;
+
     int m_width;
     int m_height;
     bool m_indented = false;

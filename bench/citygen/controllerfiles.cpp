@@ -95,7 +95,7 @@ void fillController(const CityLayout& layout, const CityLayout::Node& junction, 
 } // namespace
 
 bool ControllerFiles::write(const Tesmo::Network* network, const CityLayout& layout, const QString& directory,
-                            QString* error)
+                            QString* error, int firstNode, int endNode)
 {
     if (!QDir().mkpath(directory)) {
         *error = QStringLiteral("cannot create %1").arg(directory);
@@ -108,7 +108,7 @@ bool ControllerFiles::write(const Tesmo::Network* network, const CityLayout& lay
         // The junction's controller number is its node id, its place in
         // the layout's list of junctions.
         const int index = node->id() - 1;
-        if (!granule || index < 0 || index >= nodes.size())
+        if (!granule || index < firstNode || index >= (endNode < 0 ? nodes.size() : endNode))
             continue;
         QSet<int> groups;
         const QList<Tesmo::SignalGroup*> signalGroups = granule->findChildren<Tesmo::SignalGroup*>();

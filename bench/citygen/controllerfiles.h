@@ -23,8 +23,12 @@ class Network;
 class ControllerFiles
 {
 public:
+    // The controllers of the nodes [firstNode, endNode) of
+    // CityLayout::nodes() that `network` holds, all when endNode is -1: a
+    // network of a part of the city (CityBuilder::Part) has the signal
+    // groups of its own nodes only.
     static bool write(const Tesmo::Network* network, const CityLayout& layout, const QString& directory,
-                      QString* error);
+                      QString* error, int firstNode = 0, int endNode = -1);
 };
 
 #endif // CONTROLLERFILES_H

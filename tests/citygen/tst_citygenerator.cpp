@@ -28,10 +28,13 @@ private slots:
         QTest::newRow("9x8 compact") << 9 << 8 << false;
         QTest::newRow("9x8 indented") << 9 << 8 << true;
         QTest::newRow("1x1 compact") << 1 << 1 << false;
+        // More roads and nodes than one part of the city holds, so that the
+        // compact file is put together from several.
+        QTest::newRow("46x30 compact") << 46 << 30 << false;
     }
 
-    // The file written as it is made holds the bytes the JSON library
-    // writes for the whole city's document.
+    // The file written as it is made, part by part, holds the bytes the JSON
+    // library writes for the whole city's document.
     void networkFile()
     {
         QFETCH(int, width);
