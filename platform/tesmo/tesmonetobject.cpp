@@ -76,7 +76,7 @@ QString NetObject::kindName() const
     return QStringLiteral("object");
 }
 
-const QPointF& NetObject::position() const
+QPointF NetObject::position() const
 {
     return m_record->position;
 }

@@ -41,7 +41,7 @@ public:
     virtual QString kindName() const;
 
     // The position accessor: a point of the object in metres, y axis up.
-    virtual const QPointF& position() const;
+    virtual QPointF position() const;
     void setPosition(const QPointF& position);
 
     // The polyline accessor: the object's shape (lane, connection and

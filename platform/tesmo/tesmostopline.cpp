@@ -18,8 +18,6 @@ public:
     Stopline::Role role = Stopline::StopLine;
     QPointer<Lane> lane;
     QList<Connection*> connections;
-    // The lane end that stands in for a line without a position of its own.
-    mutable QPointF derivedPosition;
 };
 
 StoplinePrivate* Stopline::d() const
@@ -43,16 +41,15 @@ QString Stopline::kindName() const
     return d()->role == StartLine ? QStringLiteral("start line") : QStringLiteral("stop line");
 }
 
-const QPointF& Stopline::position() const
+QPointF Stopline::position() const
 {
     if (hasOwnPosition() || !d()->lane)
         return NetObject::position();
     // A line drawn without a position lies at its end of the lane skeleton.
     const GeoPolyline& skeleton = d()->lane->polyline();
-    d()->derivedPosition = skeleton.isEmpty()
-        ? QPointF()
-        : (d()->role == StartLine ? skeleton.constFirst() : skeleton.constLast());
-    return d()->derivedPosition;
+    if (skeleton.isEmpty())
+        return QPointF();
+    return d()->role == StartLine ? skeleton.constFirst() : skeleton.constLast();
 }
 
 Stopline::Role Stopline::role() const

@@ -32,7 +32,7 @@ public:
     // The position set with setPosition(), or else the matching end of the
     // lane's skeleton (its first point for a start line, its last for a stop
     // line).
-    const QPointF& position() const override;
+    QPointF position() const override;
 
     Role role() const;
     Lane* lane() const;
