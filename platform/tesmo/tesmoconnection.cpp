@@ -139,6 +139,10 @@ const QList<SignalGroup*>& Connection::signalGroups() const
 
 void Connection::addSignalGroup(SignalGroup* group)
 {
+    // Most often the only group: room for one alone takes a smaller block
+    // than the list would take as it grows.
+    if (d()->signalGroups.isEmpty())
+        d()->signalGroups.reserve(1);
     d()->signalGroups.append(group);
 }
 

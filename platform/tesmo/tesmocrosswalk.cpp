@@ -79,6 +79,10 @@ QList<SignalGroup*> CrossWalk::signalGroups() const
 
 void CrossWalk::addSignalGroup(SignalGroup* group)
 {
+    // Most often the only group: room for one alone takes a smaller block
+    // than the list would take as it grows.
+    if (d()->signalGroups.isEmpty())
+        d()->signalGroups.reserve(1);
     d()->signalGroups.append(group);
 }
 
