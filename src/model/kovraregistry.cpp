@@ -20,20 +20,8 @@ KovraNet* livingNet(QObject* object)
     return qobject_cast<KovraNet*>(object->parent());
 }
 
-// Erases every entry of `map` whose value is `value`.
-template <typename Map, typename Value>
-void eraseValue(Map& map, Value value)
-{
-    for (auto it = map.begin(); it != map.end();) {
-        if (it.value() == value)
-            it = map.erase(it);
-        else
-            ++it;
-    }
-}
-
 // The net's nodes: its children and whatever is registered.
-QList<KovraNode*> nodesOf(KovraNet* net, const QMultiMap<int, KovraNode*>& registered)
+QList<KovraNode*> nodesOf(KovraNet* net, const Kovra::IdMap<KovraNode*>& registered)
 {
     QList<KovraNode*> nodes = net->findChildren<KovraNode*>(QString(), Qt::FindDirectChildrenOnly);
     for (KovraNode* node : registered) {
@@ -53,14 +41,12 @@ KovraRegistry* KovraRegistry::of(KovraNet* net)
 
 void KovraRegistry::insertNode(int id, KovraNode* node)
 {
-    m_nodes.insert(id, node);
+    m_nodes.insertMulti(id, node);
 }
 
 KovraNode* KovraRegistry::node(int id) const
 {
-    // QMultiMap keeps the most recently inserted value first among equal keys.
-    const auto it = m_nodes.constFind(id);
-    return it == m_nodes.constEnd() ? nullptr : it.value();
+    return m_nodes.value(id, nullptr);
 }
 
 QList<KovraNode*> KovraRegistry::nodes(int id) const
@@ -80,10 +66,10 @@ KovraNode* KovraRegistry::nodeOrAlias(int id) const
     // Only a stop line that shares another stop line's node falls back to
     // that node. An id without node and without alias finds nothing: falling
     // back to whatever is registered under 0 would hand out an unrelated node.
-    const auto alias = m_stoplineAliases.constFind(id);
-    if (alias == m_stoplineAliases.constEnd())
+    const int alias = m_stoplineAliases.value(id, 0);
+    if (alias == 0 && !m_stoplineAliases.contains(id))
         return nullptr;
-    return node(alias.value());
+    return node(alias);
 }
 
 void KovraRegistry::insertEdge(int id, KovraEdge* edge)
@@ -112,7 +98,7 @@ void KovraRegistry::release(KovraNode* node)
     if (!net)
         return;
     KovraRegistry* registry = of(net);
-    eraseValue(registry->m_nodes, node);
+    registry->m_nodes.removeValue(node);
 
     // An edge at the node has lost an end: it leaves the graph and the
     // node at its other end, keeps no end at all, and stays a child of the
@@ -144,7 +130,7 @@ void KovraRegistry::release(KovraNode* node)
 
 void KovraRegistry::forgetEdge(KovraEdge* edge)
 {
-    eraseValue(m_edges, edge);
+    m_edges.removeValue(edge);
     m_splitEdges.removeAll(edge);
 }
 
@@ -172,7 +158,7 @@ void KovraRegistry::release(KovraCrossroad* crossroad)
     // those whose controller file fails) has no nodes to let go, and a
     // city's thousands of them must not each walk every node.
     const int registered = registry->m_crossroads.size();
-    eraseValue(registry->m_crossroads, crossroad);
+    registry->m_crossroads.removeValue(crossroad);
     if (registry->m_crossroads.size() == registered)
         return;
     const QList<KovraNode*> nodes = nodesOf(net, registry->m_nodes);

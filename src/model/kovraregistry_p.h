@@ -1,9 +1,9 @@
 #ifndef KOVRAREGISTRY_P_H
 #define KOVRAREGISTRY_P_H
 
+#include "kovraidmap_p.h"
+
 #include <QList>
-#include <QMap>
-#include <QMultiMap>
 
 class KovraCrossroad;
 class KovraEdge;
@@ -36,10 +36,10 @@ public:
         Iterator m_begin;
         Iterator m_end;
     };
-    using NodeRange = Range<QMultiMap<int, KovraNode*>::const_iterator>;
-    using AliasRange = Range<QMap<int, int>::const_iterator>;
-    using EdgeRange = Range<QMap<int, KovraEdge*>::const_iterator>;
-    using CrossroadRange = Range<QMap<int, KovraCrossroad*>::const_iterator>;
+    using NodeRange = Range<Kovra::IdMap<KovraNode*>::const_iterator>;
+    using AliasRange = Range<Kovra::IdMap<int>::const_iterator>;
+    using EdgeRange = Range<Kovra::IdMap<KovraEdge*>::const_iterator>;
+    using CrossroadRange = Range<Kovra::IdMap<KovraCrossroad*>::const_iterator>;
     using SplitEdgeRange = Range<QList<KovraEdge*>::const_iterator>;
     using RouteRange = Range<QList<KovraRoute*>::const_iterator>;
 
@@ -54,14 +54,14 @@ public:
     QList<KovraNode*> nodes(int id) const;
     bool containsNode(int id) const { return m_nodes.contains(id); }
     int nodeCount() const { return m_nodes.size(); }
-    NodeRange allNodes() const { return NodeRange(m_nodes.cbegin(), m_nodes.cend()); }
+    NodeRange allNodes() const { return NodeRange(m_nodes.begin(), m_nodes.end()); }
 
     // The node of the stop line `ownerId` stands for the stop line
     // `stoplineId`; an earlier entry for `stoplineId` is replaced.
     void setStoplineAlias(int stoplineId, int ownerId);
     // The stop line whose node `stoplineId` shares, or 0.
     int stoplineAlias(int stoplineId) const { return m_stoplineAliases.value(stoplineId, 0); }
-    AliasRange stoplineAliases() const { return AliasRange(m_stoplineAliases.cbegin(), m_stoplineAliases.cend()); }
+    AliasRange stoplineAliases() const { return AliasRange(m_stoplineAliases.begin(), m_stoplineAliases.end()); }
     // The node that stands for `id`: its own, else the node of the stop line
     // that `id` is an alias of, else null.
     KovraNode* nodeOrAlias(int id) const;
@@ -71,23 +71,23 @@ public:
     // The edge registered under `id`, or null.
     KovraEdge* edge(int id) const { return m_edges.value(id, nullptr); }
     int edgeCount() const { return m_edges.size(); }
-    EdgeRange allEdges() const { return EdgeRange(m_edges.cbegin(), m_edges.cend()); }
+    EdgeRange allEdges() const { return EdgeRange(m_edges.begin(), m_edges.end()); }
 
     void appendSplitEdge(KovraEdge* edge) { m_splitEdges.append(edge); }
     int splitEdgeCount() const { return m_splitEdges.size(); }
-    SplitEdgeRange splitEdges() const { return SplitEdgeRange(m_splitEdges.cbegin(), m_splitEdges.cend()); }
+    SplitEdgeRange splitEdges() const { return SplitEdgeRange(m_splitEdges.begin(), m_splitEdges.end()); }
 
     // An existing entry under `tlId` is replaced.
     void insertCrossroad(int tlId, KovraCrossroad* crossroad);
     // The crossroad registered under `tlId`, or null.
     KovraCrossroad* crossroad(int tlId) const { return m_crossroads.value(tlId, nullptr); }
     int crossroadCount() const { return m_crossroads.size(); }
-    CrossroadRange allCrossroads() const { return CrossroadRange(m_crossroads.cbegin(), m_crossroads.cend()); }
+    CrossroadRange allCrossroads() const { return CrossroadRange(m_crossroads.begin(), m_crossroads.end()); }
 
     void appendRoute(KovraRoute* route) { m_routes.append(route); }
     void removeRoute(KovraRoute* route) { m_routes.removeAll(route); }
     int routeCount() const { return m_routes.size(); }
-    RouteRange routes() const { return RouteRange(m_routes.cbegin(), m_routes.cend()); }
+    RouteRange routes() const { return RouteRange(m_routes.begin(), m_routes.end()); }
 
     // Calls `visit` with every entry, registry by registry: nodes, edges,
     // split edges, crossroads, routes. An object entered twice is visited
@@ -130,11 +130,11 @@ public:
 private:
     void forgetEdge(KovraEdge* edge);
 
-    QMultiMap<int, KovraNode*> m_nodes;
-    QMap<int, int> m_stoplineAliases;
-    QMap<int, KovraEdge*> m_edges;
+    Kovra::IdMap<KovraNode*> m_nodes;
+    Kovra::IdMap<int> m_stoplineAliases;
+    Kovra::IdMap<KovraEdge*> m_edges;
     QList<KovraEdge*> m_splitEdges;
-    QMap<int, KovraCrossroad*> m_crossroads;
+    Kovra::IdMap<KovraCrossroad*> m_crossroads;
     QList<KovraRoute*> m_routes;
 };
 
