@@ -1,6 +1,7 @@
 #include "citybuilder.h"
 #include "citygenerator.h"
 #include "citylayout.h"
+#include "controllerfiles.h"
 
 #include "tesmonetwork.h"
 #include "tesmonetworkfile.h"
@@ -57,6 +58,20 @@ private slots:
         const std::unique_ptr<Tesmo::TrafficState> state(builder.takeState());
         const QByteArray expected = Tesmo::NetworkFile::write(network.get(), state.get(), !indented);
         QCOMPARE(file.readAll(), expected);
+
+        // Each part writes the controllers of its own junctions, complete.
+        QTemporaryDir wholeCity;
+        QVERIFY(wholeCity.isValid());
+        QVERIFY2(ControllerFiles::write(network.get(), layout, wholeCity.path(), &error), qPrintable(error));
+        const QDir written(directory.filePath(QStringLiteral("config")));
+        const QStringList names = QDir(wholeCity.path()).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(written.entryList(QDir::Files, QDir::Name), names);
+        for (const QString& name : names) {
+            QFile actual(written.filePath(name));
+            QFile wanted(QDir(wholeCity.path()).filePath(name));
+            QVERIFY(actual.open(QIODevice::ReadOnly) && wanted.open(QIODevice::ReadOnly));
+            QVERIFY2(actual.readAll() == wanted.readAll(), qPrintable(name));
+        }
     }
 
     // A network file that cannot be written is an error naming the file.
