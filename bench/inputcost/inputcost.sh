@@ -41,14 +41,44 @@ mkdir "$work/cnf50" "$work/cnf256k"
     >"$work/flows15.json"
 { printf '{"inputFlows":['; repeat 8388599 '0,'; printf '0]}'; } >"$work/zeros16.json"
 { printf '{"inputFlows":['; repeat 16777200 '0,'; printf '0]}'; } >"$work/zeros32.json"
+# The other worst cases of a state file, each about the limit of 16 MiB:
+# a syntax error at the end of the zeros; a name given twice in every
+# entry; one long text; a million unknown names; arrays nested 1000 deep
+# (also with a syntax error after them); a name with a NUL character, which
+# the JSON library compares its own way.
+{ printf '{"inputFlows":['; repeat 8388599 '0,'; printf '0}'; } >"$work/zeros16broken.json"
+{ printf '{"inputFlows":['; repeat 559239 '{"edge":10,"flow":1,"flow":2},'; printf '{"edge":10,"flow":600}]}'; } \
+    >"$work/twice16.json"
+{ printf '{"x":"'; head -c 16777208 /dev/zero | tr '\0' x; printf '"}'; } >"$work/string16.json"
+{ printf '{'; awk 'BEGIN { for (i = 1; i <= 1290553; ++i) printf "\"k%07d\":0,", i }'; printf '"inputFlows":[]}'; } \
+    >"$work/names16.json"
+nest="$(head -c 1000 /dev/zero | tr '\0' '[')$(head -c 1000 /dev/zero | tr '\0' ']'),"
+{ printf '{"inputFlows":['; repeat 8384 "$nest"; printf '0]}'; } >"$work/deep16.json"
+{ printf '{"inputFlows":['; repeat 8384 "$nest"; printf '0}'; } >"$work/deep16broken.json"
+{ printf '{"\\u0000":0,"inputFlows":['; repeat 8388590 '0,'; printf '0]}'; } >"$work/nul16.json"
+# A .json controller file at its limit of nothing but one-digit signal
+# groups.
+mkdir "$work/cnfjson256k"
+{ printf '{"controller":1,"phases":[{"id":1,"name":"a","min":1,"green":['; repeat 131038 '1,'
+  printf '1]}]}'; } >"$work/cnfjson256k/dat00001.json"
 mkfifo "$work/fifo.json"
 truncate -s 2G "$work/sparse2g.json"
 { printf '<?xml version="1.0"?>\n<!DOCTYPE net [<!ENTITY e "'; head -c 4000 /dev/zero | tr '\0' x
   printf '">]>\n<net version="1.9">'; repeat 300000 '&e;'; printf '</net>\n'; } >"$work/laughs.net.xml"
+# Just within the limit of entity expansion: 4194 references to 4000
+# characters, in the text of an element and in an attribute value.
+{ printf '<?xml version="1.0"?>\n<!DOCTYPE net [<!ENTITY e "'; head -c 4000 /dev/zero | tr '\0' x
+  printf '">]>\n<net version="1.9">'; repeat 4194 '&e;'; printf '</net>\n'; } >"$work/laughs16.net.xml"
+{ printf '<?xml version="1.0"?>\n<!DOCTYPE net [<!ENTITY e "'; head -c 4000 /dev/zero | tr '\0' x
+  printf '">]>\n<net version="1.9"><type id="'; repeat 4194 '&e;'; printf '"/></net>\n'; } \
+    >"$work/attribute16.net.xml"
 if [ "$big" = 1 ]; then
     { printf '{ "nodes": [ { "id": 1, "name": "'; head -c 1100000000 /dev/zero | tr '\0' x
       printf '" } ] }'; } >"$work/bigstring.json"
 fi
+
+# A traffic state file for the small network.
+state() { run "$1" "$work/$2" graph "$network" --config-dir "$config" --state "$work/$2"; }
 
 printf '%-40s %11s %8s %8s %4s  %s\n' input bytes "peak MB" extra/B exit "first line"
 base_kb=0
@@ -68,24 +98,32 @@ run() {
     [ "$bytes" -gt 0 ] && extra=$(awk -v k="$kb" -v b0="$base_kb" -v b="$bytes" \
         'BEGIN { printf "%.2f", (k - b0) * 1024 / b }')
     printf '%-40s %11s %8.1f %8s %4s  %s\n' "$name" "$bytes" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
-        "$extra" "$status" "$(head -n 1 "$out" | sed "s|$work/||" | cut -c 1-90)"
+        "$extra" "$status" "$(head -n 1 "$out" | tr -d '\000' | sed "s|$work/||" | cut -c 1-90)"
 }
 
 run "small network, nothing wrong" "$network" graph "$network" --config-dir "$config"
 run "controller file of 50 MB" "$work/cnf50/dat00001.cnf" graph "$network" --config-dir "$work/cnf50"
 run "controller file of 256 KiB (the limit)" "$work/cnf256k/dat00001.cnf" \
     graph "$network" --config-dir "$work/cnf256k"
+run ".json controller file of 256 KiB" "$work/cnfjson256k/dat00001.json" \
+    graph "$network" --config-dir "$work/cnfjson256k"
 run "/dev/zero as network file" /dev/zero graph /dev/zero --config-dir "$config"
 run "/dev/zero as traffic state" /dev/zero graph "$network" --config-dir "$config" --state /dev/zero
 run "FIFO as network file" "$work/fifo.json" graph "$work/fifo.json" --config-dir "$config"
 run "sparse network file of 2 GiB" "$work/sparse2g.json" graph "$work/sparse2g.json" --config-dir "$config"
-run "state of 15 MB, valid input flows" "$work/flows15.json" \
-    graph "$network" --config-dir "$config" --state "$work/flows15.json"
-run "state of 16 MiB (the limit) of 0," "$work/zeros16.json" \
-    graph "$network" --config-dir "$config" --state "$work/zeros16.json"
-run "state of 32 MiB of 0," "$work/zeros32.json" \
-    graph "$network" --config-dir "$config" --state "$work/zeros32.json"
+state "state of 15 MB, valid input flows" flows15.json
+state "state of 16 MiB (the limit) of 0," zeros16.json
+state "state of 32 MiB of 0," zeros32.json
+state "state of 16 MiB of 0, and a syntax error" zeros16broken.json
+state "state of 16 MiB, every entry a name twice" twice16.json
+state "state of 16 MiB, one long text" string16.json
+state "state of 16 MiB, 1.3 million unknown names" names16.json
+state "state of 16 MiB, arrays 1000 deep" deep16.json
+state "the same with a syntax error at the end" deep16broken.json
+state "state of 16 MiB, a name with NUL" nul16.json
 run "SUMO file, entities expanding to 1.2 G" "$work/laughs.net.xml" graph --sumo "$work/laughs.net.xml"
+run "SUMO file, entities expanding to 16 M" "$work/laughs16.net.xml" graph --sumo "$work/laughs16.net.xml"
+run "the same in an attribute value" "$work/attribute16.net.xml" graph --sumo "$work/attribute16.net.xml"
 if [ "$big" = 1 ]; then
     run "network file with a name of 1.1 GB" "$work/bigstring.json" \
         graph "$work/bigstring.json" --config-dir "$config"

@@ -70,16 +70,20 @@ JsonCursor::Scope::~Scope()
 
 bool JsonCursor::onlyMembers(const JsonObject& object, std::initializer_list<const char*> known)
 {
-    const int names = int(known.size());
+    return onlyMembers(object, known.begin(), int(known.size()));
+}
+
+bool JsonCursor::onlyMembers(const JsonObject& object, const char* const* known, int names)
+{
     QVarLengthArray<int, 32> lengths(names);
     for (int k = 0; k < names; ++k)
-        lengths[k] = int(std::strlen(known.begin()[k]));
+        lengths[k] = int(std::strlen(known[k]));
     for (auto it = object.begin(); it != object.end(); ++it) {
         const JsonValue key = it.keyValue();
         const int size = key.stringSize();
         bool found = false;
         for (int k = 0; k < names && !found; ++k)
-            found = lengths[k] == size && key.stringEquals(known.begin()[k], size);
+            found = lengths[k] == size && key.stringEquals(known[k], size);
         if (!found) {
             // The key is not one of ours, so it cannot be a path step; say it
             // in the reason instead.

@@ -50,6 +50,7 @@ public:
 
     // Fails for the first member of `object` that is not in `known`.
     bool onlyMembers(const JsonObject& object, std::initializer_list<const char*> known);
+    bool onlyMembers(const JsonObject& object, const char* const* known, int count);
 
     // The value at the current path as the wanted type.
     bool toObject(const JsonValue& value, JsonObject* out);

@@ -148,8 +148,10 @@ bool TrafficStateScanner::string(Key* key)
             ++m_p;
             return true;
         }
-        if (c < 0x20)
-            return refuse();
+        // The library takes control characters as they are; it compares
+        // a key only up to a NUL.
+        if (c == 0)
+            odd = true;
         if (c == '\\') {
             escaped = true;
             if (!escape(&odd))
@@ -175,13 +177,12 @@ bool TrafficStateScanner::escape(bool* odd)
         return refuse();
     const char escape = m_p[1];
     m_p += 2;
-    switch (escape) {
-    case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
-        return true;
-    case 'u':
-        break;
-    default:
-        return refuse();
+    // The library takes an unknown escape of an ASCII character for the
+    // character.
+    if (escape != 'u') {
+        if (escape == 0)
+            *odd = true;
+        return uchar(escape) < 0x80 || refuse();
     }
     if (m_end - m_p < 4)
         return refuse();
@@ -265,7 +266,7 @@ bool TrafficStateScanner::numberText(double* out)
 
 QByteArray TrafficStateScanner::keyBytes(const Key& key) const
 {
-    const QByteArray raw(m_begin + key.first, key.size);
+    const QByteArray raw = keyText(key);
     if (!key.escaped)
         return raw;
     // Rare enough to leave the escapes to the library, which decodes a key
@@ -281,13 +282,21 @@ bool TrafficStateScanner::keyIs(const Key& key, const char* name) const
     return keyBytes(key) == QByteArray::fromRawData(name, length);
 }
 
-void TrafficStateScanner::blank(const char* from, const char* to)
+void TrafficStateScanner::blank(const char* from, const char* to, Hole hole)
 {
     char* out = m_blank->data();
-    for (qsizetype i = from - m_begin, last = to - m_begin; i < last; ++i) {
-        if (out[i] != '\n')
-            out[i] = ' ';
+    const auto spaces = [out](qsizetype i, qsizetype end) {
+        for (; i < end; ++i) {
+            if (out[i] != '\n')
+                out[i] = ' ';
+        }
+    };
+    if (!hole.from || hole.from < from || hole.to > to) {
+        spaces(from - m_begin, to - m_begin);
+        return;
     }
+    spaces(from - m_begin, hole.from - m_begin);
+    spaces(hole.to - m_begin, to - m_begin);
 }
 
 } // namespace Tesmo

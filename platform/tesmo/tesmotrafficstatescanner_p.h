@@ -7,15 +7,16 @@
 // array) without building a document of all values, so that reading a
 // state takes a few words of memory beyond its text whatever it holds.
 //
-// It accepts exactly the text that QJsonDocument::fromJson() reads with
-// the same values: plain JSON, and also what the library reads its own way
-// where that is harmless to a state (a key given twice, a lone surrogate
-// escape or a byte-order mark in a string, a number such as ".5" or "1.",
-// nesting up to the library's 1024 levels). Anything else, a syntax error
-// above all, is refused at the first byte that is not read as the library
-// reads it; the library then decides. Keys that the library compares its
-// own way (with a NUL character, a surrogate escape or a leading
-// byte-order mark) are accepted but marked `odd`, for the caller to decide.
+// It accepts the text that QJsonDocument::fromJson() reads: plain JSON,
+// and also what the library reads its own way (a key given twice, control
+// characters and unknown escapes of ASCII characters in a string, a
+// lone surrogate escape, a byte-order mark at the start of a string, a
+// number such as ".5" or "1.", nesting up to the library's 1024 levels).
+// Anything else, a syntax error above all, is refused at the first byte
+// that is not read as the library reads it; the library then decides.
+// Keys that the library compares its own way (with a NUL character, a
+// surrogate escape or a leading byte-order mark) are accepted but marked
+// `odd`, for the caller to decide.
 
 #include <QByteArray>
 
@@ -66,6 +67,8 @@ public:
 
     // The name in UTF-8, escapes decoded (for keys that are not odd).
     QByteArray keyBytes(const Key& key) const;
+    // The name as it stands in the text.
+    QByteArray keyText(const Key& key) const { return QByteArray(m_begin + key.first, key.size); }
     // Whether a key that is not odd is the Latin-1 text `name`.
     bool keyIs(const Key& key, const char* name) const;
 
@@ -91,8 +94,16 @@ private:
     bool escape(bool* odd);
     bool literal(const char* text, int length);
     bool numberText(double* out);
-    // Blanks [from, to) in the copy, keeping line breaks.
-    void blank(const char* from, const char* to);
+    // What a container blanked of itself: all items before its last one.
+    struct Hole
+    {
+        const char* from = nullptr;
+        const char* to = nullptr;
+    };
+    // Blanks the item or member [from, to) in the copy, keeping line
+    // breaks, around `hole`, the part that its value blanked already: a
+    // byte is so blanked about once however deep it lies.
+    void blank(const char* from, const char* to, Hole hole);
     // Checks the separator after an item or member: true with `*more`
     // telling whether another one follows.
     bool separator(char close, bool* more);
@@ -101,6 +112,7 @@ private:
     const char* m_p;
     const char* m_end;
     QByteArray* m_blank = nullptr;
+    Hole m_hole; // of the container passed over last
     int m_refusedAt = -1;
 };
 
@@ -111,26 +123,33 @@ bool TrafficStateScanner::items(int level, Visit visit)
         return refuse();
     ++m_p; // [
     skipSpace();
+    const char* first = m_p;
+    const char* last = nullptr; // the start of the last complete item
+    Hole lastHole;
     if (m_p < m_end && *m_p == ']') {
         ++m_p;
+        m_hole = Hole();
         return true;
     }
-    const char* last = nullptr; // the start of the last complete item
     for (int index = 0;; ++index) {
         const char* item = m_p;
         if (!visit(index, position()))
             return false;
         m_p = item;
+        m_hole = Hole();
         if (!skip(level + 1))
             return false;
         if (m_blank && last)
-            blank(last, item);
+            blank(last, item, lastHole);
         last = item;
+        lastHole = m_hole;
         bool more = false;
         if (!separator(']', &more))
             return false;
-        if (!more)
+        if (!more) {
+            m_hole = Hole{first, last};
             return true;
+        }
     }
 }
 
@@ -141,11 +160,14 @@ bool TrafficStateScanner::members(int level, Visit visit)
         return refuse();
     ++m_p; // {
     skipSpace();
+    const char* first = m_p;
+    const char* last = nullptr;
+    Hole lastHole;
     if (m_p < m_end && *m_p == '}') {
         ++m_p;
+        m_hole = Hole();
         return true;
     }
-    const char* last = nullptr;
     for (int index = 0;; ++index) {
         const char* member = m_p;
         Key key;
@@ -160,16 +182,20 @@ bool TrafficStateScanner::members(int level, Visit visit)
         if (!visit(index, key, position()))
             return false;
         m_p = value;
+        m_hole = Hole();
         if (!skip(level + 1))
             return false;
         if (m_blank && last)
-            blank(last, member);
+            blank(last, member, lastHole);
         last = member;
+        lastHole = m_hole;
         bool more = false;
         if (!separator('}', &more))
             return false;
-        if (!more)
+        if (!more) {
+            m_hole = Hole{first, last};
             return true;
+        }
     }
 }
 

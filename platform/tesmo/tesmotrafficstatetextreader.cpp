@@ -33,22 +33,13 @@ const char* const StateNames[] = {"defaultTurnPercentage", "inputFlows", "turnPe
 const char* const TurnNames[] = {"from", "percent", "to"};
 const char* const FlowNames[] = {"edge", "flow"};
 
-// The members of one object as the library keeps them: the value offset of
-// each known name, and the first unknown name in byte order, which is the
-// one the document reader complains about.
+// The value offsets of the members of one object that the library keeps,
+// by the rank of their names.
 struct Members
 {
     static constexpr int MaxNames = 3;
     int offsets[MaxNames] = {-1, -1, -1};
-    bool hasUnknown = false;
-    QByteArray firstUnknown;
-    bool odd = false;
 };
-
-QString unknownMember(const Members& members)
-{
-    return tr("unknown member \"%1\"").arg(QString::fromUtf8(members.firstUnknown));
-}
 
 enum class Outcome {
     Read,
@@ -73,7 +64,10 @@ public:
 
 private:
     template<int Count>
-    bool collect(int at, int level, const char* const (&names)[Count], Members* out);
+    Outcome collect(int at, int level, const char* const (&names)[Count], Members* out);
+    template<int Count>
+    Outcome collectOdd(int at, int level, const char* const (&names)[Count], Members* out);
+    bool offsetsOf(int at, int level, const int* kept, int count, Members* out);
     Outcome entries(int at, const char* key, bool (StreamReader::*entry)(int));
     // The members of the entry at `at`, an object of the given names.
     template<int Count>
@@ -97,49 +91,95 @@ private:
 };
 
 // Takes the members of the object at `at` in two passes: the first
-// classifies the names and finds the first unknown one; the second finds
-// the values the library keeps. Of a name given more than once the library
-// keeps the member that its sort of the members (std::sort, which moves
-// equal names about in objects of more than 16 members) puts last, so the
-// same sort is made here, on the ranks of the names.
+// classifies the names and finds the first unknown one in byte order, the
+// one the document reader complains about; the second finds the values the
+// library keeps. Of a name given more than once the library keeps the
+// member that its sort of the members (std::sort, which moves equal names
+// about in objects of more than 16 members) puts last, so the same sort is
+// made here, on the ranks of the names.
 template<int Count>
-bool StreamReader::collect(int at, int level, const char* const (&names)[Count], Members* out)
+Outcome StreamReader::collect(int at, int level, const char* const (&names)[Count], Members* out)
 {
     QVarLengthArray<quint32, 16> order; // rank << 30 | index of the member
-    bool allKnown = true;
+    bool odd = false;
+    bool hasUnknown = false;
+    QByteArray firstUnknown;
     m_scanner.seek(at);
     const bool valid = m_scanner.members(level, [&](int index, const Scanner::Key& key, int) {
-        if (key.odd) {
-            out->odd = true;
+        odd = odd || key.odd;
+        if (odd)
             return true;
-        }
         for (int rank = 0; rank < Count; ++rank) {
             if (m_scanner.keyIs(key, names[rank])) {
                 order.append(quint32(rank) << 30 | quint32(index));
                 return true;
             }
         }
-        allKnown = false;
         const QByteArray name = m_scanner.keyBytes(key);
-        if (!out->hasUnknown || name < out->firstUnknown) {
-            out->firstUnknown = name;
-            out->hasUnknown = true;
+        if (!hasUnknown || name < firstUnknown) {
+            firstUnknown = name;
+            hasUnknown = true;
         }
         return true;
     });
-    if (!valid || out->odd || !allKnown)
-        return valid;
-
+    if (!valid)
+        return Outcome::Library;
+    if (odd)
+        return collectOdd(at, level, names, out);
+    if (hasUnknown) {
+        m_cursor.fail(tr("unknown member \"%1\"").arg(QString::fromUtf8(firstUnknown)));
+        return Outcome::Failed;
+    }
     if (order.isEmpty())
-        return true;
+        return Outcome::Read;
     std::sort(order.begin(), order.end(), [](quint32 a, quint32 b) { return (a >> 30) < (b >> 30); });
     int kept[Members::MaxNames] = {-1, -1, -1};
     for (const quint32 member : order)
         kept[member >> 30] = int(member & 0x3fffffff);
+    return offsetsOf(at, level, kept, Count, out) ? Outcome::Read : Outcome::Library;
+}
+
+// An object with a name that the library compares its own way (with a NUL
+// character, a lone surrogate, a leading byte-order mark) is handed to it
+// as a skeleton: the names as they are, each value the index of its
+// member. Which members it keeps and in what order depends on the names
+// alone, so the skeleton's object gives the document reader's complaint
+// and the members it would read.
+template<int Count>
+Outcome StreamReader::collectOdd(int at, int level, const char* const (&names)[Count], Members* out)
+{
+    qCDebug(lcJson, "%s: offset %d: the JSON library orders the members of an object",
+            qPrintable(m_cursor.fileName()), at);
+    QByteArray skeleton = "{";
     m_scanner.seek(at);
-    return m_scanner.members(level, [&](int index, const Scanner::Key& key, int offset) {
-        for (int rank = 0; rank < Count; ++rank) {
-            if (kept[rank] == index && m_scanner.keyIs(key, names[rank]))
+    m_scanner.members(level, [&](int index, const Scanner::Key& key, int) {
+        skeleton += (index ? ",\"" : "\"") + m_scanner.keyText(key) + "\":" + QByteArray::number(index);
+        return true;
+    });
+    skeleton += '}';
+    JsonDocument document;
+    if (!document.parse(skeleton, nullptr) || !document.root().isObject())
+        return Outcome::Library;
+    const JsonObject object = document.root().toObject();
+    if (!m_cursor.onlyMembers(object, names, Count))
+        return Outcome::Failed;
+    int kept[Members::MaxNames] = {-1, -1, -1};
+    for (int rank = 0; rank < Count; ++rank) {
+        const JsonValue index = object.value(QLatin1String(names[rank]));
+        if (index.isDouble())
+            kept[rank] = int(index.toDouble());
+    }
+    return offsetsOf(at, level, kept, Count, out) ? Outcome::Read : Outcome::Library;
+}
+
+// The value offsets of the members of the object at `at` whose indices
+// are in `kept`, by rank (-1: none).
+bool StreamReader::offsetsOf(int at, int level, const int* kept, int count, Members* out)
+{
+    m_scanner.seek(at);
+    return m_scanner.members(level, [&](int index, const Scanner::Key&, int offset) {
+        for (int rank = 0; rank < count; ++rank) {
+            if (kept[rank] == index)
                 out->offsets[rank] = offset;
         }
         return true;
@@ -158,13 +198,14 @@ Outcome StreamReader::read()
         m_cursor.fail(tr("the document must be a JSON object"));
         return Outcome::Failed;
     }
-    Members root;
-    if (!collect(at, 0, StateNames, &root) || !m_scanner.atEnd() || root.odd)
+    // The whole text is checked before anything else, as the document
+    // reader parses it before it looks at it.
+    if (!m_scanner.skip(0) || !m_scanner.atEnd())
         return Outcome::Library;
-    if (root.hasUnknown) {
-        m_cursor.fail(unknownMember(root));
-        return Outcome::Failed;
-    }
+    Members root;
+    const Outcome members = collect(at, 0, StateNames, &root);
+    if (members != Outcome::Read)
+        return members;
     if (root.offsets[0] >= 0 && !readDefaults(root.offsets[0]))
         return Outcome::Failed;
     const Outcome turns = entries(root.offsets[2], "turnPercentages", &StreamReader::turn);
@@ -234,13 +275,8 @@ bool StreamReader::entryMembers(int at, const char* const (&names)[Count], Membe
         m_cursor.fail(tr("must be an object"));
         return fail(Outcome::Failed);
     }
-    if (!collect(at, 2, names, out) || out->odd)
-        return fail(Outcome::Library);
-    if (out->hasUnknown) {
-        m_cursor.fail(unknownMember(*out));
-        return fail(Outcome::Failed);
-    }
-    return true;
+    const Outcome members = collect(at, 2, names, out);
+    return members == Outcome::Read || fail(members);
 }
 
 bool StreamReader::turn(int at)

@@ -64,6 +64,8 @@ private slots:
     void initTestCase();
     void sameAsTheDocument_data();
     void sameAsTheDocument();
+    void containersGivenTwice_data();
+    void containersGivenTwice();
     void plainTextNeverAsksTheLibrary_data();
     void plainTextNeverAsksTheLibrary();
 
@@ -97,8 +99,6 @@ void TestTrafficStateTextReader::sameAsTheDocument_data()
             << QByteArray(R"({"defaultTurnPercentage": [1., 2.0e1, .3e2, -0], "inputFlows": [{"edge": 1e1, "flow": 5.E2}]})");
     QTest::newRow("escapes in names and texts")
             << QByteArray(R"({"input\u0046lows": [{"\u0065dge": 10, "flow": 1, "\/x": "a\"\\\ud800\n"}]})");
-    QTest::newRow("a name given twice keeps the later member")
-            << QByteArray(R"({"inputFlows": [{"edge": 20, "flow": 1}], "inputFlows": [{"edge": 10, "flow": 2, "flow": 3}]})");
     QTest::newRow("names given many times in a large object")
             << QByteArray("{\"inputFlows\": [" + scrambledMembers(17) + "," + scrambledMembers(40) + ","
                           + scrambledMembers(101) + "]}");
@@ -126,8 +126,6 @@ void TestTrafficStateTextReader::sameAsTheDocument_data()
     QTest::newRow("percent a text") << QByteArray(R"({"turnPercentages": [{"from": 10, "to": 20, "percent": "1"}]})");
     QTest::newRow("flow null") << QByteArray(R"({"inputFlows": [{"edge": 10, "flow": null}]})");
     QTest::newRow("top-level array") << QByteArray(R"([{"inputFlows": []}])");
-    QTest::newRow("complaint about the member the library keeps")
-            << QByteArray(R"({"inputFlows": [{"edge": 99, "flow": 1, "edge": 10}], "inputFlows": [{"edge": 98, "flow": 1}]})");
 
     // Syntax errors, and texts the library decides, also in a large file.
     const QByteArray zeros = repeated("0,", 200000);
@@ -139,6 +137,15 @@ void TestTrafficStateTextReader::sameAsTheDocument_data()
             << QByteArray("{\"inputFlows\": [" + zeros + "\n{\"edge\": 1, \"x\": [" + zeros + "0]}, 01]}");
     QTest::newRow("error after the object")
             << QByteArray("{\"x\": [" + zeros + "0], \"y\": {\"a\": [" + zeros + "0]}}\n x");
+    QByteArray chain = "0";
+    for (int i = 0; i < 40; ++i)
+        chain = (i % 7 ? "[" : "[\n") + chain + ", {\"a\": 0, \"b\": [1]}]";
+    QTest::newRow("error after nested values")
+            << QByteArray("{\"inputFlows\": [" + repeated(chain + ",\n", 30) + chain + "]\n,\"x\": [" + chain + "}");
+    QByteArray broken = chain;
+    broken.replace("\"b\": [1]}]]]", "\"b\": [1,]}]]]");
+    QTest::newRow("error inside nested values")
+            << QByteArray("{\"inputFlows\": [" + repeated(chain + ",", 30) + broken + "]}");
     QTest::newRow("a semantic fault before a syntax error")
             << QByteArray(R"({"zeta": 1, "inputFlows": [0 0]})");
     QTest::newRow("leading zero") << QByteArray(R"({"inputFlows": [01]})");
@@ -147,16 +154,23 @@ void TestTrafficStateTextReader::sameAsTheDocument_data()
     QTest::newRow("number beyond a double") << QByteArray(R"({"inputFlows": [1e400]})");
     QTest::newRow("number below a double") << QByteArray(R"({"inputFlows": [{"edge": 10, "flow": 1e-400}]})");
     QTest::newRow("broken UTF-8") << QByteArray("{\"a\": \"\xc3\x28\"}");
-    QTest::newRow("raw control character") << QByteArray("{\"a\": \"x\ty\"}");
-    QTest::newRow("unknown escape") << QByteArray(R"({"a": "\x"})");
+    QTest::newRow("raw control characters") << QByteArray("{\"inputFlows\": [{\"edge\": 10, \"flow\": 1, \"\x01\": \"x\ty\"}]}");
+    QTest::newRow("unknown escapes") << QByteArray(R"({"inputFlows": [{"\edge": 10, "flow": 1, "\x": "\q"}]})");
+    QTest::newRow("escape of a control character") << QByteArray("{\"a\": \"\\\x01\"}");
+    QTest::newRow("escape of a byte above ASCII") << QByteArray("{\"a\": \"\\\xc3\xa9\"}");
     QTest::newRow("too deep") << QByteArray("{\"x\": " + QByteArray(1024, '[') + QByteArray(1024, ']') + "}");
     QTest::newRow("trailing NUL") << QByteArray("{\"inputFlows\": []}", 19);
     QTest::newRow("not JSON") << QByteArray("inputFlows");
     QTest::newRow("nothing") << QByteArray();
     QTest::newRow("key with NUL") << QByteArray(R"({"inputFlows\u0000": [], "a\u0000b": 1})");
-    QTest::newRow("key with a byte-order mark")
-            << QByteArray("{\"\xef\xbb\xbfinputFlows\": [{\"edge\": 10, \"flow\": 1}], \"inputFlows\": []}");
     QTest::newRow("key with a lone surrogate") << QByteArray(R"({"inputFlows": [{"edge": 10, "\udc00": 1}]})");
+    QTest::newRow("keys the library compares up to a NUL")
+            << QByteArray(R"({"inputFlows": [{"edge\u0000": 20, "edge": 10, "flow": 1, "flow\u0000x": 2}]})");
+    QTest::newRow("a raw NUL in a key") << QByteArray("{\"inputFlows\": [{\"edge\": 10, \"flow\": 1, \"flow\0\": 2}]}", 53);
+    QTest::newRow("a byte-order mark the library drops from a name")
+            << QByteArray("{\"\xef\xbb\xbfinputFlows\": [{\"edge\": 10, \"\xef\xbb\xbf\x66low\": 7}]}");
+    QTest::newRow("many members with a NUL among them")
+            << QByteArray("{\"inputFlows\": [" + scrambledMembers(30).replace("\"flow\":4,", "\"flow\\u0000\":4,") + "]}");
 }
 
 void TestTrafficStateTextReader::sameAsTheDocument()
@@ -173,6 +187,39 @@ void TestTrafficStateTextReader::sameAsTheDocument()
     QCOMPARE(describe(byText.get()), describe(byDocument.get()));
 }
 
+// A name given twice whose earlier value is an array or an object, where
+// the JSON library loses the earlier value (a leak that the sanitizers
+// report), so the document reader is not asked: the results are the ones
+// it gives.
+void TestTrafficStateTextReader::containersGivenTwice_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("a name given twice keeps the later member")
+            << QByteArray(R"({"inputFlows": [{"edge": 20, "flow": 1}], "inputFlows": [{"edge": 10, "flow": 2, "flow": 3}]})")
+            << QString() << QStringLiteral("defaults 1 9 70 20; flow 10=3");
+    QTest::newRow("complaint about the member the library keeps")
+            << QByteArray(R"({"inputFlows": [{"edge": 99, "flow": 1, "edge": 10}], "inputFlows": [{"edge": 98, "flow": 1}]})")
+            << QStringLiteral("state.json: inputFlows[0].edge: no object has the id 98") << QStringLiteral("no state");
+    QTest::newRow("key with a byte-order mark")
+            << QByteArray("{\"\xef\xbb\xbfinputFlows\": [{\"edge\": 10, \"flow\": 1}], \"inputFlows\": []}")
+            << QString() << QStringLiteral("defaults 1 9 70 20;");
+}
+
+void TestTrafficStateTextReader::containersGivenTwice()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, error);
+    QFETCH(QString, state);
+    QString streamError = QStringLiteral("not cleared");
+    const std::unique_ptr<TrafficState> byText(
+        TrafficStateTextReader::read(text, QStringLiteral("state.json"), m_network.get(), &streamError));
+    QCOMPARE(streamError, error);
+    QCOMPARE(describe(byText.get()), state);
+}
+
 void TestTrafficStateTextReader::plainTextNeverAsksTheLibrary_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -181,7 +228,7 @@ void TestTrafficStateTextReader::plainTextNeverAsksTheLibrary_data()
     QTest::newRow("valid") << QByteArray(R"({"inputFlows": [{"edge": 10, "flow": .5e1, "flow": 3}]})") << false;
     QTest::newRow("semantic fault") << QByteArray(R"({"inputFlows": [{"edge": 10}], "x": [[[]]]})") << false;
     QTest::newRow("syntax error") << QByteArray(R"({"inputFlows": [}})") << true;
-    QTest::newRow("key with NUL") << QByteArray(R"({"\u0000": 1})") << true;
+    QTest::newRow("key with NUL") << QByteArray(R"({"inputFlows": [], "\u0000": 1})") << true;
 }
 
 void TestTrafficStateTextReader::plainTextNeverAsksTheLibrary()
@@ -191,7 +238,7 @@ void TestTrafficStateTextReader::plainTextNeverAsksTheLibrary()
     CategoryLog log("kovra.json");
     QString error;
     delete TrafficStateTextReader::read(text, QStringLiteral("state.json"), m_network.get(), &error);
-    QCOMPARE(log.text().contains(QLatin1String("state.json: offset")), asks);
+    QCOMPARE(log.text().contains(QLatin1String("state.json: offset ")), asks);
 }
 
 QTEST_GUILESS_MAIN(TestTrafficStateTextReader)
