@@ -24,8 +24,6 @@ namespace Support {
 //       // must not.
 //       static bool isFree(const Key& key, const Value& value);
 //   };
-//
-// and may say where a key's probe starts (see home() below).
 template<typename Key, typename Value, typename Traits>
 class HashTable
 {
@@ -142,18 +140,7 @@ private:
     static bool exceedsLoad(std::size_t count, std::size_t capacity) { return count * 10 > capacity * 7; }
     bool needsRoomFor(int count) const { return exceedsLoad(std::size_t(count), m_slots.size()); }
 
-    std::size_t home(const Key& key) const { return homeOf<Traits>(key, 0); }
-
-    // A table whose traits know better where keys belong says so with
-    // `static std::size_t home(const Key& key, std::size_t size)`, a slot
-    // below `size` (a power of two).
-    template<typename T>
-    auto homeOf(const Key& key, int) const -> decltype(T::home(key, std::size_t()))
-    {
-        return T::home(key, m_slots.size()) & (m_slots.size() - 1);
-    }
-    template<typename T>
-    std::size_t homeOf(const Key& key, long) const
+    std::size_t home(const Key& key) const
     {
         // Fibonacci hashing spreads keys that count up over the whole table.
         return std::size_t((Traits::hash(key) * 0x9E3779B97F4A7C15ull) >> m_shift);

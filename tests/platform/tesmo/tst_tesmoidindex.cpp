@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QtTest>
 
+#include <limits>
 #include <random>
 
 using Tesmo::IdIndex;
@@ -19,6 +20,7 @@ class TestIdIndex : public QObject
 private slots:
     void behavesLikeAMap_data();
     void behavesLikeAMap();
+    void removesOnlyItsOwnEntry_data();
     void removesOnlyItsOwnEntry();
 };
 
@@ -77,17 +79,34 @@ void TestIdIndex::behavesLikeAMap()
     QCOMPARE(index.value(expected.isEmpty() ? 0 : expected.firstKey()), static_cast<NetObject*>(nullptr));
 }
 
+void TestIdIndex::removesOnlyItsOwnEntry_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::newRow("an id") << 7;
+    // The lowest int is an id like any other, although the table marks its
+    // free slots with it.
+    QTest::newRow("the lowest id") << std::numeric_limits<int>::min();
+}
+
 void TestIdIndex::removesOnlyItsOwnEntry()
 {
+    QFETCH(int, id);
     IdIndex index;
-    index.insert(7, object(1));
+    QCOMPARE(index.value(id), static_cast<NetObject*>(nullptr));
+    index.insert(id, object(1));
+    index.insert(9, object(3));
+    QCOMPARE(index.insert(id, object(4)), object(1));
+    QCOMPARE(index.count(), 2);
+    QCOMPARE(index.largestId(), 9);
     // An object that took the id after another held it does not lose it
     // when the earlier one dies.
-    QVERIFY(!index.remove(7, object(2)));
-    QCOMPARE(index.value(7), object(1));
-    QVERIFY(index.remove(7, object(1)));
-    QCOMPARE(index.value(7), static_cast<NetObject*>(nullptr));
-    QVERIFY(!index.remove(7, object(1)));
+    QVERIFY(!index.remove(id, object(2)));
+    QCOMPARE(index.value(id), object(1));
+    QVERIFY(index.remove(id, object(1)));
+    QCOMPARE(index.value(id), static_cast<NetObject*>(nullptr));
+    QVERIFY(!index.remove(id, object(1)));
+    QCOMPARE(index.count(), 1);
+    QCOMPARE(index.value(9), object(3));
 }
 
 QTEST_APPLESS_MAIN(TestIdIndex)
