@@ -144,6 +144,16 @@ bool CheckCommand::checkControllerFiles(const QString& configDir)
     const QList<ControllerDirectory::File> files = directory.files();
     for (const ControllerDirectory::File& file : files) {
         Progress::begin(QStringLiteral("checking %1").arg(file.path));
+        const QString dangling = ControllerDirectory::danglingLinkWarning(file.path);
+        if (!dangling.isEmpty()) {
+            // The import says the same of a junction's file, and then that
+            // it does not exist.
+            m_brokenFiles.append(file.path);
+            warning(dangling);
+            if (file.isRead)
+                m_controllerFiles.insert(file.tlId, file.path);
+            continue;
+        }
         // The whole file is read as the import reads it; a syntax error
         // comes with the reader's line.
         KovraCrossroad crossroad;

@@ -78,3 +78,11 @@ QList<ControllerDirectory::File> ControllerDirectory::files() const
 {
     return m_files;
 }
+
+QString ControllerDirectory::danglingLinkWarning(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink() || info.exists())
+        return QString();
+    return QStringLiteral("%1: a symbolic link to %2, which does not exist").arg(path, info.symLinkTarget());
+}

@@ -30,6 +30,12 @@ public:
     // and then name.
     QList<File> files() const;
 
+    // For a controller file `path` that is a symbolic link to nothing, the
+    // warning that says so ("cfg/dat00001.cnf: a symbolic link to
+    // /srv/gone.cnf, which does not exist"); empty otherwise. The import
+    // only says that the file does not exist.
+    static QString danglingLinkWarning(const QString& path);
+
 private:
     QList<File> m_files;
 };

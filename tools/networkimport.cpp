@@ -2,18 +2,22 @@
 
 #include "importoptions.h"
 #include "console.h"
+#include "controllerdirectory.h"
 #include "fromsumocommand.h"
 #include "progress.h"
 #include "signalcleanup.h"
 
 #include "kovra.h"
+#include "tesmogranule.h"
 #include "tesmoinputfile.h"
 #include "tesmonetwork.h"
 #include "tesmonetworkfile.h"
+#include "tesmonode.h"
 #include "tesmotrafficstate.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -95,6 +99,7 @@ bool NetworkImport::load(const ImportOptions& options, QString* error)
                              Console::warning(detail.isEmpty() ? message
                                                                : QStringLiteral("%1: %2").arg(message, detail));
                          });
+    warnOfDanglingLinks(configDir);
     if (!m_net->loadTesmo(m_network.data(), configDir, m_state.data())) {
         // The import's errors are about the objects of the network; the
         // user gets to know in which file they are.
@@ -181,4 +186,29 @@ void NetworkImport::leaveToSystem()
     leftNet = m_net.take();
     leftState = m_state.take();
     leftNetwork = m_network.take();
+}
+
+void NetworkImport::warnOfDanglingLinks(const QString& configDir)
+{
+    // The file the import looks for first, as for a missing file: a .cnf,
+    // else a .json.
+    const QDir dir(configDir);
+    QSet<int> seen;
+    for (const Tesmo::Node* node : m_network->nodes()) {
+        const Tesmo::Granule* granule = node ? node->granule() : nullptr;
+        if (!granule || seen.contains(granule->tlId()))
+            continue;
+        seen.insert(granule->tlId());
+        const QString base = QStringLiteral("dat%1").arg(granule->tlId(), 5, 10, QLatin1Char('0'));
+        for (const char* suffix : {".cnf", ".json"}) {
+            const QString path = dir.filePath(base + QLatin1String(suffix));
+            const QString warning = ControllerDirectory::danglingLinkWarning(path);
+            if (!warning.isEmpty() && m_warningHandler)
+                m_warningHandler(warning, QString());
+            else if (!warning.isEmpty())
+                Console::warning(warning);
+            if (!warning.isEmpty() || QFileInfo::exists(path))
+                break;
+        }
+    }
 }

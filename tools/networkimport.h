@@ -67,6 +67,9 @@ public:
 private:
     bool readNetworkFile(const QString& networkFile, const QString& configDir, QString* error);
     bool readSumoNetwork(const ImportOptions& options, QString* configDir, QString* error);
+    // Warns of a junction's controller file that is a symbolic link to
+    // nothing, which the import reports as a missing file.
+    void warnOfDanglingLinks(const QString& configDir);
 
     // Members go in reverse order: the graph before the road network it was
     // made from.

@@ -47,6 +47,8 @@ bool applyChange(const QString& change, const QDir& dir)
         return QFile::copy(controller, dir.filePath(QStringLiteral("config/dat00009.cnf")));
     if (change == QLatin1String("missing controller"))
         return QFile::remove(controller);
+    if (change == QLatin1String("controller link to nothing"))
+        return QFile::remove(controller) && QFile::link(dir.filePath(QStringLiteral("config/gone.cnf")), controller);
     if (change == QLatin1String("misnamed controller"))
         return QFile::copy(controller, dir.filePath(QStringLiteral("config/dat7.cnf")));
     if (change == QLatin1String("signal groups"))
@@ -80,6 +82,12 @@ void tst_CheckCommand::problems_data()
         << "missing controller" << false
         << QStringList{QStringLiteral("warning: Configuration file for granule 7 not exists")}
         << "DIR/network.json: 0 error(s), 1 warning(s)";
+    QTest::newRow("a controller file that is a link to nothing")
+        << "controller link to nothing" << false
+        << QStringList{QStringLiteral("warning: DIR/config/dat00007.cnf: a symbolic link to DIR/config/gone.cnf, "
+                                      "which does not exist"),
+                       QStringLiteral("warning: Configuration file for granule 7 not exists")}
+        << "DIR/network.json: 0 error(s), 2 warning(s)";
     QTest::newRow("a controller file the import never reads")
         << "misnamed controller" << false
         << QStringList{QStringLiteral("warning: DIR/config/dat7.cnf: never read: traffic light 7 is read from "

@@ -35,6 +35,7 @@ private slots:
     void intensityOptions_data();
     void intensityOptions();
     void emptyConfigurationDirectory();
+    void controllerFileLinkToNothing();
     void misspeltControllerFile();
     void unsearchableConfigurationDirectory();
     void portionWarning();
@@ -310,6 +311,26 @@ void tst_GraphCommand::emptyConfigurationDirectory()
     // Without a crossroad a stop line is written as a bottleneck.
     QCOMPARE(elementData(run.standardOutput(), QStringLiteral("sl10112")).value(QLatin1String("type")).toString(),
              QStringLiteral("bottleneck"));
+}
+
+void tst_GraphCommand::controllerFileLinkToNothing()
+{
+    // The import says only that the file does not exist; the tool says
+    // first that it is a link, and to what.
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    const QDir dir(config.path());
+    const QString link = dir.filePath(QStringLiteral("dat00003.cnf"));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.cnf")), link));
+    const ToolRun run({QStringLiteral("graph"), district(QStringLiteral("network.json")),
+                       QStringLiteral("--config-dir"), config.path()});
+    QVERIFY(run.finished());
+    QCOMPARE(run.exitCode(), 0);
+    QStringList warnings{QStringLiteral("warning: %1: a symbolic link to %2, which does not exist")
+                             .arg(link, dir.filePath(QStringLiteral("gone.cnf")))};
+    for (int tlId = 1; tlId <= 5; ++tlId)
+        warnings << QStringLiteral("warning: Configuration file for granule %1 not exists").arg(tlId);
+    QCOMPARE(run.errorLines(), warnings);
 }
 
 void tst_GraphCommand::misspeltControllerFile()
