@@ -444,15 +444,29 @@ private:
             }
         }
         bool integral = true;
+        // A decimal of at most 2^53 in all its digits and at most 22 digits
+        // after the point is that whole number divided by an exact power of
+        // ten: one correctly rounded division gives the double that
+        // from_chars would give (the coordinates of a network file).
+        constexpr quint64 exactLimit = quint64(1) << 53;
+        quint64 digits = magnitude;
+        int fractionDigits = 0;
+        bool exact = fits && magnitude <= exactLimit;
         if (m_p < m_end && *m_p == '.') {
             integral = false;
             ++m_p;
             if (m_p == m_end || *m_p < '0' || *m_p > '9')
                 return fail("a number without digits after its point");
-            while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
+            while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
+                if (exact) {
+                    digits = digits * 10 + quint64(*m_p - '0');
+                    exact = digits <= exactLimit && ++fractionDigits <= 22;
+                }
                 ++m_p;
+            }
         }
         if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+            exact = false;
             integral = false;
             ++m_p;
             if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
@@ -479,6 +493,14 @@ private:
             }
             const qint64 whole = negative ? qint64(0 - magnitude) : qint64(magnitude);
             m_stack.append(m_document->numberRecord(double(whole)));
+        } else if (exact) {
+            static constexpr double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+            double result = double(digits) / powers[fractionDigits];
+            // The library reads "-0.0" as 0, too.
+            result = negative && result != 0 ? -result : result;
+            m_stack.append(m_document->numberRecord(result));
         } else {
             double result = 0;
             const std::from_chars_result parsed = std::from_chars(start, m_p, result);

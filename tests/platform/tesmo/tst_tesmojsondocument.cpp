@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <random>
+
 #include <cstring>
 
 using Tesmo::JsonDocument;
@@ -118,6 +120,31 @@ void TestJsonDocument::readsAsTheLibrary_data()
     QTest::newRow("numbers at the edges of 32 bits")
         << QByteArray(R"({"n": [2147483647, 2147483648, -2147483648, -2147483649, 4294967295,
         4294967296, -0.0, -1, 2147483647.5, -2147483648.0]})") << true;
+    // Decimals on both sides of the limits of the exact division
+    // (2^53 in all digits, 22 digits after the point).
+    QTest::newRow("decimals") << QByteArray(R"({"n": [0.1, 0.3, -1234.5678, 3.141592653589793,
+        0.30000000000000004, 1.0000000000000002, 9007199254740.992, 9007199254740.993, 900719925474099.3,
+        4503599627370497.5, 0.0000000000000000000001, 0.00000000000000000000001, 123.4560000000000000000,
+        -0.000, 0.0, 5.0e0, 2.5E-1, 179769313486231570000000000.5]})") << true;
+    // Many decimals of up to 17 digits before and 23 after the point, on
+    // both sides of those limits.
+    std::mt19937 random(77);
+    QByteArray decimals = "{\"n\": [";
+    for (int i = 0; i < 20000; ++i) {
+        if (i)
+            decimals += ',';
+        if (random() % 2)
+            decimals += '-';
+        const int whole = int(random() % 18);
+        decimals += whole ? QByteArray::number(quint64(random()) * random() % 100000000000000000ull).left(whole)
+                          : QByteArray("0");
+        decimals += '.';
+        const int fraction = 1 + int(random() % 23);
+        for (int k = 0; k < fraction; ++k)
+            decimals += char('0' + random() % 10);
+    }
+    decimals += "]}";
+    QTest::newRow("random decimals") << decimals << true;
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf{\"a\": 1}") << true;
     QTest::newRow("Windows line endings and tabs")
             << QByteArray("{\r\n\t\"a\": [\r\n\t\t1,\r\n\t\t2\r\n\t],\r\n\t\"b\": \"x\"\r\n}\r\n") << true;
