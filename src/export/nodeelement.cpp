@@ -138,15 +138,16 @@ void writeNode(KovraNode* node, bool flat, JsonSink& sink)
     sink.member(QLatin1String("queueLimit"), 0);
     sink.member(QLatin1String("tag"), d->tag);
     const bool tramStop = d->type == QLatin1String("tramstop");
+    const KovraTramRecord& tramValues = d->tramValues();
     if (tramStop)
-        sink.member(QLatin1String("timeStop"), d->stopTime);
+        sink.member(QLatin1String("timeStop"), tramValues.stopTime);
     if (d->tram)
         sink.member(QLatin1String("tram"), true);
     if (tramStop)
-        sink.member(QLatin1String("tramDeviation"), d->tramDeviation);
+        sink.member(QLatin1String("tramDeviation"), tramValues.tramDeviation);
     if (d->tram) {
-        sink.member(QLatin1String("tramRoutes"), d->routeNumbers);
-        sink.member(QLatin1String("tramSchedule"), d->tramSchedule);
+        sink.member(QLatin1String("tramRoutes"), tramValues.routeNumbers);
+        sink.member(QLatin1String("tramSchedule"), tramValues.tramSchedule);
     }
     sink.member(QLatin1String("type"), d->type);
     sink.member(QLatin1String("weight"), 1);

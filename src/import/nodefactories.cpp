@@ -87,8 +87,9 @@ KovraNode* KovraNode::fromPtStop(Tesmo::PtStop* stop, KovraNet* net)
         node->setPos(stop->position());
     }
 
-    readIntProperty(stop, "timeStop", &d->stopTime);
-    readIntProperty(stop, "tramDeviation", &d->tramDeviation);
+    KovraTramRecord& tram = d->tramValuesToSet();
+    readIntProperty(stop, "timeStop", &tram.stopTime);
+    readIntProperty(stop, "tramDeviation", &tram.tramDeviation);
     return node;
 }
 

@@ -229,15 +229,16 @@ QList<KovraNode*> KovraNode::targetNodes()
 
 const QList<int>& KovraNode::tramRoutesId()
 {
-    return d->routeIds;
+    return d->tramValues().routeIds;
 }
 
 void KovraNode::addRoute(int routeId, int number)
 {
-    if (!d->routeNumbers.contains(QJsonValue(number)))
-        d->routeNumbers.append(number);
-    if (!d->routeIds.contains(routeId))
-        d->routeIds.append(routeId);
+    KovraTramRecord& tram = d->tramValuesToSet();
+    if (!tram.routeNumbers.contains(QJsonValue(number)))
+        tram.routeNumbers.append(number);
+    if (!tram.routeIds.contains(routeId))
+        tram.routeIds.append(routeId);
 }
 
 KovraNode* KovraNode::nextRouteNode(int number)
@@ -249,7 +250,7 @@ KovraNode* KovraNode::nextRouteNode(int number)
         KovraNode* next = edge->target();
         if (!next || next == this || next->d->tram != d->tram)
             continue;
-        if (next->d->routeNumbers.contains(route))
+        if (next->d->tramValues().routeNumbers.contains(route))
             return next;
     }
     return nullptr;
@@ -258,16 +259,17 @@ KovraNode* KovraNode::nextRouteNode(int number)
 void KovraNode::setTramSchedule(int number, int interval)
 {
     const QJsonValue route(number);
-    for (int i = 0; i < d->tramSchedule.size(); ++i) {
-        QJsonObject entry = d->tramSchedule.at(i).toObject();
+    QJsonArray& schedule = d->tramValuesToSet().tramSchedule;
+    for (int i = 0; i < schedule.size(); ++i) {
+        QJsonObject entry = schedule.at(i).toObject();
         if (entry.value(QStringLiteral("route")) == route) {
             entry.insert(QStringLiteral("interval"), interval);
-            d->tramSchedule.replace(i, entry);
+            schedule.replace(i, entry);
             return;
         }
     }
     QJsonObject entry;
     entry.insert(QStringLiteral("interval"), interval);
     entry.insert(QStringLiteral("route"), number);
-    d->tramSchedule.append(entry);
+    schedule.append(entry);
 }

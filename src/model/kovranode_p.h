@@ -10,11 +10,26 @@
 #include <QPointF>
 #include <QString>
 
+#include <memory>
+
 class KovraCrossroad;
 class KovraEdge;
 
+// What only nodes on tram track and at tram stops carry: the stop's times
+// and the tram routes that pass. Kept apart from the node's record, so that
+// the other nodes of a city (nearly all of them) do not carry its room.
+struct KovraTramRecord
+{
+    int stopTime = 20;
+    int tramDeviation = 10;
+    QJsonArray routeNumbers;    // "tramRoutes"
+    QJsonArray tramSchedule;    // [{"interval": int, "route": int}]
+    QList<int> routeIds;
+};
+
 // The node's record. The factories set the fields that have no public
-// setter (tesmoid, icon, tram, stopTime, tramDeviation).
+// setter (tesmoid, icon, tram, and the tram record's stopTime and
+// tramDeviation).
 class KovraNodePrivate
 {
 public:
@@ -35,13 +50,25 @@ public:
     int avgIntensity = 0;
     int cycleTime = 100;        // copied from the net at construction
     int tesmoid = 0;
-    int stopTime = 20;
-    int tramDeviation = 10;
-    QJsonArray routeNumbers;    // "tramRoutes"
-    QJsonArray tramSchedule;    // [{"interval": int, "route": int}]
-    QList<int> routeIds;
     QList<KovraEdge*> edges;    // every edge with this node as an end
     KovraCrossroad* crossroad = nullptr;
+
+    // The tram values: the defaults while none was set.
+    const KovraTramRecord& tramValues() const
+    {
+        static const KovraTramRecord defaults;
+        return tramRecord ? *tramRecord : defaults;
+    }
+    // The tram values to change, made on first use.
+    KovraTramRecord& tramValuesToSet()
+    {
+        if (!tramRecord)
+            tramRecord.reset(new KovraTramRecord);
+        return *tramRecord;
+    }
+
+private:
+    std::unique_ptr<KovraTramRecord> tramRecord;
 };
 
 #endif // KOVRANODE_P_H

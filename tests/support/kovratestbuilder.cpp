@@ -67,8 +67,8 @@ void setGraphPos(KovraNode* node, const QPoint& pos)
 void setTramTimes(KovraNode* node, int stopTime, int deviation)
 {
     KovraNodePrivate* d = KovraNodePrivate::get(node);
-    d->stopTime = stopTime;
-    d->tramDeviation = deviation;
+    d->tramValuesToSet().stopTime = stopTime;
+    d->tramValuesToSet().tramDeviation = deviation;
 }
 
 void joinCrossroad(KovraNode* node, KovraCrossroad* crossroad)
@@ -88,10 +88,10 @@ NodeFields fields(KovraNode* node)
     result.graphPos = d->graphPos;
     result.tag = d->tag;
     result.cycleTime = d->cycleTime;
-    result.stopTime = d->stopTime;
-    result.tramDeviation = d->tramDeviation;
-    result.routeNumbers = d->routeNumbers;
-    result.tramSchedule = d->tramSchedule;
+    result.stopTime = d->tramValues().stopTime;
+    result.tramDeviation = d->tramValues().tramDeviation;
+    result.routeNumbers = d->tramValues().routeNumbers;
+    result.tramSchedule = d->tramValues().tramSchedule;
     return result;
 }
 
