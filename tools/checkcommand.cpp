@@ -7,6 +7,8 @@
 #include "progress.h"
 
 #include "kovracrossroad.h"
+#include "kovranet.h"
+#include "kovranode.h"
 
 #include "tesmoconnection.h"
 #include "tesmocrosswalk.h"
@@ -51,6 +53,25 @@ bool isGreenSomewhere(KovraCrossroad* crossroad, const Tesmo::SignalGroup* group
             return true;
     }
     return !controlsSomething;
+}
+
+// The crossroad that the import made of the controller file of `granule`,
+// found through a stop line that one of its signal groups controls, so
+// that the file is not read once more; null when there is none (no edge
+// leads into the junction).
+KovraCrossroad* importedCrossroad(KovraNet* net, const Tesmo::Granule* granule)
+{
+    const QString id = QStringLiteral("cr%1").arg(granule->tlId());
+    const QList<Tesmo::SignalGroup*> groups = granule->findChildren<Tesmo::SignalGroup*>();
+    for (const Tesmo::SignalGroup* group : groups) {
+        for (const Tesmo::Connection* connection : group->connections()) {
+            KovraNode* node = connection && connection->from() ? net->node(connection->from()->id()) : nullptr;
+            KovraCrossroad* crossroad = node ? node->crossroad() : nullptr;
+            if (crossroad && crossroad->id() == id)
+                return crossroad;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -128,7 +149,7 @@ int CheckCommand::run()
     // the conversion made are checked the same way.
     if (!givenDirectory && !checkControllerFiles(import.configDir()))
         return finish();
-    checkReferences(import.network(), import.configDir());
+    checkReferences(import.network(), import.net(), import.configDir());
     import.leaveToSystem();
     return finish();
 }
@@ -183,7 +204,7 @@ void CheckCommand::importWarning(const QString& message, const QString& detail)
     warning(detail.isEmpty() || message.contains(detail) ? message : QStringLiteral("%1: %2").arg(message, detail));
 }
 
-void CheckCommand::checkReferences(const Tesmo::Network* network, const QString& configDir)
+void CheckCommand::checkReferences(const Tesmo::Network* network, KovraNet* net, const QString& configDir)
 {
     Progress::begin(QStringLiteral("checking the references"));
     QSet<int> junctions;
@@ -197,15 +218,19 @@ void CheckCommand::checkReferences(const Tesmo::Network* network, const QString&
         const QString file = m_controllerFiles.value(tlId);
         if (file.isEmpty() || m_brokenFiles.contains(file))
             continue;
-        QString reason;
-        QScopedPointer<KovraCrossroad> crossroad(
-            KovraCrossroad::fromGranule(granule, nullptr, configDir, &reason));
+        QScopedPointer<KovraCrossroad> own;
+        KovraCrossroad* crossroad = importedCrossroad(net, granule);
+        if (!crossroad) {
+            QString reason;
+            own.reset(KovraCrossroad::fromGranule(granule, nullptr, configDir, &reason));
+            crossroad = own.data();
+        }
         if (!crossroad)
             continue; // the import has said why
         QList<int> neverGreen;
         const QList<Tesmo::SignalGroup*> groups = granule->findChildren<Tesmo::SignalGroup*>();
         for (const Tesmo::SignalGroup* group : groups) {
-            if (!isGreenSomewhere(crossroad.data(), group))
+            if (!isGreenSomewhere(crossroad, group))
                 neverGreen.append(group->tlId());
         }
         std::sort(neverGreen.begin(), neverGreen.end());

@@ -11,6 +11,8 @@ namespace Tesmo {
 class Network;
 }
 
+class KovraNet;
+
 // "kovra check": reads everything an import would read (the network, the
 // traffic state, every controller file) and the references between them,
 // prints each problem as "error: ..." or "warning: ..." with its place, and
@@ -35,7 +37,7 @@ private:
     void warning(const QString& text);
     bool checkControllerFiles(const QString& configDir);
     void importWarning(const QString& message, const QString& detail);
-    void checkReferences(const Tesmo::Network* network, const QString& configDir);
+    void checkReferences(const Tesmo::Network* network, KovraNet* net, const QString& configDir);
     int finish();
 
     ImportOptions m_import;
