@@ -51,23 +51,6 @@ bool JsonCursor::failAt(const char* key, const QString& reason)
     return fail(reason);
 }
 
-JsonCursor::Scope::Scope(JsonCursor& cursor, const char* key)
-    : m_cursor(cursor)
-{
-    m_cursor.m_path.append({key, 0});
-}
-
-JsonCursor::Scope::Scope(JsonCursor& cursor, int index)
-    : m_cursor(cursor)
-{
-    m_cursor.m_path.append({nullptr, index});
-}
-
-JsonCursor::Scope::~Scope()
-{
-    m_cursor.m_path.removeLast();
-}
-
 bool JsonCursor::onlyMembers(const JsonObject& object, std::initializer_list<const char*> known)
 {
     return onlyMembers(object, known.begin(), int(known.size()));

@@ -12,9 +12,9 @@
 #include <QPointF>
 #include <QString>
 #include <QVariant>
-#include <QVector>
 
 #include <initializer_list>
+#include <vector>
 
 namespace Tesmo {
 
@@ -38,9 +38,18 @@ public:
     class Scope
     {
     public:
-        Scope(JsonCursor& cursor, const char* key);
-        Scope(JsonCursor& cursor, int index);
-        ~Scope();
+        // Inline: the reader takes a step for every member and item it reads.
+        Scope(JsonCursor& cursor, const char* key)
+            : m_cursor(cursor)
+        {
+            m_cursor.m_path.push_back({key, 0});
+        }
+        Scope(JsonCursor& cursor, int index)
+            : m_cursor(cursor)
+        {
+            m_cursor.m_path.push_back({nullptr, index});
+        }
+        ~Scope() { m_cursor.m_path.pop_back(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
@@ -91,7 +100,7 @@ private:
 
     QString m_fileName;
     QString m_error;
-    QVector<Step> m_path;
+    std::vector<Step> m_path;
 };
 
 } // namespace Tesmo
