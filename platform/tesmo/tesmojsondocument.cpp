@@ -22,8 +22,8 @@ namespace {
 // Deeper documents are left to the library, which has its own limit.
 constexpr int MaxDepth = 256;
 // So are documents of more values than a block of records can number
-// (its indices are 32 bits), and containers whose items on the parser's
-// stack would not fit in one QVector.
+// (its indices are 32 bits), and containers of more items than the
+// parser keeps on its stack at once.
 constexpr qint64 MaxRecords = qint64(std::numeric_limits<quint32>::max());
 constexpr qint64 MaxStack = 100000000;
 
@@ -119,7 +119,7 @@ public:
         skipSpace();
         if (m_p != m_end)
             return fail("text after the object");
-        *root = m_stack.last();
+        *root = m_stack.back();
         return true;
     }
 
@@ -148,7 +148,7 @@ private:
         if (m_end - m_p < length || std::memcmp(m_p, text, size_t(length)) != 0)
             return fail("not a value");
         m_p += length;
-        m_stack.append(JsonRecord::make(kind));
+        m_stack.push_back(JsonRecord::make(kind));
         return true;
     }
 
@@ -193,7 +193,7 @@ private:
         const size_t first = records.size();
         const size_t count = size_t(m_stack.size() - base);
         records.resize(first + count);
-        std::memcpy(static_cast<void*>(records.data() + first), m_stack.constData() + base,
+        std::memcpy(static_cast<void*>(records.data() + first), m_stack.data() + base,
                     count * sizeof(JsonRecord));
         m_stack.resize(base);
         return quint32(first);
@@ -202,7 +202,7 @@ private:
     bool array(int depth)
     {
         ++m_p; // [
-        const int base = m_stack.size();
+        const int base = int(m_stack.size());
         skipSpace();
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
@@ -223,14 +223,14 @@ private:
         }
         const quint32 size = quint32(m_stack.size() - base);
         const quint32 first = moveToBlock(base);
-        m_stack.append(m_document->spanRecord(JsonRecord::Array, JsonRecord::InText, size, first));
+        m_stack.push_back(m_document->spanRecord(JsonRecord::Array, JsonRecord::InText, size, first));
         return true;
     }
 
     bool object(int depth)
     {
         ++m_p; // {
-        const int base = m_stack.size();
+        const int base = int(m_stack.size());
         skipSpace();
         if (m_p < m_end && *m_p == '}') {
             ++m_p;
@@ -240,7 +240,7 @@ private:
                     return fail("no key where a member begins");
                 if (!string())
                     return false;
-                if (hasNul(m_stack.last()))
+                if (hasNul(m_stack.back()))
                     return fail("a key with a NUL character");
                 skipSpace();
                 if (m_p == m_end || *m_p != ':')
@@ -265,7 +265,7 @@ private:
         ++m_document->m_objectCount;
         const quint32 size = quint32((m_stack.size() - base) / 2);
         const quint32 first = moveToBlock(base);
-        m_stack.append(m_document->spanRecord(JsonRecord::Object, JsonRecord::InText, size, first));
+        m_stack.push_back(m_document->spanRecord(JsonRecord::Object, JsonRecord::InText, size, first));
         return true;
     }
 
@@ -282,8 +282,8 @@ private:
     // members it keeps depends on the size of the object.
     bool sortMembers(int base)
     {
-        const int count = (m_stack.size() - base) / 2;
-        const JsonRecord* pairs = m_stack.constData() + base;
+        const int count = int(m_stack.size() - size_t(base)) / 2;
+        const JsonRecord* pairs = m_stack.data() + base;
         bool sorted = true;
         for (int i = 1; i < count && sorted; ++i)
             sorted = keyLess(m_document, pairs[2 * (i - 1)], pairs[2 * i]);
@@ -306,7 +306,7 @@ private:
         }
         m_stack.resize(base);
         for (const JsonRecord& member : members)
-            m_stack.append(member);
+            m_stack.push_back(member);
         return true;
     }
 
@@ -320,7 +320,7 @@ private:
         while (m_p < m_end) {
             const uchar c = uchar(*m_p);
             if (c == '"') {
-                m_stack.append(m_document->spanRecord(JsonRecord::String, JsonRecord::InText,
+                m_stack.push_back(m_document->spanRecord(JsonRecord::String, JsonRecord::InText,
                                                       quint32(m_p - start), quint32(start - m_begin)));
                 ++m_p;
                 return true;
@@ -352,7 +352,7 @@ private:
         while (m_p < m_end) {
             const uchar c = uchar(*m_p);
             if (c == '"') {
-                m_stack.append(m_document->spanRecord(JsonRecord::String, JsonRecord::Decoded,
+                m_stack.push_back(m_document->spanRecord(JsonRecord::String, JsonRecord::Decoded,
                                                       quint32(decoded.size() - first), quint32(first)));
                 ++m_p;
                 return true;
@@ -488,11 +488,11 @@ private:
             if (magnitude <= 0x7fffffffu) {
                 // Held in the record: two's complement of a 32-bit value.
                 const quint32 bits = negative ? quint32(0) - quint32(magnitude) : quint32(magnitude);
-                m_stack.append(JsonRecord::make(JsonRecord::Integer, JsonRecord::InText, 0, bits));
+                m_stack.push_back(JsonRecord::make(JsonRecord::Integer, JsonRecord::InText, 0, bits));
                 return true;
             }
             const qint64 whole = negative ? qint64(0 - magnitude) : qint64(magnitude);
-            m_stack.append(m_document->numberRecord(double(whole)));
+            m_stack.push_back(m_document->numberRecord(double(whole)));
         } else if (exact) {
             static constexpr double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -500,7 +500,7 @@ private:
             double result = double(digits) / powers[fractionDigits];
             // The library reads "-0.0" as 0, too.
             result = negative && result != 0 ? -result : result;
-            m_stack.append(m_document->numberRecord(result));
+            m_stack.push_back(m_document->numberRecord(result));
         } else {
             double result = 0;
             const std::from_chars_result parsed = std::from_chars(start, m_p, result);
@@ -509,7 +509,7 @@ private:
             // The library reads "-0.0" and "-0e1" as 0, too.
             if (result == 0)
                 result = 0;
-            m_stack.append(m_document->numberRecord(result));
+            m_stack.push_back(m_document->numberRecord(result));
         }
         return true;
     }
@@ -518,7 +518,7 @@ private:
     const char* m_begin;
     const char* m_p;
     const char* m_end;
-    QVector<JsonRecord> m_stack;
+    std::vector<JsonRecord> m_stack;
     const char* m_failure = nullptr;
     const char* m_failedAt = nullptr;
 };
