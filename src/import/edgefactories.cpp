@@ -5,6 +5,8 @@
 // missing (a connection without a start or end line, an end lane without a
 // road edge, a lane without lines or edge) counts as an end without a node.
 
+#include "edgefactories.h"
+
 #include "kovraedge.h"
 #include "kovraedge_p.h"
 
@@ -52,6 +54,13 @@ KovraEdge* KovraEdge::fromConnection(Tesmo::Connection* connection, KovraNet* ne
 {
     if (!connection || !net)
         return nullptr;
+    return Kovra::connectionEdge(connection, net, connection->polyline().simplified(0.25));
+}
+
+KovraEdge* Kovra::connectionEdge(Tesmo::Connection* connection, KovraNet* net, const Tesmo::GeoPolyline& skeleton)
+{
+    if (!connection || !net)
+        return nullptr;
 
     Tesmo::Stopline* from = connection->from();
     KovraNode* source = nodeOf(net, from);
@@ -69,14 +78,15 @@ KovraEdge* KovraEdge::fromConnection(Tesmo::Connection* connection, KovraNet* ne
 
     KovraEdge* edge = makeEdge(net, Kovra::ObjectId(QLatin1String("c"), connection->id()), source, target,
                                connection->maxSpeed(), connection->length());
-    edge->setSkeleton(connection->polyline().simplified(0.25));
-    edge->d->tram = Kovra::admitsTrams(from->lane());
+    edge->setSkeleton(skeleton);
+    KovraEdgePrivate* d = KovraEdgePrivate::get(edge);
+    d->tram = Kovra::admitsTrams(from->lane());
 
     // Until the traffic state gives turn shares, the connections that leave
     // one stop line share its flow equally.
     const int leaving = from->connectionCount();
     if (leaving > 1)
-        edge->d->portion = 100 / leaving;
+        d->portion = 100 / leaving;
     return edge;
 }
 

@@ -1,5 +1,7 @@
 #include "lanegroupbuilder.h"
 
+#include "edgefactories.h"
+
 #include "lanegroup.h"
 #include "tramroutes.h"
 #include "vehicleclasses.h"
@@ -109,10 +111,9 @@ bool LaneGroupBuilder::build(LaneGroup* group, KovraCrossroad* crossroad)
         if (!toNode->crossroad())
             toNode->setCrossRoad(crossroad);
 
-        KovraEdge* edge = KovraEdge::fromConnection(connection, m_net);
+        KovraEdge* edge = connectionEdge(connection, m_net, joined.simplified(0.25));
         if (!edge)
             return fail(KovraNet::tr("Cannot create kovra edge from connection %1").arg(connection->printableName()));
-        edge->setSkeleton(joined.simplified(0.25));
         edge->setLanesCount(group->laneCount);
         m_registry->insertEdge(connection->id(), edge);
         group->setTargetEdge(target, edge);

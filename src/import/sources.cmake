@@ -9,6 +9,7 @@ list(APPEND KOVRA_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/saturationflow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tramroutes.cpp)
 list(APPEND KOVRA_PRIVATE_HEADERS
+    ${CMAKE_CURRENT_LIST_DIR}/edgefactories.h
     ${CMAKE_CURRENT_LIST_DIR}/edgepositions.h
     ${CMAKE_CURRENT_LIST_DIR}/importdriver.h
     ${CMAKE_CURRENT_LIST_DIR}/lanegroup.h
