@@ -54,6 +54,10 @@ protected:
     // The library's order of keys: `a` comes before `b`.
     static bool keyLess(QLatin1String a, QLatin1String b)
     {
+        // The members of an element nearly always differ in their first
+        // byte already.
+        if (!a.isEmpty() && !b.isEmpty() && a.data()[0] != b.data()[0])
+            return uchar(a.data()[0]) < uchar(b.data()[0]);
         const int common = qMin(a.size(), b.size());
         const int order = std::memcmp(a.data(), b.data(), size_t(common));
         return order < 0 || (order == 0 && a.size() < b.size());

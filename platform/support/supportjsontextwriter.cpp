@@ -29,6 +29,8 @@ constexpr double ExactIntegerLimit = 9007199254740992.0;
 const char Spaces[] = "                                                                "
                       "                                                                ";
 constexpr int SpaceCount = sizeof(Spaces) - 1;
+// Spaces copied at a time where the text has room for a whole block.
+constexpr int SpaceBlock = 8;
 
 // A character that the JSON library writes as itself inside a string.
 inline bool isPlain(ushort c)
@@ -246,7 +248,9 @@ void JsonTextWriter::key(QLatin1String key)
     // Keys are names of this library, plain ASCII: the line is written in
     // one go.
     const int indent = 4 * m_frames.size();
-    const qsizetype length = 2 + indent + key.size() + 4;
+    // The indent goes out in whole blocks of spaces, up to a block past its
+    // end, which the key then overwrites: room for that block is asked for.
+    const qsizetype length = 2 + indent + key.size() + 4 + SpaceBlock;
     reserve(length);
     if (m_limit - m_cursor < length)
         return;
@@ -254,7 +258,9 @@ void JsonTextWriter::key(QLatin1String key)
         *m_cursor++ = ',';
         *m_cursor++ = '\n';
     }
-    putSpaces(indent);
+    for (int written = 0; written < indent; written += SpaceBlock)
+        std::memcpy(m_cursor + written, Spaces, SpaceBlock);
+    m_cursor += indent;
     *m_cursor++ = '"';
     std::memcpy(m_cursor, key.data(), size_t(key.size()));
     m_cursor += key.size();
