@@ -1,7 +1,8 @@
 // Fuzzes the reader of traffic state files, which takes the entries as
 // they come from the text, against reading the same text as a document,
 // as a network file's state is read: both must give the same state or the
-// same complaint, byte for byte.
+// same complaint, byte for byte. The reader must also never refuse a text
+// that the library reads: it would then hold a document of all values.
 
 #include "fuzzsupport.h"
 
@@ -10,6 +11,7 @@
 #include "tesmotrafficstate.h"
 #include "tesmotrafficstatetextreader_p.h"
 
+#include <QLoggingCategory>
 #include <QScopedPointer>
 
 #include <cstdio>
@@ -18,6 +20,16 @@
 namespace {
 
 Tesmo::Network* stateHost = nullptr;
+// Whether the reader handed a text that the JSON library reads to the
+// document reader, which then holds every value of it.
+bool refusedValidText = false;
+
+void noteMessage(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (qstrcmp(context.category, "kovra.json") == 0
+        && message.contains(QLatin1String("accepts the text that the state reader refused")))
+        refusedValidText = true;
+}
 
 QString describe(const Tesmo::TrafficState* state)
 {
@@ -38,6 +50,8 @@ QString describe(const Tesmo::TrafficState* state)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     KovraFuzz::silenceQtMessages();
+    QLoggingCategory::setFilterRules(QStringLiteral("kovra.json.debug=true"));
+    qInstallMessageHandler(noteMessage);
     stateHost = Tesmo::NetworkFile::parse(R"({ "nodes": [ { "id": 1 }, { "id": 2 } ], "edges": [
         { "id": 10, "start": 1, "end": 2 }, { "id": 20, "start": 2, "end": 1 },
         { "id": 30, "start": 1, "end": 2 } ] })", QStringLiteral("net.json"), nullptr, nullptr);
@@ -60,10 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QScopedPointer<Tesmo::TrafficState> byDocument(
         Tesmo::TrafficStateTextReader::readDocument(json, name, stateHost, &documentError));
     QString textError;
+    refusedValidText = false;
     QScopedPointer<Tesmo::TrafficState> byText(
         Tesmo::TrafficStateTextReader::read(json, name, stateHost, &textError));
     const QString documentState = describe(byDocument.data());
     const QString textState = describe(byText.data());
+    if (refusedValidText) {
+        std::fprintf(stderr, "the state reader refused a text that the JSON library reads\n");
+        std::abort();
+    }
     if (textError != documentError || textState != documentState) {
         std::fprintf(stderr, "the state file read as text and as a document disagree:\n"
                              "  text:     %s | %s\n  document: %s | %s\n",

@@ -177,12 +177,13 @@ bool TrafficStateScanner::escape(bool* odd)
         return refuse();
     const char escape = m_p[1];
     m_p += 2;
-    // The library takes an unknown escape of an ASCII character for the
-    // character.
+    // The library takes an unknown escape for the byte after the
+    // backslash, whatever it is; a NUL or a byte of a UTF-8 sequence makes
+    // a key that only the library can order.
     if (escape != 'u') {
-        if (escape == 0)
+        if (escape == 0 || uchar(escape) >= 0x80)
             *odd = true;
-        return uchar(escape) < 0x80 || refuse();
+        return true;
     }
     if (m_end - m_p < 4)
         return refuse();

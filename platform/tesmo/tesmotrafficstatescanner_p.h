@@ -9,14 +9,14 @@
 //
 // It accepts the text that QJsonDocument::fromJson() reads: plain JSON,
 // and also what the library reads its own way (a key given twice, control
-// characters and unknown escapes of ASCII characters in a string, a
+// characters and unknown escapes of any byte in a string, a
 // lone surrogate escape, a byte-order mark at the start of a string, a
 // number such as ".5" or "1.", nesting up to the library's 1024 levels).
 // Anything else, a syntax error above all, is refused at the first byte
 // that is not read as the library reads it; the library then decides.
 // Keys that the library compares its own way (with a NUL character, a
-// surrogate escape or a leading byte-order mark) are accepted but marked
-// `odd`, for the caller to decide.
+// surrogate escape, an escaped byte above ASCII or a leading byte-order
+// mark) are accepted but marked `odd`, for the caller to decide.
 
 #include <QByteArray>
 

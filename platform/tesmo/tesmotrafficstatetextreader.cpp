@@ -351,26 +351,27 @@ TrafficState* TrafficStateTextReader::read(const QByteArray& text, const QString
     // in which every value wholly before the last one of its array or
     // object is blanked: the same syntax up to the fault at the same
     // offsets, but only a few values for the library to hold.
-    TrafficStateScanner check(text);
+    QByteArray reduced(text.constData(), text.size());
+    TrafficStateScanner blanking(text);
+    blanking.setBlankCopy(&reduced);
     Scanner::Kind top = Scanner::Object;
-    const bool valid = check.start(&top) && check.skip(0) && check.atEnd();
+    if (blanking.start(&top) && blanking.skip(0))
+        blanking.atEnd();
     qCDebug(lcJson, "%s: offset %d: the JSON library reads the state file", qPrintable(fileName),
-            valid ? 0 : check.refusedAt());
-    if (!valid) {
-        QByteArray reduced(text.constData(), text.size());
-        TrafficStateScanner blanking(text);
-        blanking.setBlankCopy(&reduced);
-        if (blanking.start(&top) && blanking.skip(0))
-            blanking.atEnd();
-        JsonCursor cursor(fileName);
-        JsonDocument document;
-        JsonObject root;
-        if (!NetworkReader::parseDocument(cursor, reduced, &document, &root)) {
-            if (error)
-                *error = cursor.error();
-            return nullptr;
-        }
+            blanking.refusedAt());
+    JsonCursor cursor(fileName);
+    JsonDocument document;
+    JsonObject root;
+    if (!NetworkReader::parseDocument(cursor, reduced, &document, &root)) {
+        if (error)
+            *error = cursor.error();
+        return nullptr;
     }
+    // Text that the library reads and the scanner does not: the document
+    // reader takes the whole of it.
+    qCDebug(lcJson, "%s: the JSON library accepts the text that the state reader refused",
+            qPrintable(fileName));
+    reduced.clear();
     return readDocument(text, fileName, network, error);
 }
 

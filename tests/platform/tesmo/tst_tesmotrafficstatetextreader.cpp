@@ -158,6 +158,8 @@ void TestTrafficStateTextReader::sameAsTheDocument_data()
     QTest::newRow("unknown escapes") << QByteArray(R"({"inputFlows": [{"\edge": 10, "flow": 1, "\x": "\q"}]})");
     QTest::newRow("escape of a control character") << QByteArray("{\"a\": \"\\\x01\"}");
     QTest::newRow("escape of a byte above ASCII") << QByteArray("{\"a\": \"\\\xc3\xa9\"}");
+    QTest::newRow("escapes of single bytes above ASCII")
+            << QByteArray("{\"inputFlows\": \"\\\xb2u00\", \"\\\xb2\": 1, \"\\\xc3\": 2}");
     QTest::newRow("too deep") << QByteArray("{\"x\": " + QByteArray(1024, '[') + QByteArray(1024, ']') + "}");
     QTest::newRow("trailing NUL") << QByteArray("{\"inputFlows\": []}", 19);
     QTest::newRow("not JSON") << QByteArray("inputFlows");
@@ -181,8 +183,12 @@ void TestTrafficStateTextReader::sameAsTheDocument()
     const std::unique_ptr<TrafficState> byDocument(
         TrafficStateTextReader::readDocument(text, name, m_network.get(), &documentError));
     QString streamError = QStringLiteral("not cleared");
+    CategoryLog log("kovra.json");
     const std::unique_ptr<TrafficState> byText(
         TrafficStateTextReader::read(text, name, m_network.get(), &streamError));
+    // Never the whole document, whatever the text.
+    QVERIFY2(!log.text().contains(QLatin1String("accepts the text that the state reader refused")),
+             qPrintable(log.text()));
     QCOMPARE(streamError, documentError);
     QCOMPARE(describe(byText.get()), describe(byDocument.get()));
 }
