@@ -499,9 +499,12 @@ int main(int argc, char* argv[])
     }
 
     out() << "\nMachine: " << machineText() << '\n';
-    out() << "Wall times, best of " << repeat << " rounds; peak is the resident peak (VmHWM) of the "
-          << "process that ran the five phases.\n\n";
-    printTable(sides, results);
+    // With --sizes "" only the large cities are measured.
+    if (!sides.isEmpty()) {
+        out() << "Wall times, best of " << repeat << " rounds; peak is the resident peak (VmHWM) of the "
+              << "process that ran the five phases.\n\n";
+        printTable(sides, results);
+    }
     out() << '\n';
 
     if (!haveFloor) {
