@@ -22,6 +22,24 @@
 
 namespace Kovra {
 
+namespace {
+
+// The road edges and the crosswalks below `parent`, each kind in the order
+// of a depth-first walk (the order of QObject::findChildren), gathered in
+// one walk over the network's hundreds of thousands of objects.
+void collectEdgesAndWalks(const QObject* parent, QList<Tesmo::Edge*>* edges, QList<Tesmo::CrossWalk*>* walks)
+{
+    for (QObject* child : parent->children()) {
+        if (auto* edge = qobject_cast<Tesmo::Edge*>(child))
+            edges->append(edge);
+        else if (auto* walk = qobject_cast<Tesmo::CrossWalk*>(child))
+            walks->append(walk);
+        collectEdgesAndWalks(child, edges, walks);
+    }
+}
+
+} // namespace
+
 ImportDriver::ImportDriver(KovraNet* net, Tesmo::Network* network, const QString& configDir,
                            Tesmo::TrafficState* state)
     : m_net(net)
@@ -45,14 +63,18 @@ bool ImportDriver::run()
     }
 
     // One walk over the whole object tree, not one per road edge: city
-    // networks hold tens of thousands of objects.
-    const QList<Tesmo::Edge*> edges = m_network->findChildren<Tesmo::Edge*>();
-    for (Tesmo::Edge* edge : edges) {
+    // networks hold hundreds of thousands of objects. The import changes
+    // nothing in the road network, so its crosswalks are the same after
+    // the edges.
+    QList<Tesmo::Edge*> edges;
+    QList<Tesmo::CrossWalk*> walks;
+    collectEdgesAndWalks(m_network, &edges, &walks);
+    for (Tesmo::Edge* edge : qAsConst(edges)) {
         if (!importEdge(edge))
             return false;
     }
 
-    addCrosswalks();
+    addCrosswalks(walks);
     propagateInputFlows();
     TramRoutes::build(m_net, m_network);
     return true;
@@ -109,9 +131,8 @@ bool ImportDriver::importEdge(Tesmo::Edge* edge)
     return true;
 }
 
-void ImportDriver::addCrosswalks()
+void ImportDriver::addCrosswalks(const QList<Tesmo::CrossWalk*>& walks)
 {
-    const QList<Tesmo::CrossWalk*> walks = m_network->findChildren<Tesmo::CrossWalk*>();
     for (Tesmo::CrossWalk* walk : walks) {
         Tesmo::Node* junction = walk->junction();
         Tesmo::Granule* granule = junction ? junction->granule() : nullptr;

@@ -11,6 +11,7 @@
 #include <QString>
 
 namespace Tesmo {
+class CrossWalk;
 class Edge;
 class Network;
 class TrafficState;
@@ -43,7 +44,7 @@ private:
     // False when a lane group of `edge` cannot be built; the reason is then
     // errorString().
     bool importEdge(Tesmo::Edge* edge);
-    void addCrosswalks();
+    void addCrosswalks(const QList<Tesmo::CrossWalk*>& walks);
     void propagateInputFlows();
 
     KovraNet* m_net;
