@@ -90,10 +90,9 @@ private:
     Outcome m_outcome = Outcome::Read;
 };
 
-// Takes the members of the object at `at` in two passes: the first
-// classifies the names and finds the first unknown one in byte order, the
-// one the document reader complains about; the second finds the values the
-// library keeps. Of a name given more than once the library keeps the
+// Takes the members of the object at `at`: classifies the names and finds
+// the first unknown one in byte order, the one the document reader
+// complains about, and the values the library keeps. Of a name given more than once the library keeps the
 // member that its sort of the members (std::sort, which moves equal names
 // about in objects of more than 16 members) puts last, so the same sort is
 // made here, on the ranks of the names.
@@ -101,17 +100,19 @@ template<int Count>
 Outcome StreamReader::collect(int at, int level, const char* const (&names)[Count], Members* out)
 {
     QVarLengthArray<quint32, 16> order; // rank << 30 | index of the member
+    int last[Members::MaxNames] = {-1, -1, -1}; // value offset of each name's last member
     bool odd = false;
     bool hasUnknown = false;
     QByteArray firstUnknown;
     m_scanner.seek(at);
-    const bool valid = m_scanner.members(level, [&](int index, const Scanner::Key& key, int) {
+    const bool valid = m_scanner.members(level, [&](int index, const Scanner::Key& key, int offset) {
         odd = odd || key.odd;
         if (odd)
             return true;
         for (int rank = 0; rank < Count; ++rank) {
             if (m_scanner.keyIs(key, names[rank])) {
                 order.append(quint32(rank) << 30 | quint32(index));
+                last[rank] = offset;
                 return true;
             }
         }
@@ -122,7 +123,9 @@ Outcome StreamReader::collect(int at, int level, const char* const (&names)[Coun
         }
         return true;
     });
-    if (!valid)
+    // The top-level object is followed by nothing: the text is checked
+    // whole before anything in it, as the document reader parses it first.
+    if (!valid || (level == 0 && !m_scanner.atEnd()))
         return Outcome::Library;
     if (odd)
         return collectOdd(at, level, names, out);
@@ -130,8 +133,12 @@ Outcome StreamReader::collect(int at, int level, const char* const (&names)[Coun
         m_cursor.fail(tr("unknown member \"%1\"").arg(QString::fromUtf8(firstUnknown)));
         return Outcome::Failed;
     }
-    if (order.isEmpty())
+    // Up to 16 members the sort is an insertion sort, which keeps equal
+    // names in their order: the last member of a name is kept.
+    if (order.size() <= 16) {
+        std::copy(last, last + Count, out->offsets);
         return Outcome::Read;
+    }
     std::sort(order.begin(), order.end(), [](quint32 a, quint32 b) { return (a >> 30) < (b >> 30); });
     int kept[Members::MaxNames] = {-1, -1, -1};
     for (const quint32 member : order)
@@ -198,10 +205,6 @@ Outcome StreamReader::read()
         m_cursor.fail(tr("the document must be a JSON object"));
         return Outcome::Failed;
     }
-    // The whole text is checked before anything else, as the document
-    // reader parses it before it looks at it.
-    if (!m_scanner.skip(0) || !m_scanner.atEnd())
-        return Outcome::Library;
     Members root;
     const Outcome members = collect(at, 0, StateNames, &root);
     if (members != Outcome::Read)
