@@ -444,20 +444,25 @@ private:
             }
         }
         bool integral = true;
-        // A decimal of at most 2^53 in all its digits and at most 22 digits
-        // after the point is that whole number divided by an exact power of
-        // ten: one correctly rounded division gives the double that
-        // from_chars would give (the coordinates of a network file).
+        // A decimal without exponent that is not a whole number (the
+        // coordinates of a network file) is kept as its text and read when
+        // asked, which saves the table of numbers 8 bytes for each: by one
+        // exact division when it has at most 2^53 in all its digits and at
+        // most 22 digits after the point (exactDecimal()), else by
+        // from_chars (textDecimal()).
         constexpr quint64 exactLimit = quint64(1) << 53;
         quint64 digits = magnitude;
         int fractionDigits = 0;
         bool exact = fits && magnitude <= exactLimit;
+        bool whole = true;
+        bool exponent = false;
         if (m_p < m_end && *m_p == '.') {
             integral = false;
             ++m_p;
             if (m_p == m_end || *m_p < '0' || *m_p > '9')
                 return fail("a number without digits after its point");
             while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
+                whole = whole && *m_p == '0';
                 if (exact) {
                     digits = digits * 10 + quint64(*m_p - '0');
                     exact = digits <= exactLimit && ++fractionDigits <= 22;
@@ -467,6 +472,7 @@ private:
         }
         if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
             exact = false;
+            exponent = true;
             integral = false;
             ++m_p;
             if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
@@ -493,14 +499,14 @@ private:
             }
             const qint64 whole = negative ? qint64(0 - magnitude) : qint64(magnitude);
             m_stack.push_back(m_document->numberRecord(double(whole)));
+        } else if (!exponent && !whole && m_p - start <= 64) {
+            // Without an exponent and in at most 64 characters, always a
+            // finite double.
+            m_stack.push_back(JsonRecord::make(JsonRecord::Number,
+                                               exact ? JsonRecord::InText : JsonRecord::Wide,
+                                               quint32(m_p - start), quint32(start - m_begin)));
         } else if (exact) {
-            static constexpr double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-            double result = double(digits) / powers[fractionDigits];
-            // The library reads "-0.0" as 0, too.
-            result = negative && result != 0 ? -result : result;
-            m_stack.push_back(m_document->numberRecord(result));
+            m_stack.push_back(m_document->numberRecord(exactDecimal(start, quint32(m_p - start))));
         } else {
             double result = 0;
             const std::from_chars_result parsed = std::from_chars(start, m_p, result);
@@ -601,6 +607,35 @@ JsonRecord JsonDocument::spanRecord(JsonRecord::Kind kind, JsonRecord::Storage s
     return JsonRecord::make(kind, storage, JsonRecord::Spilled, index);
 }
 
+double JsonDocument::exactDecimal(const char* text, quint32 size)
+{
+    static constexpr double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* const end = text + size;
+    const bool negative = text < end && *text == '-';
+    const char* p = text + (negative ? 1 : 0);
+    quint64 digits = 0;
+    while (p < end && *p != '.')
+        digits = digits * 10 + quint64(*p++ - '0');
+    const char* const point = p;
+    for (p = qMin(p + 1, end); p < end; ++p)
+        digits = digits * 10 + quint64(*p - '0');
+    // The parser hands over no more than 22 digits after the point.
+    const int fractionDigits = point < end ? int(end - point - 1) : 0;
+    const double result = double(digits) / powers[qMin(fractionDigits, 22)];
+    return negative && result != 0 ? -result : result;
+}
+
+double JsonDocument::textDecimal(const char* text, quint32 size)
+{
+    // The parser hands over no whole number (no zero either), so the value
+    // needs no care for -0.0.
+    double result = 0;
+    std::from_chars(text, text + size, result);
+    return result;
+}
+
 JsonRecord JsonDocument::numberRecord(double number)
 {
     if (number >= -2147483648.0 && number <= 2147483647.0 && std::trunc(number) == number
@@ -612,7 +647,7 @@ JsonRecord JsonDocument::numberRecord(double number)
     // The number of values is bounded by the 32-bit indices of the block.
     const quint32 index = quint32(m_numbers.size());
     m_numbers.push_back(number);
-    return JsonRecord::make(JsonRecord::Number, JsonRecord::InText, 0, index);
+    return JsonRecord::make(JsonRecord::Number, JsonRecord::InTable, 0, index);
 }
 
 void JsonDocument::adoptValue(const QJsonValue& value, JsonRecord* out)

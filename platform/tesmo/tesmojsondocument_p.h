@@ -62,8 +62,13 @@ public:
     // The value of an Integer or Number record.
     double numberOf(const JsonRecord& record) const
     {
-        if (record.kind() == JsonRecord::Number)
-            return m_numbers[record.first];
+        if (record.kind() == JsonRecord::Number) {
+            if (record.storage() == JsonRecord::InTable)
+                return m_numbers[record.first];
+            const char* text = m_text.constData() + record.first;
+            return record.storage() == JsonRecord::InText ? exactDecimal(text, record.ownSize())
+                                                         : textDecimal(text, record.ownSize());
+        }
         // Two's complement read back without an implementation-defined
         // conversion.
         return record.first < 0x80000000u ? double(record.first)
@@ -92,6 +97,14 @@ public:
         return true;
     }
     QString stringOf(const JsonRecord& record) const;
+
+    // The value of the `size` characters at `text`: an optional minus, at
+    // most 2^53 in all digits and at most 22 digits after the point, which
+    // the quotient of two exact doubles gives correctly rounded, as
+    // from_chars would (-0.0 reads as 0, as the JSON library reads it).
+    static double exactDecimal(const char* text, quint32 size);
+    // The same for any decimal without exponent, through from_chars.
+    static double textDecimal(const char* text, quint32 size);
     const JsonRecord* block(quint32 first) const { return m_records.data() + first; }
 
     // The length of the well-formed UTF-8 sequence (RFC 3629: no overlong

@@ -34,15 +34,19 @@ struct JsonRecord
     // Where a string's characters are: UTF-8 in the document's text, UTF-8
     // in its decoded text (a string with escapes), or UTF-16 (a string taken
     // over from the JSON library that UTF-8 cannot hold, a lone surrogate).
-    enum Storage : quint32 { InText, Decoded, Wide };
+    // A Number is a decimal in the document's text, its `size` characters
+    // read when asked: InText by one exact division, Wide by from_chars;
+    // or InTable.
+    enum Storage : quint32 { InText, Decoded, Wide, InTable };
 
     // The size that says "the span is in the document's table".
     static constexpr quint32 Spilled = (quint32(1) << 27) - 1;
 
     quint32 head = 0;  // kind in bits 0-2, storage in bits 3-4, size above
     // String: byte or unit offset; array, object: index of the block;
-    // Integer: the value's two's-complement bits; Number: index in the
-    // table of numbers; spilled size: index in the table of spans.
+    // Integer: the value's two's-complement bits; Number: offset of its
+    // text, or index in the table of numbers; spilled size: index in the
+    // table of spans.
     quint32 first = 0;
 
     Kind kind() const { return Kind(head & 7); }
