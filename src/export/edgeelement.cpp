@@ -15,11 +15,11 @@
 
 namespace {
 
-void writeNumbers(Kovra::JsonSink& sink, const QList<double>& values)
+void writeNumbers(Kovra::JsonSink& sink, const double* values, int count)
 {
     sink.beginArray();
-    for (double value : values)
-        sink.number(value);
+    for (int i = 0; i < count; ++i)
+        sink.number(values[i]);
     sink.endArray();
 }
 
@@ -41,7 +41,7 @@ void writeEdge(KovraEdge* edge, bool flat, JsonSink& sink)
     const KovraEdgePrivate* d = KovraEdgePrivate::get(edge);
     // The editor's edge-bending extension reads the bend points from two
     // data keys, and draws them only on edges of this class.
-    const bool bends = !flat && !d->bendDistances.isEmpty() && !d->bendWeights.isEmpty();
+    const bool bends = !flat && d->bendDistanceCount() > 0 && d->bendWeightCount() > 0;
 
     if (flat)
         sink.beginObject();
@@ -51,9 +51,9 @@ void writeEdge(KovraEdge* edge, bool flat, JsonSink& sink)
 
     if (bends) {
         sink.key(QLatin1String("cyedgebendeditingDistances"));
-        writeNumbers(sink, d->bendDistances);
+        writeNumbers(sink, d->bendDistances(), d->bendDistanceCount());
         sink.key(QLatin1String("cyedgebendeditingWeights"));
-        writeNumbers(sink, d->bendWeights);
+        writeNumbers(sink, d->bendWeights(), d->bendWeightCount());
     }
     sink.member(QLatin1String("distance"), d->distance);
     sink.key(QLatin1String("id"));

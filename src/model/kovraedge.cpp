@@ -97,8 +97,7 @@ bool KovraEdge::isTram()
 
 void KovraEdge::setSkeleton(const Tesmo::GeoPolyline& skeleton)
 {
-    d->bendDistances.clear();
-    d->bendWeights.clear();
+    d->resizeBends(0, 0);
     if (skeleton.count() < 2)
         return;
 
@@ -113,14 +112,16 @@ void KovraEdge::setSkeleton(const Tesmo::GeoPolyline& skeleton)
     if (std::abs(length) <= 1e-12)
         return;
 
-    d->bendDistances.reserve(skeleton.count() - 2);
-    d->bendWeights.reserve(skeleton.count() - 2);
-    for (int i = 1; i < skeleton.count() - 1; ++i) {
+    const int count = skeleton.count() - 2;
+    d->resizeBends(count, count);
+    double* distances = d->bendDistancesToSet();
+    double* weights = d->bendWeightsToSet();
+    for (int i = 1; i <= count; ++i) {
         const QPoint point = pt2kovra(skeleton.at(i));
         const double vx = double(point.x()) - double(first.x());
         const double vy = double(point.y()) - double(first.y());
-        d->bendDistances.append((dx * vy - dy * vx) / length);
-        d->bendWeights.append((vx * dx + vy * dy) / (length * length));
+        distances[i - 1] = (dx * vy - dy * vx) / length;
+        weights[i - 1] = (vx * dx + vy * dy) / (length * length);
     }
 }
 

@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <memory>
+
 class KovraNode;
 
 // The edge's record. The factories and insertNode set the fields that have
@@ -24,11 +27,33 @@ public:
     int portion = 0;            // percent of the source's flow
     int lanesCount = 0;
     bool tram = false;
+
     // Bend points relative to the chord: perpendicular offset in graph units
     // (positive on the right looking along the chord) and position along it
-    // as a fraction of its length. Both lists have the same length.
-    QList<double> bendDistances;
-    QList<double> bendWeights;
+    // as a fraction of its length. The import gives both the same count.
+    const double* bendDistances() const { return bends.get(); }
+    int bendDistanceCount() const { return distanceCount; }
+    const double* bendWeights() const { return bends.get() + distanceCount; }
+    int bendWeightCount() const { return weightCount; }
+    // Room for `distances` offsets and `weights` fractions, to be filled
+    // through the pointers; what was there before is gone.
+    void resizeBends(int distances, int weights)
+    {
+        distanceCount = std::max(distances, 0);
+        weightCount = std::max(weights, 0);
+        // Two ints: their sum is formed in 64 bits.
+        const qsizetype total = qsizetype(distanceCount) + weightCount;
+        bends.reset(total > 0 ? new double[std::size_t(total)] : nullptr);
+    }
+    double* bendDistancesToSet() { return bends.get(); }
+    double* bendWeightsToSet() { return bends.get() + distanceCount; }
+
+private:
+    // The offsets and then the fractions, in one block: a city has some
+    // 60 000 curved edges, and two lists took two blocks with a header each.
+    std::unique_ptr<double[]> bends;
+    int distanceCount = 0;
+    int weightCount = 0;
 };
 
 #endif // KOVRAEDGE_P_H

@@ -128,8 +128,9 @@ void setTram(KovraEdge* edge, bool tram)
 void setBendPoints(KovraEdge* edge, const QList<double>& distances, const QList<double>& weights)
 {
     KovraEdgePrivate* d = KovraEdgePrivate::get(edge);
-    d->bendDistances = distances;
-    d->bendWeights = weights;
+    d->resizeBends(distances.size(), weights.size());
+    std::copy(distances.cbegin(), distances.cend(), d->bendDistancesToSet());
+    std::copy(weights.cbegin(), weights.cend(), d->bendWeightsToSet());
 }
 
 EdgeFields fields(KovraEdge* edge)
@@ -137,8 +138,10 @@ EdgeFields fields(KovraEdge* edge)
     const KovraEdgePrivate* d = KovraEdgePrivate::get(edge);
     EdgeFields result;
     result.id = d->id.toString();
-    result.bendDistances = d->bendDistances;
-    result.bendWeights = d->bendWeights;
+    for (int i = 0; i < d->bendDistanceCount(); ++i)
+        result.bendDistances.append(d->bendDistances()[i]);
+    for (int i = 0; i < d->bendWeightCount(); ++i)
+        result.bendWeights.append(d->bendWeights()[i]);
     return result;
 }
 
