@@ -419,6 +419,8 @@ private:
         return fail("the text ends inside a string");
     }
 
+    static bool isDigit(char c) { return uchar(c - '0') <= 9; }
+
     bool number()
     {
         const char* start = m_p;
@@ -431,44 +433,50 @@ private:
             return fail("not a value");
         quint64 magnitude = 0;
         bool fits = true;
+        const char* const wholeBegin = m_p;
         if (*m_p == '0') {
             ++m_p;
         } else {
-            while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
-                const quint64 digit = quint64(*m_p - '0');
-                if (magnitude > (std::numeric_limits<quint64>::max() - digit) / 10)
-                    fits = false;
-                else
-                    magnitude = magnitude * 10 + digit;
-                ++m_p;
+            // 19 digits cannot overflow 64 bits; a longer run wraps here
+            // (unsigned) and is read again digit by digit.
+            while (m_p < m_end && isDigit(*m_p))
+                magnitude = magnitude * 10 + quint64(*m_p++ - '0');
+            if (m_p - wholeBegin > 19) {
+                magnitude = 0;
+                for (const char* p = wholeBegin; p < m_p; ++p) {
+                    const quint64 digit = quint64(*p - '0');
+                    if (magnitude > (std::numeric_limits<quint64>::max() - digit) / 10)
+                        fits = false;
+                    else
+                        magnitude = magnitude * 10 + digit;
+                }
             }
         }
+        const qint64 wholeDigits = m_p - wholeBegin;
         bool integral = true;
         // A decimal without exponent that is not a whole number (the
         // coordinates of a network file) is kept as its text and read when
         // asked, which saves the table of numbers 8 bytes for each: by one
-        // exact division when it has at most 2^53 in all its digits and at
-        // most 22 digits after the point (exactDecimal()), else by
-        // from_chars (textDecimal()).
+        // exact division when it has at most 15 digits (exactDecimal()),
+        // else by from_chars (textDecimal()).
         constexpr quint64 exactLimit = quint64(1) << 53;
-        quint64 digits = magnitude;
-        int fractionDigits = 0;
         bool exact = fits && magnitude <= exactLimit;
         bool whole = true;
         bool exponent = false;
         if (m_p < m_end && *m_p == '.') {
             integral = false;
             ++m_p;
-            if (m_p == m_end || *m_p < '0' || *m_p > '9')
+            if (m_p == m_end || !isDigit(*m_p))
                 return fail("a number without digits after its point");
-            while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
-                whole = whole && *m_p == '0';
-                if (exact) {
-                    digits = digits * 10 + quint64(*m_p - '0');
-                    exact = digits <= exactLimit && ++fractionDigits <= 22;
-                }
-                ++m_p;
-            }
+            const char* const fractionBegin = m_p;
+            uint nonZero = 0;
+            while (m_p < m_end && isDigit(*m_p))
+                nonZero |= uint(*m_p++ - '0');
+            whole = nonZero == 0;
+            // At most 15 digits in all stay below 2^53 (and within 22 after
+            // the point); a longer decimal is left to from_chars, which
+            // reads every decimal as the division reads these.
+            exact = exact && wholeDigits + (m_p - fractionBegin) <= 15;
         }
         if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
             exact = false;
