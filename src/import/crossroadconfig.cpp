@@ -117,9 +117,9 @@ void takeProgram(const CnfProgram& program, KovraCrossroadPrivate* d)
 
         const QList<int> greens = body ? body->greenSignalGroups() : QList<int>();
         for (int group : greens) {
-            for (auto it = d->signalGroupMap.constFind(group);
-                 it != d->signalGroupMap.constEnd() && it.key() == group; ++it)
-                d->greenMap.insert(it.value(), phase->number);
+            d->signalGroupMap.forEachValue(group, [d, phase](int objectId) {
+                d->greenMap.insert(objectId, phase->number);
+            });
         }
     }
 

@@ -49,10 +49,10 @@ QString KovraCrossroad::stoplineName(int objectId)
     // One stop line may be reached by several connections of one group, so
     // the map can hold a pair more than once; every group is named once.
     QStringList names;
-    for (auto it = d->signalGroupMap.cbegin(); it != d->signalGroupMap.cend(); ++it) {
-        if (it.value() != objectId)
+    for (const Kovra::IdPairs::Pair& pair : d->signalGroupMap) {
+        if (pair.second != objectId)
             continue;
-        const QString name = Kovra::objectId(QLatin1String("sg"), it.key());
+        const QString name = Kovra::objectId(QLatin1String("sg"), pair.first);
         if (!names.contains(name))
             names.append(name);
     }
@@ -64,8 +64,7 @@ QVarLengthArray<bool, 16> KovraCrossroadPrivate::greenFlags(int objectId) const
     // The phases green for the object, gathered without a list: every node
     // of a crossroad asks.
     QVarLengthArray<int, 16> numbers;
-    for (auto it = greenMap.constFind(objectId); it != greenMap.constEnd() && it.key() == objectId; ++it)
-        numbers.append(it.value());
+    greenMap.forEachValue(objectId, [&numbers](int number) { numbers.append(number); });
     QVarLengthArray<bool, 16> flags;
     for (const KovraPhase* phase : phases)
         flags.append(phase && std::find(numbers.cbegin(), numbers.cend(), phase->number) != numbers.cend());

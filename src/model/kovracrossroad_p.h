@@ -2,10 +2,10 @@
 #define KOVRACROSSROAD_P_H
 
 #include "kovracrossroad.h"
+#include "kovraidpairs_p.h"
 #include "kovraphase.h"
 
 #include <QList>
-#include <QMultiMap>
 #include <QPoint>
 #include <QString>
 #include <QVarLengthArray>
@@ -27,9 +27,9 @@ public:
     QString programName;
     int offset = 0;
     // signal group number -> stop line or crosswalk id (pairs may repeat)
-    QMultiMap<int, int> signalGroupMap;
+    Kovra::IdPairs signalGroupMap;
     // stop line or crosswalk id -> number of a phase with green for it
-    QMultiMap<int, int> greenMap;
+    Kovra::IdPairs greenMap;
 
     // Per phase, in program order: whether the phase is green for the stop
     // line or crosswalk `objectId`; the values of greenPhases().

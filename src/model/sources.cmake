@@ -20,6 +20,8 @@ list(APPEND KOVRA_PRIVATE_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/kovracrossroad_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovraedge_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovraid_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/kovraidmap_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/kovraidpairs_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovranet_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovranode_p.h
     ${CMAKE_CURRENT_LIST_DIR}/kovraobjectid_p.h

@@ -213,8 +213,8 @@ CrossroadFields fields(KovraCrossroad* crossroad)
     result.offset = d->offset;
     for (const KovraPhase* phase : d->phases)
         result.phases.append(*phase);
-    result.signalGroupMap = d->signalGroupMap;
-    result.greenMap = d->greenMap;
+    result.signalGroupMap = d->signalGroupMap.toMultiMap();
+    result.greenMap = d->greenMap.toMultiMap();
     return result;
 }
 
