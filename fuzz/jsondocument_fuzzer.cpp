@@ -6,7 +6,11 @@
 // double. Objects with a key that holds a NUL character are only checked
 // for agreement on whether they are JSON: the library compares such keys
 // only up to the NUL, so that an object built from the same members in
-// another way can come out in another order.
+// another way can come out in another order. Neither is a text with a key
+// that starts with a byte-order mark: the library drops the mark but sorts
+// and merges members by the key as written, so that such a key and the
+// same key without the mark stay two members of one name there, and which
+// of them a look-up finds depends on its sort.
 
 #include "fuzzsupport.h"
 
@@ -132,7 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                    : QJsonValue(library.array());
     if (hasKeyWithNul(expected))
         return 0;
-    if (!sameValue(document.root().toQJsonValue(), expected))
+    if (!sameValue(document.root().toQJsonValue(), expected)) {
+        if (text.contains("\"\xEF\xBB\xBF"))
+            return 0;
         disagree("different values");
+    }
     return 0;
 }
