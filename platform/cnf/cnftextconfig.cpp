@@ -7,6 +7,7 @@
 #include "cnfphase.h"
 #include "cnfphasedef.h"
 #include "cnfprogram.h"
+#include "cnftextstatements_p.h"
 
 #include <QSet>
 #include <QVariant>
@@ -49,90 +50,128 @@ bool readWhole(const CnfTextToken& token, const QString& field, int line, bool a
 }
 
 // The single value of a statement such as "min 10".
-bool singleArgument(const CnfTextStatement& statement, QString* error)
+bool singleArgument(CnfTextStatements* statement, CnfTextToken* value, QString* error)
 {
-    if (statement.arguments.size() == 1)
+    if (statement->argument(value) && statement->atEnd())
         return true;
-    return fail(statement.line, CnfTextConfig::tr("'%1' takes one value").arg(statement.keyword),
-                error);
+    return fail(statement->line(),
+                CnfTextConfig::tr("'%1' takes one value").arg(statement->keyword()), error);
 }
 
-bool readWholeStatement(const CnfTextStatement& statement, bool allowNegative, int* value,
+bool readWholeStatement(CnfTextStatements* statement, bool allowNegative, int* value,
                         QString* error)
 {
-    return singleArgument(statement, error)
-        && readWhole(statement.arguments.first(), statement.keyword, statement.line, allowNegative,
-                     value, error);
+    CnfTextToken token;
+    return singleArgument(statement, &token, error)
+        && readWhole(token, statement->keyword(), statement->line(), allowNegative, value, error);
 }
 
 // The text of a statement such as "name Main" or "name \"Main Street\"".
-bool readTextStatement(const CnfTextStatement& statement, QString* text, QString* error)
+bool readTextStatement(CnfTextStatements* statement, QString* text, QString* error)
 {
-    if (statement.arguments.size() != 1) {
-        return fail(statement.line,
+    CnfTextToken token;
+    if (!statement->argument(&token) || !statement->atEnd()) {
+        return fail(statement->line(),
                     CnfTextConfig::tr("'%1' takes one value (quote a text that has spaces)")
-                        .arg(statement.keyword),
+                        .arg(statement->keyword()),
                     error);
     }
-    *text = statement.arguments.first().text;
+    *text = token.text;
     return true;
 }
 
-bool readCycle(const CnfTextStatement& statement, CnfProgram* program, QString* error)
+bool readCycle(CnfTextStatements* statement, CnfProgram* program, QString* error)
 {
-    if (!singleArgument(statement, error))
+    CnfTextToken token;
+    if (!singleArgument(statement, &token, error))
         return false;
-    const CnfTextToken& token = statement.arguments.first();
     int tenths = 0;
     const CnfNumberText::Result result = token.quoted
         ? CnfNumberText::NotANumber
         : CnfNumberText::parseTenths(token.text, &tenths);
     if (result == CnfNumberText::NotANumber) {
-        return fail(statement.line,
+        return fail(statement->line(),
                     CnfTextConfig::tr("'cycle' needs seconds with at most one decimal"), error);
     }
     if (result == CnfNumberText::OutOfRange)
-        return fail(statement.line, CnfTextConfig::tr("'cycle' is out of range"), error);
+        return fail(statement->line(), CnfTextConfig::tr("'cycle' is out of range"), error);
     if (tenths < 0)
-        return fail(statement.line, CnfTextConfig::tr("'cycle' must not be negative"), error);
+        return fail(statement->line(), CnfTextConfig::tr("'cycle' must not be negative"), error);
     program->setCycle(tenths, true);
     return true;
 }
 
 // "type fixed" or "type 3": a keyword, or a code that need not be listed.
-bool readType(const CnfTextStatement& statement, CnfProgram* program, QString* error)
+bool readType(CnfTextStatements* statement, CnfProgram* program, QString* error)
 {
-    if (!singleArgument(statement, error))
+    CnfTextToken token;
+    if (!singleArgument(statement, &token, error))
         return false;
-    const CnfTextToken& token = statement.arguments.first();
     int code = 0;
     if (!token.quoted
         && CnfNumberText::parseWhole(token.text, &code) != CnfNumberText::NotANumber) {
-        if (!readWhole(token, statement.keyword, statement.line, false, &code, error))
+        if (!readWhole(token, statement->keyword(), statement->line(), false, &code, error))
             return false;
         program->setType(static_cast<CnfProgram::Type>(code));
         return true;
     }
     CnfProgram::Type type = CnfProgram::Off;
-    if (!CnfAssembler::resolveType(token.text, &type, at(statement.line), error))
+    if (!CnfAssembler::resolveType(token.text, &type, at(statement->line()), error))
         return false;
     program->setType(type);
     return true;
 }
 
-bool fillPhase(const CnfTextBlock& block, CnfAssembler* assembler, QString* error)
+// The identifier of the block that `statement` opens.
+QString blockId(CnfTextStatements* statement)
 {
+    CnfTextToken token;
+    statement->argument(&token);
+    return token.text;
+}
+
+// Moves past the "end" of the block that `statement` stands on the opening
+// line of.
+void skipBlock(CnfTextStatements* statement)
+{
+    while (statement->next() && statement->keyword() != QLatin1String("end")) {
+    }
+}
+
+bool readGreen(CnfTextStatements* statement, QList<int>* green, QSet<int>* seenGreen,
+               QString* error)
+{
+    CnfTextToken token;
+    if (!statement->argument(&token)) {
+        return fail(statement->line(),
+                    CnfTextConfig::tr("'green' needs at least one signal group number"), error);
+    }
+    do {
+        int group = 0;
+        if (!readWhole(token, statement->keyword(), statement->line(), false, &group, error)
+            || !CnfAssembler::addGreenGroup(green, seenGreen, group, at(statement->line()),
+                                            error)) {
+            return false;
+        }
+    } while (statement->argument(&token));
+    return true;
+}
+
+// Fills the phase whose opening line `statement` stands on, up to its "end".
+bool fillPhase(CnfTextStatements* statement, CnfAssembler* assembler, QString* error)
+{
+    const int blockLine = statement->line();
     const QSharedPointer<CnfPhase> phase = QSharedPointer<CnfPhase>::create();
-    phase->setId(block.id);
-    if (!assembler->addPhase(phase, at(block.line), error))
+    phase->setId(blockId(statement));
+    if (!assembler->addPhase(phase, at(blockLine), error))
         return false;
 
     QSet<QString> given;
     QList<int> green;
     QSet<int> seenGreen;
-    for (const CnfTextStatement& statement : block.statements) {
-        const QString& keyword = statement.keyword;
-        if (!giveOnce(&given, keyword, statement.line, error))
+    while (statement->next() && statement->keyword() != QLatin1String("end")) {
+        const QString keyword = statement->keyword();
+        if (!giveOnce(&given, keyword, statement->line(), error))
             return false;
 
         if (keyword == QLatin1String("name")) {
@@ -145,24 +184,12 @@ bool fillPhase(const CnfTextBlock& block, CnfAssembler* assembler, QString* erro
             if (!readWholeStatement(statement, false, &seconds, error))
                 return false;
             phase->setMinLength(seconds);
-        } else { // green
-            if (statement.arguments.isEmpty()) {
-                return fail(statement.line,
-                            CnfTextConfig::tr("'green' needs at least one signal group number"),
-                            error);
-            }
-            for (const CnfTextToken& token : statement.arguments) {
-                int group = 0;
-                if (!readWhole(token, keyword, statement.line, false, &group, error)
-                    || !CnfAssembler::addGreenGroup(&green, &seenGreen, group, at(statement.line),
-                                                    error)) {
-                    return false;
-                }
-            }
+        } else if (!readGreen(statement, &green, &seenGreen, error)) {
+            return false;
         }
     }
     if (!given.contains(QStringLiteral("min"))) {
-        return fail(block.line, CnfTextConfig::tr("phase %1 has no 'min'").arg(cnfShown(block.id)),
+        return fail(blockLine, CnfTextConfig::tr("phase %1 has no 'min'").arg(cnfShown(phase->id())),
                     error);
     }
     phase->setGreenSignalGroups(green);
@@ -170,47 +197,46 @@ bool fillPhase(const CnfTextBlock& block, CnfAssembler* assembler, QString* erro
 }
 
 // "phase <id> interstage <s> length <s> [recall <text>] [minGreen <s>]"
-bool fillEntry(const CnfTextStatement& statement, CnfProgram* program,
-               const CnfAssembler& assembler, QString* error)
+bool fillEntry(CnfTextStatements* statement, CnfProgram* program, const CnfAssembler& assembler,
+               QString* error)
 {
-    const QVector<CnfTextToken>& arguments = statement.arguments;
-    if (arguments.isEmpty()) {
-        return fail(statement.line, CnfTextConfig::tr("'phase' needs the identifier of a phase"),
-                    error);
-    }
-    const QString& phaseId = arguments.first().text;
-    const QSharedPointer<CnfPhase> phase = assembler.findPhase(phaseId, at(statement.line), error);
+    const int line = statement->line();
+    CnfTextToken token;
+    if (!statement->argument(&token))
+        return fail(line, CnfTextConfig::tr("'phase' needs the identifier of a phase"), error);
+    const QString phaseId = token.text;
+    const QSharedPointer<CnfPhase> phase = assembler.findPhase(phaseId, at(line), error);
     if (!phase)
         return false;
 
     const QSharedPointer<CnfPhaseDef> entry = QSharedPointer<CnfPhaseDef>::create();
     entry->setPhase(phase);
     QSet<QString> given;
-    for (int i = 1; i < arguments.size(); i += 2) {
-        const CnfTextToken& key = arguments.at(i);
+    CnfTextToken key;
+    while (statement->argument(&key)) {
         const QString& field = key.text;
         const bool known = !key.quoted
             && (field == QLatin1String("interstage") || field == QLatin1String("length")
                 || field == QLatin1String("recall") || field == QLatin1String("minGreen"));
         if (!known) {
-            return fail(statement.line,
+            return fail(line,
                         CnfTextConfig::tr("unknown field %1 in a phase entry").arg(cnfShown(field)),
                         error);
         }
-        if (!giveOnce(&given, field, statement.line, error))
+        if (!giveOnce(&given, field, line, error))
             return false;
-        if (i + 1 >= arguments.size())
-            return fail(statement.line, CnfTextConfig::tr("'%1' has no value").arg(field), error);
+        CnfTextToken value;
+        if (!statement->argument(&value))
+            return fail(line, CnfTextConfig::tr("'%1' has no value").arg(field), error);
 
-        const CnfTextToken& value = arguments.at(i + 1);
         if (field == QLatin1String("recall")) {
             if (value.text.isEmpty())
-                return fail(statement.line, CnfTextConfig::tr("'recall' must not be empty"), error);
+                return fail(line, CnfTextConfig::tr("'recall' must not be empty"), error);
             entry->setProperty("recall", value.text);
             continue;
         }
         int seconds = 0;
-        if (!readWhole(value, field, statement.line, false, &seconds, error))
+        if (!readWhole(value, field, line, false, &seconds, error))
             return false;
         if (field == QLatin1String("interstage"))
             entry->setPhaseInterstate(seconds);
@@ -221,7 +247,7 @@ bool fillEntry(const CnfTextStatement& statement, CnfProgram* program,
     }
     for (const char* required : {"interstage", "length"}) {
         if (!given.contains(QLatin1String(required))) {
-            return fail(statement.line,
+            return fail(line,
                         CnfTextConfig::tr("the entry of phase %1 has no '%2'")
                             .arg(cnfShown(phaseId), QLatin1String(required)),
                         error);
@@ -231,22 +257,25 @@ bool fillEntry(const CnfTextStatement& statement, CnfProgram* program,
     return true;
 }
 
-bool fillProgram(const CnfTextBlock& block, CnfAssembler* assembler, QString* error)
+// Fills the program whose opening line `statement` stands on, up to its
+// "end".
+bool fillProgram(CnfTextStatements* statement, CnfAssembler* assembler, QString* error)
 {
+    const int blockLine = statement->line();
     const QSharedPointer<CnfProgram> program = QSharedPointer<CnfProgram>::create();
-    program->setIdentifier(block.id);
-    if (!assembler->addProgram(program, at(block.line), error))
+    program->setIdentifier(blockId(statement));
+    if (!assembler->addProgram(program, at(blockLine), error))
         return false;
 
     QSet<QString> given;
-    for (const CnfTextStatement& statement : block.statements) {
-        const QString& keyword = statement.keyword;
+    while (statement->next() && statement->keyword() != QLatin1String("end")) {
+        const QString keyword = statement->keyword();
         if (keyword == QLatin1String("phase")) {
             if (!fillEntry(statement, program.data(), *assembler, error))
                 return false;
             continue;
         }
-        if (!giveOnce(&given, keyword, statement.line, error))
+        if (!giveOnce(&given, keyword, statement->line(), error))
             return false;
 
         bool ok = true;
@@ -266,14 +295,30 @@ bool fillProgram(const CnfTextBlock& block, CnfAssembler* assembler, QString* er
         if (!ok)
             return false;
     }
-    if (!given.contains(QStringLiteral("type"))) {
-        return fail(block.line,
-                    CnfTextConfig::tr("program %1 has no 'type'").arg(cnfShown(block.id)), error);
-    }
+    const QString id = program->identifier();
+    if (!given.contains(QStringLiteral("type")))
+        return fail(blockLine, CnfTextConfig::tr("program %1 has no 'type'").arg(cnfShown(id)), error);
     // A program that runs phases needs a cycle to run them in.
-    if (!program->phases().isEmpty() && !given.contains(QStringLiteral("cycle"))) {
-        return fail(block.line,
-                    CnfTextConfig::tr("program %1 has no 'cycle'").arg(cnfShown(block.id)), error);
+    if (!program->phases().isEmpty() && !given.contains(QStringLiteral("cycle")))
+        return fail(blockLine, CnfTextConfig::tr("program %1 has no 'cycle'").arg(cnfShown(id)), error);
+    return true;
+}
+
+// Fills every block that `opener` ("phase" or "program") opens, in the order
+// of the file, and passes over the blocks of the other kind.
+bool fillBlocks(const QByteArray& data, QLatin1String opener,
+                bool (*fillBlock)(CnfTextStatements*, CnfAssembler*, QString*),
+                CnfAssembler* assembler, QString* error)
+{
+    CnfTextStatements statement{CnfTextLines(data)};
+    while (statement.next()) {
+        const QString& keyword = statement.keyword();
+        if (keyword == opener) {
+            if (!fillBlock(&statement, assembler, error))
+                return false;
+        } else if (keyword == QLatin1String("phase") || keyword == QLatin1String("program")) {
+            skipBlock(&statement);
+        }
     }
     return true;
 }
@@ -290,28 +335,23 @@ public:
 
 bool CnfTextConfigPrivate::fill(CnfAssembler* assembler, QString* error) const
 {
-    if (document.controllers.isEmpty()) {
+    if (document.controllers == 0) {
         *error = CnfTextConfig::tr("no 'controller' statement");
         return false;
     }
-    if (document.controllers.size() > 1) {
-        return fail(document.controllers.at(1).line,
-                    CnfTextConfig::tr("'controller' is given twice"), error);
-    }
+    if (document.controllers > 1)
+        return fail(document.secondControllerLine, CnfTextConfig::tr("'controller' is given twice"),
+                    error);
+    CnfTextStatements controller{
+        CnfTextLines(document.data, document.controllerOffset, document.controllerLine)};
+    controller.next();
     int number = 0;
-    if (!readWholeStatement(document.controllers.first(), false, &number, error))
+    if (!readWholeStatement(&controller, false, &number, error))
         return false;
     assembler->setNumber(number);
 
-    for (const CnfTextBlock& block : document.phases) {
-        if (!fillPhase(block, assembler, error))
-            return false;
-    }
-    for (const CnfTextBlock& block : document.programs) {
-        if (!fillProgram(block, assembler, error))
-            return false;
-    }
-    return true;
+    return fillBlocks(document.data, QLatin1String("phase"), fillPhase, assembler, error)
+        && fillBlocks(document.data, QLatin1String("program"), fillProgram, assembler, error);
 }
 
 CnfTextConfig::CnfTextConfig(const QString& fileName, const CnfTextDocument& document)

@@ -1,11 +1,8 @@
 #ifndef CNFTEXTDOCUMENT_P_H
 #define CNFTEXTDOCUMENT_P_H
 
+#include <QByteArray>
 #include <QString>
-#include <QVector>
-
-// The statements of a ".cnf" file, grouped as the file groups them; what
-// they mean is checked only when a controller is filled.
 
 // One word, number or quoted text of a line.
 struct CnfTextToken
@@ -14,28 +11,17 @@ struct CnfTextToken
     bool quoted = false;
 };
 
-// One line: its statement name and the tokens after it.
-struct CnfTextStatement
-{
-    int line = 0;
-    QString keyword;
-    QVector<CnfTextToken> arguments;
-};
-
-// A "phase" or "program" block: the identifier on its opening line and the
-// statements up to its "end".
-struct CnfTextBlock
-{
-    int line = 0;
-    QString id;
-    QVector<CnfTextStatement> statements;
-};
-
+// A ".cnf" file whose shape has been checked: its text, and where its
+// "controller" statements stand. The statements are read again from the text
+// when a controller is filled, so that a loaded file costs little more than
+// its bytes, however many tokens it holds.
 struct CnfTextDocument
 {
-    QVector<CnfTextStatement> controllers; // every "controller" statement
-    QVector<CnfTextBlock> phases;
-    QVector<CnfTextBlock> programs;
+    QByteArray data;
+    int controllers = 0;          // how many "controller" statements there are
+    int controllerOffset = 0;     // where the line of the first one starts
+    int controllerLine = 0;       // its line number
+    int secondControllerLine = 0; // the line of the second one, when there is one
 };
 
 #endif // CNFTEXTDOCUMENT_P_H

@@ -47,69 +47,76 @@ bool CnfTextLexer::isBareWord(const QString& text)
     return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), isBare);
 }
 
-bool CnfTextLexer::tokenize(const QString& line, QVector<CnfTextToken>* tokens, QString* error)
+CnfTextLexer::CnfTextLexer(const QString& line, int from)
+    : m_line(line)
+    , m_pos(from)
 {
+}
+
+CnfTextLexer::Result CnfTextLexer::fail(QString* error, const QString& reason)
+{
+    *error = reason;
+    return Error;
+}
+
+CnfTextLexer::Result CnfTextLexer::next(CnfTextToken* token, QString* error)
+{
+    const QString& line = m_line;
     const int size = line.size();
-    int i = 0;
-    while (i < size) {
-        const QChar c = line.at(i);
-        if (isSpace(c)) {
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('#'))
-            break;
+    int& i = m_pos;
+    while (i < size && isSpace(line.at(i)))
+        ++i;
+    if (i >= size || line.at(i) == QLatin1Char('#'))
+        return End;
 
-        CnfTextToken token;
-        if (c == QLatin1Char('"')) {
-            token.quoted = true;
+    const QChar c = line.at(i);
+    token->text.clear();
+    token->quoted = false;
+    if (c == QLatin1Char('"')) {
+        token->quoted = true;
+        ++i;
+        // Room for the text up to its closing quote, so that a long text is
+        // not held in a buffer grown to twice its size.
+        int close = i;
+        while (close < size && line.at(close) != QLatin1Char('"'))
+            close += line.at(close) == QLatin1Char('\\') ? 2 : 1;
+        token->text.reserve(qMin(close, size) - i);
+        bool closed = false;
+        while (i < size) {
+            const QChar t = line.at(i);
+            if (t == QLatin1Char('"')) {
+                closed = true;
+                ++i;
+                break;
+            }
+            if (t == QLatin1Char('\\')) {
+                if (i + 1 < size
+                    && (line.at(i + 1) == QLatin1Char('"') || line.at(i + 1) == QLatin1Char('\\'))) {
+                    token->text += line.at(i + 1);
+                    i += 2;
+                    continue;
+                }
+                return fail(error,
+                            tr("unknown escape in a quoted text (only \\\" and \\\\ are known)"));
+            }
+            if (t.category() == QChar::Other_Control && t != QLatin1Char('\t'))
+                return fail(error, tr("unexpected character %1").arg(describe(line, i)));
+            token->text += t;
             ++i;
-            bool closed = false;
-            while (i < size) {
-                const QChar t = line.at(i);
-                if (t == QLatin1Char('"')) {
-                    closed = true;
-                    ++i;
-                    break;
-                }
-                if (t == QLatin1Char('\\')) {
-                    if (i + 1 < size
-                        && (line.at(i + 1) == QLatin1Char('"')
-                            || line.at(i + 1) == QLatin1Char('\\'))) {
-                        token.text += line.at(i + 1);
-                        i += 2;
-                        continue;
-                    }
-                    *error = tr("unknown escape in a quoted text (only \\\" and \\\\ are known)");
-                    return false;
-                }
-                if (t.category() == QChar::Other_Control && t != QLatin1Char('\t')) {
-                    *error = tr("unexpected character %1").arg(describe(line, i));
-                    return false;
-                }
-                token.text += t;
-                ++i;
-            }
-            if (!closed) {
-                *error = tr("unterminated quoted text");
-                return false;
-            }
-        } else if (isBare(c)) {
-            const int start = i;
-            while (i < size && isBare(line.at(i)))
-                ++i;
-            token.text = line.mid(start, i - start);
-        } else {
-            *error = tr("unexpected character %1").arg(describe(line, i));
-            return false;
         }
-
-        // Tokens stand apart: "min"10 or 10"s" is a typing error, not two tokens.
-        if (i < size && !isSpace(line.at(i)) && line.at(i) != QLatin1Char('#')) {
-            *error = tr("unexpected character %1").arg(describe(line, i));
-            return false;
-        }
-        tokens->append(token);
+        if (!closed)
+            return fail(error, tr("unterminated quoted text"));
+    } else if (isBare(c)) {
+        const int start = i;
+        while (i < size && isBare(line.at(i)))
+            ++i;
+        token->text = line.mid(start, i - start);
+    } else {
+        return fail(error, tr("unexpected character %1").arg(describe(line, i)));
     }
-    return true;
+
+    // Tokens stand apart: "min"10 or 10"s" is a typing error, not two tokens.
+    if (i < size && !isSpace(line.at(i)) && line.at(i) != QLatin1Char('#'))
+        return fail(error, tr("unexpected character %1").arg(describe(line, i)));
+    return Token;
 }

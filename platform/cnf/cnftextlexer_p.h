@@ -5,24 +5,38 @@
 
 #include <QCoreApplication>
 #include <QString>
-#include <QVector>
 
-// Splits one line of a ".cnf" file into tokens. Tokens are separated by
-// spaces or tabs; a "#" outside a quoted text starts a comment that runs to
-// the end of the line. A bare token is a run of letters, digits and the
-// characters _ - + . : /; a quoted text is enclosed in double quotes, in which
-// \" stands for a quote and \\ for a backslash.
+// Reads the tokens of one line of a ".cnf" file, one at a time. Tokens are
+// separated by spaces or tabs; a "#" outside a quoted text starts a comment
+// that runs to the end of the line. A bare token is a run of letters, digits
+// and the characters _ - + . : /; a quoted text is enclosed in double quotes,
+// in which \" stands for a quote and \\ for a backslash.
 class CnfTextLexer
 {
     Q_DECLARE_TR_FUNCTIONS(CnfTextLexer)
 public:
-    // False with the reason in `*error` on a character that no token may
-    // hold or an unterminated quoted text.
-    static bool tokenize(const QString& line, QVector<CnfTextToken>* tokens, QString* error);
+    enum Result { Token, End, Error };
+
+    // Reads `line` from index `from` on; the line must outlive the lexer.
+    explicit CnfTextLexer(const QString& line, int from = 0);
+
+    // The next token in `*token`; End when the line holds no more; Error,
+    // with the reason in `*error`, on a character that no token may hold or
+    // an unterminated quoted text.
+    Result next(CnfTextToken* token, QString* error);
+
+    // Where the lexer stands in the line.
+    int position() const { return m_pos; }
 
     // Whether `text` reads back as one bare token: not empty, and only
     // characters that a bare token may hold.
     static bool isBareWord(const QString& text);
+
+private:
+    Result fail(QString* error, const QString& reason);
+
+    const QString& m_line;
+    int m_pos = 0;
 };
 
 #endif // CNFTEXTLEXER_P_H

@@ -2,6 +2,7 @@
 
 #include "cnfmessages_p.h"
 #include "cnftextlexer_p.h"
+#include "cnftextlines_p.h"
 
 #include <QStringList>
 
@@ -22,76 +23,62 @@ bool isOneOf(const QString& keyword, const char* const (&names)[N])
     return false;
 }
 
-// The text of one line, or false when its bytes are not UTF-8. Replacement
-// characters that the file itself holds are kept; only those the decoder had
-// to insert make the line invalid.
-bool decodeLine(const char* bytes, int size, QString* line)
-{
-    *line = QString::fromUtf8(bytes, size);
-    if (!line->contains(QChar::ReplacementCharacter))
-        return true;
-    return line->toUtf8() == QByteArray::fromRawData(bytes, size);
-}
-
 } // namespace
 
 bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int* errorLine,
                           QString* error)
 {
-    const char* bytes = data.constData();
-    const int size = data.size();
-    int pos = 0;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        pos = 3;
-
+    document->data = data;
     Context context = Context::TopLevel;
-    CnfTextBlock block;
-    int lineNumber = 0;
-    while (pos <= size) {
-        int end = data.indexOf('\n', pos);
-        if (end < 0)
-            end = size;
-        ++lineNumber;
-        int length = end - pos;
-        if (length > 0 && bytes[pos + length - 1] == '\r')
-            --length;
-
+    int blockLine = 0;
+    QString blockId;
+    CnfTextLines lines(data);
+    QString line;
+    CnfTextToken token;
+    CnfTextToken first;  // the statement name
+    CnfTextToken second; // the first argument
+    while (lines.next()) {
+        const int lineNumber = lines.number();
         *errorLine = lineNumber;
-        QString line;
-        if (!decodeLine(bytes + pos, length, &line)) {
+        if (!lines.decode(&line)) {
             *error = tr("the line is not valid UTF-8");
             return false;
         }
-        QVector<CnfTextToken> tokens;
-        if (!CnfTextLexer::tokenize(line, &tokens, error))
-            return false;
-        pos = end + 1;
+        // The whole line is read first, so that a broken token anywhere in
+        // it is reported before what its statement means.
+        CnfTextLexer lexer(line);
+        int count = 0;
+        for (;;) {
+            const CnfTextLexer::Result result = lexer.next(&token, error);
+            if (result == CnfTextLexer::Error)
+                return false;
+            if (result == CnfTextLexer::End)
+                break;
+            if (count == 0)
+                first = token;
+            else if (count == 1)
+                second = token;
+            ++count;
+        }
 
-        if (tokens.isEmpty())
+        if (count == 0)
             continue;
-        if (tokens.first().quoted) {
+        if (first.quoted) {
             *error = tr("a statement must start with its name, not with a quoted text");
             return false;
         }
-        CnfTextStatement statement;
-        statement.line = lineNumber;
-        statement.keyword = tokens.first().text;
-        statement.arguments = tokens.mid(1);
-        const QString& keyword = statement.keyword;
+        const QString& keyword = first.text;
+        const int arguments = count - 1;
 
         if (keyword == QLatin1String("end")) {
             if (context == Context::TopLevel) {
                 *error = tr("'end' without an open block");
                 return false;
             }
-            if (!statement.arguments.isEmpty()) {
+            if (arguments != 0) {
                 *error = tr("'end' takes nothing after it");
                 return false;
             }
-            if (context == Context::Phase)
-                document->phases.append(block);
-            else
-                document->programs.append(block);
             context = Context::TopLevel;
             continue;
         }
@@ -99,15 +86,20 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
         switch (context) {
         case Context::TopLevel:
             if (keyword == QLatin1String("controller")) {
-                document->controllers.append(statement);
+                if (document->controllers == 0) {
+                    document->controllerOffset = lines.offset();
+                    document->controllerLine = lineNumber;
+                } else if (document->controllers == 1) {
+                    document->secondControllerLine = lineNumber;
+                }
+                ++document->controllers;
             } else if (keyword == QLatin1String("phase") || keyword == QLatin1String("program")) {
-                if (statement.arguments.size() != 1 || statement.arguments.first().text.isEmpty()) {
+                if (arguments != 1 || second.text.isEmpty()) {
                     *error = tr("'%1' needs one identifier").arg(keyword);
                     return false;
                 }
-                block = CnfTextBlock();
-                block.line = lineNumber;
-                block.id = statement.arguments.first().text;
+                blockLine = lineNumber;
+                blockId = second.text;
                 context = keyword == QLatin1String("phase") ? Context::Phase : Context::Program;
             } else {
                 *error = tr("unknown statement %1").arg(cnfShown(keyword));
@@ -117,27 +109,25 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
         case Context::Phase:
             if (!isOneOf(keyword, phaseStatements)) {
                 *error = tr("unknown statement %1 in phase %2")
-                             .arg(cnfShown(keyword), cnfShown(block.id));
+                             .arg(cnfShown(keyword), cnfShown(blockId));
                 return false;
             }
-            block.statements.append(statement);
             break;
         case Context::Program:
             if (!isOneOf(keyword, programStatements)) {
                 *error = tr("unknown statement %1 in program %2")
-                             .arg(cnfShown(keyword), cnfShown(block.id));
+                             .arg(cnfShown(keyword), cnfShown(blockId));
                 return false;
             }
-            block.statements.append(statement);
             break;
         }
     }
 
     if (context != Context::TopLevel) {
-        *errorLine = block.line;
+        *errorLine = blockLine;
         *error = (context == Context::Phase ? tr("phase %1 has no 'end'")
                                             : tr("program %1 has no 'end'"))
-                     .arg(cnfShown(block.id));
+                     .arg(cnfShown(blockId));
         return false;
     }
     return true;

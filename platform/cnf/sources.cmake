@@ -14,7 +14,9 @@ set(CNF_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/cnftextconfig_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnftextdocument_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnftextlexer_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnftextlines_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnftextparser_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnftextstatements_p.h
 )
 
 set(CNF_SOURCES
@@ -29,6 +31,8 @@ set(CNF_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/cnfprogram.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnftextconfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnftextlexer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnftextlines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnftextparser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnftextstatements.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnfwriter.cpp
 )

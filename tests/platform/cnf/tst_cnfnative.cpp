@@ -176,6 +176,11 @@ void TestCnfNative::cnfTexts_data()
     QTest::newRow("hash inside quotes, comment after")
         << QByteArray("name \"No. #3\"   # the third") << "No. #3";
     QTest::newRow("empty text") << QByteArray("name \"\"") << "";
+    QTest::newRow("escaped backslash before the closing quote")
+        << QByteArray(R"(name "ends in \\" # "not" this)") << R"(ends in \)";
+    QTest::newRow("long text of escapes")
+        << QByteArray("name \"" + QByteArray("\\\"").repeated(3000) + "x\"")
+        << QString(3000, QLatin1Char('"')) + QLatin1Char('x');
 }
 
 void TestCnfNative::cnfTexts()
@@ -363,6 +368,33 @@ void TestCnfNative::brokenFiles_data()
             phaseA + "  cycle 60\n  phase a interstage 3 length 20\nend\n"
                      "program 2\n  type fixed\n  cycle 60\n  phase a interstage 3 length x\nend\n",
             "line 13: 'length' needs a whole number");
+
+    // With several faults the first one checked is reported: the shape of the
+    // whole file, then the controller, the phases and the programs, each kind
+    // in the order of the file, and within a line from left to right.
+    syntax("broken shape after a wrong value",
+           "controller 1\nphase a\n  min x\nend\ncolour red\n", "c.cnf:5: unknown statement 'colour'");
+    syntax("stray character after a wrong value", "controller x;\n",
+           "c.cnf:1: unexpected character ';'");
+    content("second controller after a wrong phase",
+            "controller 1\nphase a\n  min x\nend\ncontroller 2\n",
+            "line 5: 'controller' is given twice");
+    content("wrong controller after a wrong phase", "phase a\n  min x\nend\ncontroller x\n",
+            "line 4: 'controller' needs a whole number");
+    content("wrong phase after a wrong program",
+            "controller 1\nprogram 1\n  type fxed\nend\nphase a\n  green 1\nend\n",
+            "line 5: phase 'a' has no 'min'");
+    content("count of values before the value", "controller 1\nphase a\n  min x 2\nend\n",
+            "line 3: 'min' takes one value");
+    content("first fault of an entry", phaseA + "  cycle 60\n  phase a interstage x lenght 20\nend\n",
+            "line 8: 'interstage' needs a whole number");
+    content("byte-order mark and CR LF",
+            "\xEF\xBB\xBF" "controller 1\r\n# c\r\n\r\nphase a\r\n  min 1\r\n  green 2 2\r\nend\r\n",
+            "line 6: signal group 2 is listed twice");
+    content("controller after a byte-order mark", "\xEF\xBB\xBF" "controller -1\r\n",
+            "line 1: 'controller' must not be negative");
+    content("controller on a later CR LF line", "# c\r\n\r\ncontroller x\r\n",
+            "line 3: 'controller' needs a whole number");
 
     // A ".json" file with broken syntax does not load; the offset says where.
     jsonSyntax("empty document", "", "c.json: JSON syntax error at offset 0: illegal value");

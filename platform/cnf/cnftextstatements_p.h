@@ -1,0 +1,35 @@
+#ifndef CNFTEXTSTATEMENTS_P_H
+#define CNFTEXTSTATEMENTS_P_H
+
+#include "cnftextdocument_p.h"
+#include "cnftextlines_p.h"
+
+#include <QString>
+
+// Walks the statements of a ".cnf" file whose shape has been checked, and
+// hands out the arguments of each one token at a time, so that a line of
+// many tokens is never held as a list.
+class CnfTextStatements
+{
+public:
+    explicit CnfTextStatements(const CnfTextLines& lines);
+
+    // Moves to the next line that holds a statement; false after the last.
+    bool next();
+
+    int line() const { return m_lines.number(); }
+    const QString& keyword() const { return m_keyword; }
+
+    // The next argument of the current statement; false when none is left.
+    bool argument(CnfTextToken* token);
+    // Whether the current statement has no argument left.
+    bool atEnd();
+
+private:
+    CnfTextLines m_lines;
+    QString m_text;
+    QString m_keyword;
+    int m_pos = 0;
+};
+
+#endif // CNFTEXTSTATEMENTS_P_H
