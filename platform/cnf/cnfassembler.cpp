@@ -1,6 +1,7 @@
 #include "cnfassembler_p.h"
 
 #include "cnfcontroller.h"
+#include "cnfgroupset_p.h"
 #include "cnfmessages_p.h"
 #include "cnfphase.h"
 
@@ -60,14 +61,13 @@ bool CnfAssembler::addProgram(const QSharedPointer<CnfProgram>& program, const Q
     return true;
 }
 
-bool CnfAssembler::addGreenGroup(QList<int>* groups, QSet<int>* seen, int group,
+bool CnfAssembler::addGreenGroup(QList<int>* groups, CnfGroupSet* seen, int group,
                                  const QString& where, QString* error)
 {
-    if (seen->contains(group)) {
+    if (!seen->insert(group)) {
         *error = cnfFailure(where, tr("signal group %1 is listed twice").arg(group));
         return false;
     }
-    seen->insert(group);
     groups->append(group);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <functional>
 
 class CnfController;
+class CnfGroupSet;
 class CnfPhase;
 class CnfAssemblerPrivate;
 
@@ -44,8 +45,8 @@ public:
 
     // Appends a green signal group to a body's list; false when `seen`, the
     // groups listed so far, holds it already.
-    static bool addGreenGroup(QList<int>* groups, QSet<int>* seen, int group, const QString& where,
-                              QString* error);
+    static bool addGreenGroup(QList<int>* groups, CnfGroupSet* seen, int group,
+                              const QString& where, QString* error);
     // The type named by a file keyword; false with "unknown program type".
     static bool resolveType(const QString& keyword, CnfProgram::Type* type, const QString& where,
                             QString* error);

@@ -2,6 +2,7 @@
 
 #include "cnfassembler_p.h"
 #include "cnfcontroller.h"
+#include "cnfgroupset_p.h"
 #include "cnfjsonfields_p.h"
 #include "cnfmessages_p.h"
 #include "cnfphase.h"
@@ -58,7 +59,7 @@ bool fillPhase(const CnfJsonFields& fields, CnfAssembler* assembler, QString* er
     if (!fields.array("green", &green, error))
         return false;
     QList<int> groups;
-    QSet<int> seen;
+    CnfGroupSet seen;
     for (int i = 0; i < green.size(); ++i) {
         const QString where = CnfJsonFields::itemPath(fields.pathOf("green"), i);
         if (!CnfJsonFields::wholeValue(green.at(i), where, CnfJsonFields::NotNegative, &number,

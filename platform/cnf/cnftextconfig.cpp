@@ -2,6 +2,7 @@
 
 #include "cnfassembler_p.h"
 #include "cnfcontroller.h"
+#include "cnfgroupset_p.h"
 #include "cnfmessages_p.h"
 #include "cnfnumbertext_p.h"
 #include "cnfphase.h"
@@ -138,7 +139,7 @@ void skipBlock(CnfTextStatements* statement)
     }
 }
 
-bool readGreen(CnfTextStatements* statement, QList<int>* green, QSet<int>* seenGreen,
+bool readGreen(CnfTextStatements* statement, QList<int>* green, CnfGroupSet* seenGreen,
                QString* error)
 {
     CnfTextToken token;
@@ -168,7 +169,7 @@ bool fillPhase(CnfTextStatements* statement, CnfAssembler* assembler, QString* e
 
     QSet<QString> given;
     QList<int> green;
-    QSet<int> seenGreen;
+    CnfGroupSet seenGreen;
     while (statement->next() && statement->keyword() != QLatin1String("end")) {
         const QString keyword = statement->keyword();
         if (!giveOnce(&given, keyword, statement->line(), error))

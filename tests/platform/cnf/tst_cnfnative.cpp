@@ -321,6 +321,14 @@ void TestCnfNative::brokenFiles_data()
             "line 4: 'green' needs at least one signal group number");
     content("green group twice", "controller 1\nphase a\n  min 1\n  green 1 2 1\nend\n",
             "line 4: signal group 1 is listed twice");
+    // Thousands of groups, runs and multiples of a large power of two among
+    // them, before one that was listed early comes again.
+    QByteArray manyGroups;
+    for (int i = 0; i < 3000; ++i)
+        manyGroups += ' ' + QByteArray::number(i) + ' ' + QByteArray::number(i * 65536 + 65536);
+    content("group twice among thousands",
+            "controller 1\nphase a\n  min 1\n  green" + manyGroups + " 3 65536 17\nend\n",
+            "line 4: signal group 3 is listed twice");
     content("phase defined twice",
             "controller 1\nphase a\n  min 1\nend\nphase a\n  min 2\nend\n",
             "line 5: phase 'a' is defined twice");
@@ -436,6 +444,10 @@ void TestCnfNative::brokenFiles_data()
     jsonContent("green group twice",
                 R"({"controller": 1, "phases": [{"id": "a", "min": 1, "green": [4, 5, 4]}]})",
                 "phases[0].green[2]: signal group 4 is listed twice");
+    jsonContent("green group twice among thousands",
+                R"({"controller": 1, "phases": [{"id": "a", "min": 1, "green": [)"
+                    + manyGroups.trimmed().replace(' ', ", ") + ", 2999]}]}",
+                "phases[0].green[6000]: signal group 2999 is listed twice");
     jsonContent("green group negative",
                 R"({"controller": 1, "phases": [{"id": "a", "min": 1, "green": [-4]}]})",
                 "phases[0].green[0]: must not be negative");
