@@ -56,6 +56,18 @@ nest="$(head -c 1000 /dev/zero | tr '\0' '[')$(head -c 1000 /dev/zero | tr '\0' 
 { printf '{"inputFlows":['; repeat 8384 "$nest"; printf '0]}'; } >"$work/deep16.json"
 { printf '{"inputFlows":['; repeat 8384 "$nest"; printf '0}'; } >"$work/deep16broken.json"
 { printf '{"\\u0000":0,"inputFlows":['; repeat 8388590 '0,'; printf '0]}'; } >"$work/nul16.json"
+# The other worst cases of a .cnf controller file, each about the limit:
+# many short lines; one long quoted text; many blocks; signal groups that
+# are all different, so that every one is kept.
+mkdir "$work/cnflines" "$work/cnftext" "$work/cnfblocks" "$work/cnfgroups"
+{ printf 'controller 1\nphase a\n  min 1\n'; awk 'BEGIN { for (i = 1; i <= 43500; ++i) print "min 1" }'
+  printf 'end\n'; } >"$work/cnflines/dat00001.cnf"
+{ printf 'controller 1\nphase a\n  min 1\n  name "'; head -c 261000 /dev/zero | tr '\0' x; printf '"\nend\n'; } \
+    >"$work/cnftext/dat00001.cnf"
+{ printf 'controller 1\n'; awk 'BEGIN { for (i = 1; i <= 11800; ++i) printf "phase p%d\nmin 1\nend\n", i }'; } \
+    >"$work/cnfblocks/dat00001.cnf"
+{ printf 'controller 1\nphase a\n  min 1\n  green'; awk 'BEGIN { for (i = 1; i <= 40000; ++i) printf " %d", i }'
+  printf '\nend\n'; } >"$work/cnfgroups/dat00001.cnf"
 # A .json controller file at its limit of nothing but one-digit signal
 # groups.
 mkdir "$work/cnfjson256k"
@@ -105,6 +117,13 @@ run "small network, nothing wrong" "$network" graph "$network" --config-dir "$co
 run "controller file of 50 MB" "$work/cnf50/dat00001.cnf" graph "$network" --config-dir "$work/cnf50"
 run "controller file of 256 KiB (the limit)" "$work/cnf256k/dat00001.cnf" \
     graph "$network" --config-dir "$work/cnf256k"
+run "the same, 43,500 short lines" "$work/cnflines/dat00001.cnf" \
+    graph "$network" --config-dir "$work/cnflines"
+run "the same, one quoted text" "$work/cnftext/dat00001.cnf" graph "$network" --config-dir "$work/cnftext"
+run "the same, 11,800 phases" "$work/cnfblocks/dat00001.cnf" \
+    graph "$network" --config-dir "$work/cnfblocks"
+run "the same, 40,000 different groups" "$work/cnfgroups/dat00001.cnf" \
+    graph "$network" --config-dir "$work/cnfgroups"
 run ".json controller file of 256 KiB" "$work/cnfjson256k/dat00001.json" \
     graph "$network" --config-dir "$work/cnfjson256k"
 run "/dev/zero as network file" /dev/zero graph /dev/zero --config-dir "$config"
