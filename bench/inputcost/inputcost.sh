@@ -58,14 +58,18 @@ nest="$(head -c 1000 /dev/zero | tr '\0' '[')$(head -c 1000 /dev/zero | tr '\0' 
 { printf '{"\\u0000":0,"inputFlows":['; repeat 8388590 '0,'; printf '0]}'; } >"$work/nul16.json"
 # The other worst cases of a .cnf controller file, each about the limit:
 # many short lines; one long quoted text; many blocks; signal groups that
-# are all different, so that every one is kept.
-mkdir "$work/cnflines" "$work/cnftext" "$work/cnfblocks" "$work/cnfgroups"
+# are all different, so that every one is kept; a valid program of many
+# phase entries.
+mkdir "$work/cnflines" "$work/cnftext" "$work/cnfblocks" "$work/cnfgroups" "$work/cnfentries"
 { printf 'controller 1\nphase a\n  min 1\n'; awk 'BEGIN { for (i = 1; i <= 43500; ++i) print "min 1" }'
   printf 'end\n'; } >"$work/cnflines/dat00001.cnf"
 { printf 'controller 1\nphase a\n  min 1\n  name "'; head -c 261000 /dev/zero | tr '\0' x; printf '"\nend\n'; } \
     >"$work/cnftext/dat00001.cnf"
 { printf 'controller 1\n'; awk 'BEGIN { for (i = 1; i <= 11800; ++i) printf "phase p%d\nmin 1\nend\n", i }'; } \
     >"$work/cnfblocks/dat00001.cnf"
+{ printf 'controller 1\nphase a\n  min 1\nend\nprogram 1\n  type fixed\n  cycle 60\n'
+  awk 'BEGIN { for (i = 1; i <= 8100; ++i) print "  phase a interstage 1 length 1" }'; printf 'end\n'; } \
+    >"$work/cnfentries/dat00001.cnf"
 { printf 'controller 1\nphase a\n  min 1\n  green'; awk 'BEGIN { for (i = 1; i <= 40000; ++i) printf " %d", i }'
   printf '\nend\n'; } >"$work/cnfgroups/dat00001.cnf"
 # A .json controller file at its limit of nothing but one-digit signal
@@ -124,6 +128,8 @@ run "the same, 11,800 phases" "$work/cnfblocks/dat00001.cnf" \
     graph "$network" --config-dir "$work/cnfblocks"
 run "the same, 40,000 different groups" "$work/cnfgroups/dat00001.cnf" \
     graph "$network" --config-dir "$work/cnfgroups"
+run "the same, a program of 8,100 entries" "$work/cnfentries/dat00001.cnf" \
+    graph "$network" --config-dir "$work/cnfentries"
 run ".json controller file of 256 KiB" "$work/cnfjson256k/dat00001.json" \
     graph "$network" --config-dir "$work/cnfjson256k"
 run "/dev/zero as network file" /dev/zero graph /dev/zero --config-dir "$config"
