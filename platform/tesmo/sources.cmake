@@ -44,6 +44,8 @@ set(TESMO_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsondocument.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsondocument_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsonlog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmojsonmembers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmojsonmembers_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsonlog_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsontextlimit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmojsontextlimit_p.h

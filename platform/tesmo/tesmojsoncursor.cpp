@@ -129,92 +129,136 @@ bool JsonCursor::toPoint(const JsonValue& value, QPointF* out)
     return true;
 }
 
+bool JsonCursor::members(const JsonObject& object, const JsonMembers::Keys& keys, JsonMembers* out)
+{
+    int unknown = 0;
+    if (out->assign(object, keys, &unknown))
+        return true;
+    // The key is not one of ours, so it cannot be a path step; say it in
+    // the reason instead.
+    return fail(tr("unknown member \"%1\"").arg(object.keyAt(unknown).toString()));
+}
+
 bool JsonCursor::object(const JsonObject& o, const char* key, JsonObject* out)
 {
-    const auto it = o.constFind(QLatin1String(key));
-    if (it == o.constEnd())
-        return true;
-    Scope scope(*this, key);
-    return toObject(it.value(), out);
+    return objectValue(o.value(QLatin1String(key)), key, out);
 }
 
 bool JsonCursor::array(const JsonObject& o, const char* key, JsonArray* out)
 {
-    const auto it = o.constFind(QLatin1String(key));
-    if (it == o.constEnd())
-        return true;
-    if (!it.value().isArray())
-        return failAt(key, tr("must be an array"));
-    *out = it.value().toArray();
-    return true;
+    return arrayValue(o.value(QLatin1String(key)), key, out);
 }
 
 bool JsonCursor::integer(const JsonObject& o, const char* key, int* out, bool required,
                          bool* present)
 {
-    const auto it = o.constFind(QLatin1String(key));
-    if (present)
-        *present = it != o.constEnd();
-    if (it == o.constEnd())
-        return required ? failAt(key, tr("is missing")) : true;
-    Scope scope(*this, key);
-    return toInt(it.value(), out);
+    return integerValue(o.value(QLatin1String(key)), key, out, required, present);
 }
 
 bool JsonCursor::number(const JsonObject& o, const char* key, double* out, bool nonNegative,
                         bool* present)
 {
-    const auto it = o.constFind(QLatin1String(key));
-    if (present)
-        *present = it != o.constEnd();
-    if (it == o.constEnd())
-        return true;
-    Scope scope(*this, key);
-    return toDouble(it.value(), out, nonNegative);
+    return numberValue(o.value(QLatin1String(key)), key, out, nonNegative, present);
 }
 
 bool JsonCursor::boolean(const JsonObject& o, const char* key, bool* out)
 {
-    const auto it = o.constFind(QLatin1String(key));
-    if (it == o.constEnd())
-        return true;
-    if (!it.value().isBool())
-        return failAt(key, tr("must be true or false"));
-    *out = it.value().toBool();
-    return true;
+    return booleanValue(o.value(QLatin1String(key)), key, out);
 }
 
 bool JsonCursor::text(const JsonObject& o, const char* key, QString* out)
 {
-    const auto it = o.constFind(QLatin1String(key));
-    if (it == o.constEnd())
-        return true;
-    if (!it.value().isString())
-        return failAt(key, tr("must be a text"));
-    *out = it.value().toString();
-    return true;
+    return textValue(o.value(QLatin1String(key)), key, out);
 }
 
 bool JsonCursor::point(const JsonObject& o, const char* key, QPointF* out, bool* present)
 {
-    const auto it = o.constFind(QLatin1String(key));
-    if (present)
-        *present = it != o.constEnd();
-    if (it == o.constEnd())
-        return true;
-    Scope scope(*this, key);
-    return toPoint(it.value(), out);
+    return pointValue(o.value(QLatin1String(key)), key, out, present);
 }
 
 bool JsonCursor::polyline(const JsonObject& o, const char* key, GeoPolyline* out)
 {
-    const auto it = o.constFind(QLatin1String(key));
-    if (it == o.constEnd())
+    return polylineValue(o.value(QLatin1String(key)), key, out);
+}
+
+bool JsonCursor::objectValue(const JsonValue& value, const char* key, JsonObject* out)
+{
+    if (value.isUndefined())
         return true;
     Scope scope(*this, key);
-    if (!it.value().isArray())
+    return toObject(value, out);
+}
+
+bool JsonCursor::arrayValue(const JsonValue& value, const char* key, JsonArray* out)
+{
+    if (value.isUndefined())
+        return true;
+    if (!value.isArray())
+        return failAt(key, tr("must be an array"));
+    *out = value.toArray();
+    return true;
+}
+
+bool JsonCursor::integerValue(const JsonValue& value, const char* key, int* out, bool required,
+                              bool* present)
+{
+    if (present)
+        *present = !value.isUndefined();
+    if (value.isUndefined())
+        return required ? failAt(key, tr("is missing")) : true;
+    Scope scope(*this, key);
+    return toInt(value, out);
+}
+
+bool JsonCursor::numberValue(const JsonValue& value, const char* key, double* out, bool nonNegative,
+                             bool* present)
+{
+    if (present)
+        *present = !value.isUndefined();
+    if (value.isUndefined())
+        return true;
+    Scope scope(*this, key);
+    return toDouble(value, out, nonNegative);
+}
+
+bool JsonCursor::booleanValue(const JsonValue& value, const char* key, bool* out)
+{
+    if (value.isUndefined())
+        return true;
+    if (!value.isBool())
+        return failAt(key, tr("must be true or false"));
+    *out = value.toBool();
+    return true;
+}
+
+bool JsonCursor::textValue(const JsonValue& value, const char* key, QString* out)
+{
+    if (value.isUndefined())
+        return true;
+    if (!value.isString())
+        return failAt(key, tr("must be a text"));
+    *out = value.toString();
+    return true;
+}
+
+bool JsonCursor::pointValue(const JsonValue& value, const char* key, QPointF* out, bool* present)
+{
+    if (present)
+        *present = !value.isUndefined();
+    if (value.isUndefined())
+        return true;
+    Scope scope(*this, key);
+    return toPoint(value, out);
+}
+
+bool JsonCursor::polylineValue(const JsonValue& value, const char* key, GeoPolyline* out)
+{
+    if (value.isUndefined())
+        return true;
+    Scope scope(*this, key);
+    if (!value.isArray())
         return fail(tr("must be an array of points [x, y]"));
-    const JsonArray points = it.value().toArray();
+    const JsonArray points = value.toArray();
     GeoPolyline line;
     line.reserve(points.count());
     for (int i = 0; i < points.count(); ++i) {

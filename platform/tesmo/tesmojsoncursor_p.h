@@ -7,6 +7,7 @@
 // turned into text when something is wrong, which keeps big files fast.
 
 #include "tesmogeopolyline.h"
+#include "tesmojsonmembers_p.h"
 #include "tesmojsonvalue_p.h"
 
 #include <QPointF>
@@ -60,6 +61,9 @@ public:
     // Fails for the first member of `object` that is not in `known`.
     bool onlyMembers(const JsonObject& object, std::initializer_list<const char*> known);
     bool onlyMembers(const JsonObject& object, const char* const* known, int count);
+    // The same, finding every member's place in `keys` on the way: the
+    // members are then asked for by place (the overloads below).
+    bool members(const JsonObject& object, const JsonMembers::Keys& keys, JsonMembers* out);
 
     // The value at the current path as the wanted type.
     bool toObject(const JsonValue& value, JsonObject* out);
@@ -82,6 +86,42 @@ public:
     bool point(const JsonObject& o, const char* key, QPointF* out, bool* present = nullptr);
     bool polyline(const JsonObject& o, const char* key, GeoPolyline* out);
 
+    // The same for member `k` of checked members.
+    bool object(const JsonMembers& m, int k, JsonObject* out)
+    {
+        return objectValue(m.value(k), m.name(k), out);
+    }
+    bool array(const JsonMembers& m, int k, JsonArray* out)
+    {
+        return arrayValue(m.value(k), m.name(k), out);
+    }
+    bool integer(const JsonMembers& m, int k, int* out, bool required = false,
+                 bool* present = nullptr)
+    {
+        return integerValue(m.value(k), m.name(k), out, required, present);
+    }
+    bool number(const JsonMembers& m, int k, double* out, bool nonNegative = false,
+                bool* present = nullptr)
+    {
+        return numberValue(m.value(k), m.name(k), out, nonNegative, present);
+    }
+    bool boolean(const JsonMembers& m, int k, bool* out)
+    {
+        return booleanValue(m.value(k), m.name(k), out);
+    }
+    bool text(const JsonMembers& m, int k, QString* out)
+    {
+        return textValue(m.value(k), m.name(k), out);
+    }
+    bool point(const JsonMembers& m, int k, QPointF* out, bool* present = nullptr)
+    {
+        return pointValue(m.value(k), m.name(k), out, present);
+    }
+    bool polyline(const JsonMembers& m, int k, GeoPolyline* out)
+    {
+        return polylineValue(m.value(k), m.name(k), out);
+    }
+
     // A JSON value as a property value: integral numbers in the int range
     // become ints, other numbers doubles, texts texts, arrays and objects
     // lists and maps; null gives an invalid QVariant.
@@ -97,6 +137,19 @@ private:
         int index;
     };
     QString pathText() const;
+
+    // The typed readers of a member `key` whose value is `value`, undefined
+    // when the object has no such member.
+    bool objectValue(const JsonValue& value, const char* key, JsonObject* out);
+    bool arrayValue(const JsonValue& value, const char* key, JsonArray* out);
+    bool integerValue(const JsonValue& value, const char* key, int* out, bool required,
+                      bool* present);
+    bool numberValue(const JsonValue& value, const char* key, double* out, bool nonNegative,
+                     bool* present);
+    bool booleanValue(const JsonValue& value, const char* key, bool* out);
+    bool textValue(const JsonValue& value, const char* key, QString* out);
+    bool pointValue(const JsonValue& value, const char* key, QPointF* out, bool* present);
+    bool polylineValue(const JsonValue& value, const char* key, GeoPolyline* out);
 
     QString m_fileName;
     QString m_error;

@@ -30,6 +30,48 @@ static QString tr(const char* text)
 
 using Scope = JsonCursor::Scope;
 
+// The members each kind of object may have. Every list begins with "id",
+// "name" and "properties", which readCommon() reads for all of them.
+enum CommonKey { Id, Name, Properties };
+static const JsonMembers::Keys nodeKeys{"id", "name", "properties", "type", "position", "granule",
+                                        "connections", "crossWalks"};
+enum NodeKey { NodeType = 3, NodePosition, NodeGranule, NodeConnections, NodeCrossWalks };
+static const JsonMembers::Keys granuleKeys{"id", "name", "properties", "tlId", "position",
+                                           "signalGroups"};
+enum GranuleKey { GranuleTlId = 3, GranulePosition, GranuleSignalGroups };
+static const JsonMembers::Keys signalGroupKeys{"id", "name", "properties", "number", "connections",
+                                               "crossWalks"};
+enum SignalGroupKey { GroupNumber = 3 };
+static const JsonMembers::Keys crossWalkKeys{"id", "name", "properties", "skeleton", "length",
+                                             "speed"};
+enum CrossWalkKey { WalkSkeleton = 3, WalkLength, WalkSpeed };
+static const JsonMembers::Keys edgeKeys{"id", "name", "properties", "start", "end", "skeleton",
+                                        "slope", "lanes", "routes"};
+enum EdgeKey { EdgeStart = 3, EdgeEnd, EdgeSkeleton, EdgeSlope, EdgeLanes, EdgeRoutes };
+static const JsonMembers::Keys laneKeys{"id", "name", "properties", "width", "vehicles", "speed",
+                                        "length", "skeleton", "startLine", "stopLine", "endNode",
+                                        "stops", "lane_group"};
+enum LaneKey {
+    LaneWidth = 3, LaneVehicles, LaneSpeed, LaneLength, LaneSkeleton, LaneStartLine, LaneStopLine,
+    LaneEndNode, LaneStops, LaneGroup
+};
+static const JsonMembers::Keys stopLineKeys{"id", "name", "properties", "position", "marked"};
+static const JsonMembers::Keys startLineKeys{"id", "name", "properties", "position"};
+enum LineKey { LinePosition = 3, LineMarked };
+static const JsonMembers::Keys stopKeys{"id", "name", "properties", "distance", "position",
+                                        "timeStop", "tramDeviation"};
+enum StopKey { StopDistance = 3, StopPosition, StopTimeStop, StopTramDeviation };
+static const JsonMembers::Keys routeKeys{"id", "name", "properties", "vehicles", "number",
+                                         "tramSchedule", "speed"};
+enum RouteKey { RouteVehicles = 3, RouteNumber, RouteTramSchedule, RouteSpeed };
+static const JsonMembers::Keys connectionKeys{"id", "name", "properties", "from", "to",
+                                              "startLane", "endLane", "direction", "turnRadius",
+                                              "length", "speed", "skeleton"};
+enum ConnectionKey {
+    ConnectionFrom = 3, ConnectionTo, ConnectionStartLane, ConnectionEndLane, ConnectionDirection,
+    ConnectionTurnRadius, ConnectionLength, ConnectionSpeed, ConnectionSkeleton
+};
+
 NetworkReader::NetworkReader(const QString& fileName)
     : m_cursor(fileName)
 {
@@ -100,6 +142,21 @@ bool NetworkReader::eachObject(const JsonObject& o, const char* key, Read read)
     JsonArray items;
     if (!m_cursor.array(o, key, &items))
         return false;
+    return eachItem(items, key, read);
+}
+
+template<typename Read>
+bool NetworkReader::eachObject(const JsonMembers& m, int k, Read read)
+{
+    JsonArray items;
+    if (!m_cursor.array(m, k, &items))
+        return false;
+    return eachItem(items, m.name(k), read);
+}
+
+template<typename Read>
+bool NetworkReader::eachItem(const JsonArray& items, const char* key, Read read)
+{
     Scope scope(m_cursor, key);
     for (int i = 0; i < items.count(); ++i) {
         Scope item(m_cursor, i);
@@ -185,9 +242,9 @@ bool NetworkReader::readNetwork(const JsonObject& root)
     });
 }
 
-bool NetworkReader::newId(const JsonObject& o, int* id)
+bool NetworkReader::newId(const JsonMembers& m, int* id)
 {
-    return m_cursor.integer(o, "id", id, true) && unusedId(*id);
+    return m_cursor.integer(m, Id, id, true) && unusedId(*id);
 }
 
 bool NetworkReader::unusedId(int id)
@@ -197,11 +254,11 @@ bool NetworkReader::unusedId(int id)
     return true;
 }
 
-bool NetworkReader::readProperties(const JsonObject& o, QList<QPair<QByteArray, QVariant>>* out,
-                                   std::initializer_list<const char*> directProperties)
+bool NetworkReader::readProperties(const JsonMembers& m, QList<QPair<QByteArray, QVariant>>* out,
+                                   std::initializer_list<int> directProperties)
 {
     JsonObject properties;
-    if (!m_cursor.object(o, "properties", &properties))
+    if (!m_cursor.object(m, Properties, &properties))
         return false;
     for (auto it = properties.begin(); it != properties.end(); ++it) {
         if (it.key().isEmpty()) {
@@ -210,26 +267,25 @@ bool NetworkReader::readProperties(const JsonObject& o, QList<QPair<QByteArray, 
         }
         out->append(qMakePair(it.key().toUtf8(), JsonCursor::toVariant(it.value())));
     }
-    for (const char* name : directProperties) {
-        const auto it = o.constFind(QLatin1String(name));
-        if (it != o.constEnd())
-            out->append(qMakePair(QByteArray(name), JsonCursor::toVariant(it.value())));
+    for (int k : directProperties) {
+        if (m.has(k))
+            out->append(qMakePair(QByteArray(m.name(k)), JsonCursor::toVariant(m.value(k))));
     }
     return true;
 }
 
-bool NetworkReader::readCommon(const JsonObject& o, QObject* object,
-                               std::initializer_list<const char*> directProperties)
+bool NetworkReader::readCommon(const JsonMembers& m, QObject* object,
+                               std::initializer_list<int> directProperties)
 {
     QString name;
-    if (!m_cursor.text(o, "name", &name))
+    if (!m_cursor.text(m, Name, &name))
         return false;
     // Naming an object gives it an extra record even for an empty name; a
     // whole city has hundreds of thousands of unnamed objects.
     if (!name.isEmpty())
         object->setObjectName(name);
     QList<QPair<QByteArray, QVariant>> properties;
-    if (!readProperties(o, &properties, directProperties))
+    if (!readProperties(m, &properties, directProperties))
         return false;
     for (const auto& property : qAsConst(properties))
         object->setProperty(property.first.constData(), property.second);
@@ -263,13 +319,12 @@ bool NetworkReader::resolve(const JsonValue& value, const char* kind, T** out)
 }
 
 template<typename T>
-bool NetworkReader::reference(const JsonObject& o, const char* key, const char* kind, T** out)
+bool NetworkReader::reference(const JsonMembers& m, int k, const char* kind, T** out)
 {
-    const auto it = o.constFind(QLatin1String(key));
-    if (it == o.constEnd())
-        return m_cursor.failAt(key, tr("is missing"));
-    Scope scope(m_cursor, key);
-    return resolve(it.value(), kind, out);
+    if (!m.has(k))
+        return m_cursor.failAt(m.name(k), tr("is missing"));
+    Scope scope(m_cursor, m.name(k));
+    return resolve(m.value(k), kind, out);
 }
 
 template<typename T, typename Add>
@@ -286,12 +341,12 @@ bool NetworkReader::eachReference(const JsonArray& items, const char* key, const
     return true;
 }
 
-bool NetworkReader::readVehicles(const JsonObject& o, Lane::VehicleClasses* out)
+bool NetworkReader::readVehicles(const JsonMembers& m, int k, Lane::VehicleClasses* out)
 {
     JsonArray names;
-    if (!o.contains(QLatin1String("vehicles")))
+    if (!m.has(k))
         return true;
-    if (!m_cursor.array(o, "vehicles", &names))
+    if (!m_cursor.array(m, k, &names))
         return false;
     Scope scope(m_cursor, "vehicles");
     quint32 flags = 0;
@@ -318,25 +373,25 @@ bool NetworkReader::readVehicles(const JsonObject& o, Lane::VehicleClasses* out)
 
 bool NetworkReader::readNode(const JsonObject& o)
 {
-    if (!m_cursor.onlyMembers(o, {"id", "name", "type", "position", "granule", "connections",
-                                  "crossWalks", "properties"}))
+    JsonMembers m;
+    if (!m_cursor.members(o, nodeKeys, &m))
         return false;
     int id = 0;
-    if (!newId(o, &id))
+    if (!newId(m, &id))
         return false;
     Node* node = new Node(id, m_network);
     m_nodes.append(node);
     QPointF position;
     bool hasPosition = false;
-    if (!readCommon(o, node) || !m_cursor.point(o, "position", &position, &hasPosition))
+    if (!readCommon(m, node) || !m_cursor.point(m, NodePosition, &position, &hasPosition))
         return false;
     if (hasPosition)
         node->setPosition(position);
 
     JsonObject granule;
-    const bool hasGranule = o.contains(QLatin1String("granule"));
+    const bool hasGranule = m.has(NodeGranule);
     if (hasGranule) {
-        if (!m_cursor.object(o, "granule", &granule))
+        if (!m_cursor.object(m, NodeGranule, &granule))
             return false;
         Scope scope(m_cursor, "granule");
         if (!readGranule(granule, node))
@@ -344,7 +399,7 @@ bool NetworkReader::readNode(const JsonObject& o)
     }
 
     Node::Type type = hasGranule ? Node::TrafficLight : Node::Plain;
-    const JsonValue typeValue = o.value(QLatin1String("type"));
+    const JsonValue typeValue = m.value(NodeType);
     if (typeValue.isString()) {
         if (!NetworkNames::nodeType(typeValue.toString(), &type))
             return m_cursor.failAt("type", tr("unknown node type \"%1\"").arg(typeValue.toString()));
@@ -362,58 +417,62 @@ bool NetworkReader::readNode(const JsonObject& o)
     node->setType(type);
 
     JsonArray connections;
-    if (!m_cursor.array(o, "connections", &connections))
+    if (!m_cursor.array(m, NodeConnections, &connections))
         return false;
-    return eachObject(o, "crossWalks", [this, node](const JsonObject& w) { return readCrossWalk(w, node); });
+    return eachObject(m, NodeCrossWalks,
+                      [this, node](const JsonObject& w) { return readCrossWalk(w, node); });
 }
 
 bool NetworkReader::readGranule(const JsonObject& o, Node* node)
 {
-    if (!m_cursor.onlyMembers(o, {"id", "tlId", "name", "position", "signalGroups", "properties"}))
+    JsonMembers m;
+    if (!m_cursor.members(o, granuleKeys, &m))
         return false;
     int id = 0;
     int tlId = 0;
-    if (!newId(o, &id) || !m_cursor.integer(o, "tlId", &tlId, true))
+    if (!newId(m, &id) || !m_cursor.integer(m, GranuleTlId, &tlId, true))
         return false;
     Granule* granule = new Granule(id, tlId, node);
     QPointF position;
     bool hasPosition = false;
-    if (!readCommon(o, granule) || !m_cursor.point(o, "position", &position, &hasPosition))
+    if (!readCommon(m, granule) || !m_cursor.point(m, GranulePosition, &position, &hasPosition))
         return false;
     if (hasPosition)
         granule->setPosition(position);
-    return eachObject(o, "signalGroups",
+    return eachObject(m, GranuleSignalGroups,
                       [this, granule](const JsonObject& g) { return readSignalGroup(g, granule); });
 }
 
 bool NetworkReader::readSignalGroup(const JsonObject& o, Granule* granule)
 {
-    if (!m_cursor.onlyMembers(o, {"id", "number", "name", "connections", "crossWalks", "properties"}))
+    JsonMembers m;
+    if (!m_cursor.members(o, signalGroupKeys, &m))
         return false;
     int id = 0;
     int number = 0;
-    if (!newId(o, &id) || !m_cursor.integer(o, "number", &number, true))
+    if (!newId(m, &id) || !m_cursor.integer(m, GroupNumber, &number, true))
         return false;
     SignalGroup* group = new SignalGroup(id, number, granule);
     m_groups.append(group);
-    return readCommon(o, group);
+    return readCommon(m, group);
 }
 
 bool NetworkReader::readCrossWalk(const JsonObject& o, Node* node)
 {
-    if (!m_cursor.onlyMembers(o, {"id", "name", "skeleton", "length", "speed", "properties"}))
+    JsonMembers m;
+    if (!m_cursor.members(o, crossWalkKeys, &m))
         return false;
     int id = 0;
-    if (!newId(o, &id))
+    if (!newId(m, &id))
         return false;
     CrossWalk* walk = new CrossWalk(id, node);
     GeoPolyline skeleton;
     double length = 0.0;
     double speed = walk->maxSpeed();
     bool hasLength = false;
-    if (!readCommon(o, walk) || !m_cursor.polyline(o, "skeleton", &skeleton)
-        || !m_cursor.number(o, "length", &length, true, &hasLength)
-        || !m_cursor.number(o, "speed", &speed, true))
+    if (!readCommon(m, walk) || !m_cursor.polyline(m, WalkSkeleton, &skeleton)
+        || !m_cursor.number(m, WalkLength, &length, true, &hasLength)
+        || !m_cursor.number(m, WalkSpeed, &speed, true))
         return false;
     walk->setPolyline(skeleton);
     if (hasLength)
@@ -424,38 +483,37 @@ bool NetworkReader::readCrossWalk(const JsonObject& o, Node* node)
 
 bool NetworkReader::readEdge(const JsonObject& o)
 {
-    if (!m_cursor.onlyMembers(o, {"id", "name", "start", "end", "skeleton", "slope", "lanes",
-                                  "routes", "properties"}))
+    JsonMembers m;
+    if (!m_cursor.members(o, edgeKeys, &m))
         return false;
     int id = 0;
     Node* start = nullptr;
     Node* end = nullptr;
-    if (!newId(o, &id) || !reference(o, "start", "a node", &start)
-        || !reference(o, "end", "a node", &end))
+    if (!newId(m, &id) || !reference(m, EdgeStart, "a node", &start)
+        || !reference(m, EdgeEnd, "a node", &end))
         return false;
     Edge* edge = new Edge(id, start, end, m_network);
     m_edges.append(edge);
     GeoPolyline skeleton;
     double slope = 0.0;
-    if (!readCommon(o, edge) || !m_cursor.polyline(o, "skeleton", &skeleton)
-        || !m_cursor.number(o, "slope", &slope))
+    if (!readCommon(m, edge) || !m_cursor.polyline(m, EdgeSkeleton, &skeleton)
+        || !m_cursor.number(m, EdgeSlope, &slope))
         return false;
     edge->setCarriagewaySkeleton(skeleton);
     edge->setSlope(slope);
     JsonArray routes;
-    if (!m_cursor.array(o, "routes", &routes))
+    if (!m_cursor.array(m, EdgeRoutes, &routes))
         return false;
-    return eachObject(o, "lanes", [this, edge](const JsonObject& l) { return readLane(l, edge); });
+    return eachObject(m, EdgeLanes, [this, edge](const JsonObject& l) { return readLane(l, edge); });
 }
 
 bool NetworkReader::readLane(const JsonObject& o, Edge* edge)
 {
-    if (!m_cursor.onlyMembers(o, {"id", "name", "width", "vehicles", "speed", "length", "skeleton",
-                                  "startLine", "stopLine", "endNode", "stops", "lane_group",
-                                  "properties"}))
+    JsonMembers m;
+    if (!m_cursor.members(o, laneKeys, &m))
         return false;
     int id = 0;
-    if (!newId(o, &id))
+    if (!newId(m, &id))
         return false;
     Lane* lane = new Lane(id, edge);
     double width = lane->width();
@@ -464,10 +522,11 @@ bool NetworkReader::readLane(const JsonObject& o, Edge* edge)
     bool hasLength = false;
     Lane::VehicleClasses vehicles = lane->allowed();
     GeoPolyline skeleton;
-    if (!readCommon(o, lane, {"lane_group"}) || !m_cursor.number(o, "width", &width, true)
-        || !m_cursor.number(o, "speed", &speed, true)
-        || !m_cursor.number(o, "length", &length, true, &hasLength)
-        || !readVehicles(o, &vehicles) || !m_cursor.polyline(o, "skeleton", &skeleton))
+    if (!readCommon(m, lane, {LaneGroup}) || !m_cursor.number(m, LaneWidth, &width, true)
+        || !m_cursor.number(m, LaneSpeed, &speed, true)
+        || !m_cursor.number(m, LaneLength, &length, true, &hasLength)
+        || !readVehicles(m, LaneVehicles, &vehicles)
+        || !m_cursor.polyline(m, LaneSkeleton, &skeleton))
         return false;
     lane->setWidth(width);
     lane->setMaxSpeed(speed);
@@ -476,18 +535,17 @@ bool NetworkReader::readLane(const JsonObject& o, Edge* edge)
     lane->setAllowed(vehicles);
     lane->setPolyline(skeleton);
 
-    const auto endNode = o.constFind(QLatin1String("endNode"));
-    if (endNode != o.constEnd()) {
+    if (m.has(LaneEndNode)) {
         Node* node = nullptr;
-        if (!endNode.value().isNull() && !reference(o, "endNode", "a node", &node))
+        if (!m.value(LaneEndNode).isNull() && !reference(m, LaneEndNode, "a node", &node))
             return false;
         lane->setEndNode(node);
     }
 
-    if (!readLine(o.value(QLatin1String("startLine")), lane, Stopline::StartLine)
-        || !readLine(o.value(QLatin1String("stopLine")), lane, Stopline::StopLine))
+    if (!readLine(m.value(LaneStartLine), lane, Stopline::StartLine)
+        || !readLine(m.value(LaneStopLine), lane, Stopline::StopLine))
         return false;
-    return eachObject(o, "stops", [this, lane](const JsonObject& s) { return readStop(s, lane); });
+    return eachObject(m, LaneStops, [this, lane](const JsonObject& s) { return readStop(s, lane); });
 }
 
 bool NetworkReader::readLine(const JsonValue& value, Lane* lane, Stopline::Role role)
@@ -503,14 +561,13 @@ bool NetworkReader::readLine(const JsonValue& value, Lane* lane, Stopline::Role 
         JsonObject o;
         if (!m_cursor.toObject(value, &o))
             return false;
-        const bool known = role == Stopline::StopLine
-            ? m_cursor.onlyMembers(o, {"id", "name", "position", "marked", "properties"})
-            : m_cursor.onlyMembers(o, {"id", "name", "position", "properties"});
-        if (!known || !m_cursor.integer(o, "id", &draft.id, false, &draft.hasId)
-            || !m_cursor.text(o, "name", &draft.name)
-            || !m_cursor.point(o, "position", &draft.position, &draft.hasPosition)
-            || !m_cursor.boolean(o, "marked", &draft.marked)
-            || !readProperties(o, &draft.properties, {}))
+        JsonMembers m;
+        if (!m_cursor.members(o, role == Stopline::StopLine ? stopLineKeys : startLineKeys, &m)
+            || !m_cursor.integer(m, Id, &draft.id, false, &draft.hasId)
+            || !m_cursor.text(m, Name, &draft.name)
+            || !m_cursor.point(m, LinePosition, &draft.position, &draft.hasPosition)
+            || (role == Stopline::StopLine && !m_cursor.boolean(m, LineMarked, &draft.marked))
+            || !readProperties(m, &draft.properties, {}))
             return false;
         if (draft.hasId) {
             if (!unusedId(draft.id))
@@ -537,18 +594,18 @@ void NetworkReader::makeLine(const LineDraft& draft, int id)
 
 bool NetworkReader::readStop(const JsonObject& o, QObject* parent)
 {
-    if (!m_cursor.onlyMembers(o, {"id", "name", "distance", "position", "timeStop",
-                                  "tramDeviation", "properties"}))
+    JsonMembers m;
+    if (!m_cursor.members(o, stopKeys, &m))
         return false;
     int id = 0;
     double distance = 0.0;
-    if (!newId(o, &id) || !m_cursor.number(o, "distance", &distance))
+    if (!newId(m, &id) || !m_cursor.number(m, StopDistance, &distance))
         return false;
     PtStop* stop = new PtStop(id, parent, distance);
     QPointF position;
     bool hasPosition = false;
-    if (!readCommon(o, stop, {"timeStop", "tramDeviation"})
-        || !m_cursor.point(o, "position", &position, &hasPosition))
+    if (!readCommon(m, stop, {StopTimeStop, StopTramDeviation})
+        || !m_cursor.point(m, StopPosition, &position, &hasPosition))
         return false;
     if (hasPosition)
         stop->setPosition(position);
@@ -557,15 +614,16 @@ bool NetworkReader::readStop(const JsonObject& o, QObject* parent)
 
 bool NetworkReader::readRoute(const JsonObject& o)
 {
-    if (!m_cursor.onlyMembers(o, {"id", "name", "vehicles", "number", "tramSchedule", "speed",
-                                  "properties"}))
+    JsonMembers m;
+    if (!m_cursor.members(o, routeKeys, &m))
         return false;
     int id = 0;
-    if (!newId(o, &id))
+    if (!newId(m, &id))
         return false;
     Route* route = new Route(id, m_network);
     Lane::VehicleClasses vehicles = route->allowedVehicles();
-    if (!readCommon(o, route, {"number", "tramSchedule", "speed"}) || !readVehicles(o, &vehicles))
+    if (!readCommon(m, route, {RouteNumber, RouteTramSchedule, RouteSpeed})
+        || !readVehicles(m, RouteVehicles, &vehicles))
         return false;
     route->setAllowedVehicles(vehicles);
     return true;
@@ -573,24 +631,23 @@ bool NetworkReader::readRoute(const JsonObject& o)
 
 bool NetworkReader::readConnection(const JsonObject& o, QObject* parent)
 {
-    if (!m_cursor.onlyMembers(o, {"id", "name", "from", "to", "startLane", "endLane", "direction",
-                                  "turnRadius", "length", "speed", "skeleton", "properties"}))
+    JsonMembers m;
+    if (!m_cursor.members(o, connectionKeys, &m))
         return false;
     int id = 0;
-    if (!newId(o, &id))
+    if (!newId(m, &id))
         return false;
 
     // "from" and "to" name the lines, or the lanes whose stop line and
     // start line are meant.
     Stopline* ends[2] = {nullptr, nullptr};
-    const char* keys[2] = {"from", "to"};
+    const int keys[2] = {ConnectionFrom, ConnectionTo};
     for (int i = 0; i < 2; ++i) {
         NetObject* object = nullptr;
-        const auto it = o.constFind(QLatin1String(keys[i]));
-        if (it == o.constEnd())
-            return m_cursor.failAt(keys[i], tr("is missing"));
-        Scope scope(m_cursor, keys[i]);
-        if (!lookUp(it.value(), "a line or a lane", &object))
+        if (!m.has(keys[i]))
+            return m_cursor.failAt(m.name(keys[i]), tr("is missing"));
+        Scope scope(m_cursor, m.name(keys[i]));
+        if (!lookUp(m.value(keys[i]), "a line or a lane", &object))
             return false;
         // Lines first: most files name them, and a line is a line at the
         // first step of the cast.
@@ -607,13 +664,12 @@ bool NetworkReader::readConnection(const JsonObject& o, QObject* parent)
     }
 
     Connection* connection = new Connection(id, ends[0], ends[1], parent);
-    const char* laneKeys[2] = {"startLane", "endLane"};
+    const int laneKeys[2] = {ConnectionStartLane, ConnectionEndLane};
     for (int i = 0; i < 2; ++i) {
-        const auto it = o.constFind(QLatin1String(laneKeys[i]));
-        if (it == o.constEnd())
+        if (!m.has(laneKeys[i]))
             continue;
         Lane* lane = nullptr;
-        if (!it.value().isNull() && !reference(o, laneKeys[i], "a lane", &lane))
+        if (!m.value(laneKeys[i]).isNull() && !reference(m, laneKeys[i], "a lane", &lane))
             return false;
         if (i == 0)
             connection->setStartLane(lane);
@@ -622,7 +678,7 @@ bool NetworkReader::readConnection(const JsonObject& o, QObject* parent)
     }
 
     int direction = Connection::Straight;
-    const JsonValue directionValue = o.value(QLatin1String("direction"));
+    const JsonValue directionValue = m.value(ConnectionDirection);
     if (directionValue.isString()) {
         if (!NetworkNames::direction(directionValue.toString(), &direction))
             return m_cursor.failAt("direction", tr("unknown direction \"%1\"").arg(directionValue.toString()));
@@ -640,9 +696,10 @@ bool NetworkReader::readConnection(const JsonObject& o, QObject* parent)
     bool hasLength = false;
     double speed = connection->maxSpeed();
     GeoPolyline skeleton;
-    if (!readCommon(o, connection) || !m_cursor.number(o, "turnRadius", &radius)
-        || !m_cursor.number(o, "length", &length, true, &hasLength)
-        || !m_cursor.number(o, "speed", &speed, true) || !m_cursor.polyline(o, "skeleton", &skeleton))
+    if (!readCommon(m, connection) || !m_cursor.number(m, ConnectionTurnRadius, &radius)
+        || !m_cursor.number(m, ConnectionLength, &length, true, &hasLength)
+        || !m_cursor.number(m, ConnectionSpeed, &speed, true)
+        || !m_cursor.polyline(m, ConnectionSkeleton, &skeleton))
         return false;
     connection->setTurnRadius(radius);
     if (hasLength)

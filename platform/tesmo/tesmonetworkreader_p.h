@@ -73,16 +73,24 @@ private:
     // (an object) with the path pointing at it.
     template<typename Read>
     bool eachObject(const JsonObject& o, const char* key, Read read);
+    // The same for member `k` of checked members.
+    template<typename Read>
+    bool eachObject(const JsonMembers& m, int k, Read read);
+    // Calls `read` on every item of `items`, the array member `key`.
+    template<typename Read>
+    bool eachItem(const JsonArray& items, const char* key, Read read);
 
     // Reads member "id", which no object may have yet.
-    bool newId(const JsonObject& o, int* id);
+    bool newId(const JsonMembers& m, int* id);
     // Fails at member "id" when an object has `id` already.
     bool unusedId(int id);
-    bool readCommon(const JsonObject& o, QObject* object,
-                    std::initializer_list<const char*> directProperties = {});
-    bool readProperties(const JsonObject& o, QList<QPair<QByteArray, QVariant>>* out,
-                        std::initializer_list<const char*> directProperties);
-    bool readVehicles(const JsonObject& o, Lane::VehicleClasses* out);
+    // Reads "name" and "properties", and the members `directProperties`
+    // as properties of the same names.
+    bool readCommon(const JsonMembers& m, QObject* object,
+                    std::initializer_list<int> directProperties = {});
+    bool readProperties(const JsonMembers& m, QList<QPair<QByteArray, QVariant>>* out,
+                        std::initializer_list<int> directProperties);
+    bool readVehicles(const JsonMembers& m, int k, Lane::VehicleClasses* out);
     // The object whose id `value` holds; `kind` names what is wanted in the
     // complaint about an id that only an object further on carries.
     bool lookUp(const JsonValue& value, const char* kind, NetObject** out);
@@ -90,9 +98,9 @@ private:
     // a T in the complaint).
     template<typename T>
     bool resolve(const JsonValue& value, const char* kind, T** out);
-    // The same for the required member `key` of `o`.
+    // The same for the required member `k`.
     template<typename T>
-    bool reference(const JsonObject& o, const char* key, const char* kind, T** out);
+    bool reference(const JsonMembers& m, int k, const char* kind, T** out);
     // Resolves every item of `items`, the array member `key`, and hands
     // each object to `add`.
     template<typename T, typename Add>

@@ -350,6 +350,18 @@ void TestNetworkFile::brokenFiles_data()
         << "test.json: nodes[0].connections[0].to: is missing";
     QTest::newRow("unknown direction") << withConnection(R"({ "id": 30, "from": 21, "to": 21, "direction": "ahead" })")
         << "test.json: nodes[0].connections[0].direction: unknown direction \"ahead\"";
+    // Members asked for by their place in the list of known names: the
+    // last place of the longest lists and places of lists read alike.
+    QTest::newRow("connection skeleton not an array") << withConnection(R"({ "id": 30, "from": 21, "to": 21, "skeleton": {} })")
+        << "test.json: nodes[0].connections[0].skeleton: must be an array of points [x, y]";
+    QTest::newRow("connection end lane not a lane") << withConnection(R"({ "id": 30, "from": 21, "to": 21, "endLane": 1 })")
+        << "test.json: nodes[0].connections[0].endLane: refers to node 1, not to a lane";
+    QTest::newRow("negative crosswalk speed") << QByteArray(R"({ "nodes": [ { "id": 1, "crossWalks": [ { "id": 2, "length": 4, "speed": -1 } ] } ] })")
+        << "test.json: nodes[0].crossWalks[0].speed: must not be negative";
+    QTest::newRow("signal groups not an array") << QByteArray(R"({ "nodes": [ { "id": 1, "granule": { "id": 2, "tlId": 3, "signalGroups": {} } } ] })")
+        << "test.json: nodes[0].granule.signalGroups: must be an array";
+    QTest::newRow("lane stops not an array") << withLane(R"({ "id": 11, "stops": 5 })")
+        << "test.json: edges[0].lanes[0].stops: must be an array";
     QTest::newRow("connection id taken") << withConnection(R"({ "id": 21, "from": 21, "to": 21 })")
         << "test.json: nodes[0].connections[0].id: duplicate id 21 (already used by lane 21)";
     QTest::newRow("signal group controls a lane") << QByteArray(R"({ "nodes": [ { "id": 1,

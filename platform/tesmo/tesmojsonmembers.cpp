@@ -1,0 +1,47 @@
+#include "tesmojsonmembers_p.h"
+
+#include <cstring>
+
+namespace Tesmo {
+
+JsonMembers::Keys::Keys(std::initializer_list<const char*> names)
+{
+    Q_ASSERT(names.size() <= size_t(MaxKeys));
+    for (const char* name : names) {
+        if (m_count == MaxKeys)
+            break;
+        m_names[m_count] = name;
+        m_lengths[m_count] = int(std::strlen(name));
+        ++m_count;
+    }
+}
+
+bool JsonMembers::assign(const JsonObject& object, const Keys& keys, int* unknown)
+{
+    m_object = object;
+    m_keys = &keys;
+    for (int k = 0; k < MaxKeys; ++k)
+        m_index[k] = -1;
+    const int members = object.count();
+    for (int i = 0; i < members; ++i) {
+        const JsonValue key = object.keyAt(i);
+        const int size = key.stringSize();
+        int found = -1;
+        for (int k = 0; k < keys.count(); ++k) {
+            if (keys.length(k) == size && key.stringEquals(keys.name(k), size)) {
+                found = k;
+                break;
+            }
+        }
+        // Keys are unique within an object, so a known name is found once
+        // and at most MaxKeys members pass.
+        if (found < 0) {
+            *unknown = i;
+            return false;
+        }
+        m_index[found] = qint8(i);
+    }
+    return true;
+}
+
+} // namespace Tesmo
