@@ -1,6 +1,7 @@
 #include "console.h"
 #include "dispatcher.h"
 #include "exitstatus.h"
+#include "heapreuse.h"
 #include "progress.h"
 #include "signalcleanup.h"
 
@@ -12,6 +13,7 @@
 
 int main(int argc, char* argv[])
 {
+    HeapReuse::install();
     SignalCleanup::install();
     // Beyond the file-size limit (ulimit -f) a write then fails with EFBIG
     // and the tool says so, instead of being killed without a word.

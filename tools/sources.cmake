@@ -23,6 +23,8 @@ set(KOVRA_TOOL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/fromsumocommand.h
     ${CMAKE_CURRENT_LIST_DIR}/graphcommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/graphcommand.h
+    ${CMAKE_CURRENT_LIST_DIR}/heapreuse.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/heapreuse.h
     ${CMAKE_CURRENT_LIST_DIR}/importoptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/importoptions.h
     ${CMAKE_CURRENT_LIST_DIR}/inputfiles.cpp
