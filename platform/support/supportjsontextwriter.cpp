@@ -175,9 +175,13 @@ void JsonTextWriter::putSpaces(int count)
 
 void JsonTextWriter::putInteger(qint64 value)
 {
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    put(digits, end - digits);
+    // The digits go straight into the text: room for the longest is asked
+    // for, and the cursor moves by what was written.
+    constexpr int Longest = 20;
+    reserve(Longest);
+    if (m_limit - m_cursor < Longest)
+        return;
+    m_cursor = std::to_chars(m_cursor, m_cursor + Longest, value).ptr;
 }
 
 void JsonTextWriter::beforeItem()
@@ -189,8 +193,9 @@ void JsonTextWriter::beforeItem()
     if (m_limit - m_cursor < 2 + indent)
         return;
     if (frame.count++ > 0) {
-        *m_cursor++ = ',';
-        *m_cursor++ = '\n';
+        m_cursor[0] = ',';
+        m_cursor[1] = '\n';
+        m_cursor += 2;
     }
     putSpaces(indent);
 }
@@ -198,8 +203,12 @@ void JsonTextWriter::beforeItem()
 void JsonTextWriter::open(char bracket, bool isObject)
 {
     beforeValue();
-    const char text[2] = { bracket, '\n' };
-    put(text, 2);
+    reserve(2);
+    if (m_limit - m_cursor >= 2) {
+        m_cursor[0] = bracket;
+        m_cursor[1] = '\n';
+        m_cursor += 2;
+    }
     m_frames.append(Frame{ isObject, 0, QLatin1String() });
 }
 
@@ -209,10 +218,15 @@ void JsonTextWriter::close(char bracket)
         return;
     const bool empty = m_frames.last().count == 0;
     m_frames.removeLast();
+    // The line break, the indent and the bracket in one reserved stretch.
+    const int indent = 4 * m_frames.size();
+    reserve(2 + indent);
+    if (m_limit - m_cursor < 2 + indent)
+        return;
     if (!empty)
-        put('\n');
-    putIndent(m_frames.size());
-    put(bracket);
+        *m_cursor++ = '\n';
+    putSpaces(indent);
+    *m_cursor++ = bracket;
 }
 
 void JsonTextWriter::beginObject()
@@ -254,19 +268,25 @@ void JsonTextWriter::key(QLatin1String key)
     reserve(length);
     if (m_limit - m_cursor < length)
         return;
+    // Through a local cursor: a store through the text's char pointer could
+    // change the writer's own members as far as the compiler knows, and it
+    // would read the cursor back after every byte.
+    char* out = m_cursor;
     if (frame.count++ > 0) {
-        *m_cursor++ = ',';
-        *m_cursor++ = '\n';
+        out[0] = ',';
+        out[1] = '\n';
+        out += 2;
     }
     for (int written = 0; written < indent; written += SpaceBlock)
-        std::memcpy(m_cursor + written, Spaces, SpaceBlock);
-    m_cursor += indent;
-    *m_cursor++ = '"';
-    std::memcpy(m_cursor, key.data(), size_t(key.size()));
-    m_cursor += key.size();
-    *m_cursor++ = '"';
-    *m_cursor++ = ':';
-    *m_cursor++ = ' ';
+        std::memcpy(out + written, Spaces, SpaceBlock);
+    out += indent;
+    *out++ = '"';
+    std::memcpy(out, key.data(), size_t(key.size()));
+    out += key.size();
+    out[0] = '"';
+    out[1] = ':';
+    out[2] = ' ';
+    m_cursor = out + 3;
 }
 
 void JsonTextWriter::keyText(const QString& key)
@@ -375,10 +395,17 @@ bool JsonTextWriter::putShortestFixed(double value)
 void JsonTextWriter::boolean(bool value)
 {
     beforeValue();
-    if (value)
-        put("true", 4);
-    else
-        put("false", 5);
+    // Both words in one reserved stretch, copied at a fixed length.
+    reserve(5);
+    if (m_limit - m_cursor < 5)
+        return;
+    if (value) {
+        std::memcpy(m_cursor, "true", 4);
+        m_cursor += 4;
+    } else {
+        std::memcpy(m_cursor, "false", 5);
+        m_cursor += 5;
+    }
 }
 
 void JsonTextWriter::quoted(const QString& text)
@@ -395,10 +422,12 @@ void JsonTextWriter::quoted(const QString& text)
     reserve(length + 2);
     if (m_limit - m_cursor < length + 2)
         return;
-    *m_cursor++ = '"';
+    char* out = m_cursor;
+    *out++ = '"';
     for (int i = 0; i < length; ++i)
-        *m_cursor++ = char(chars[i]);
-    *m_cursor++ = '"';
+        *out++ = char(chars[i]);
+    *out++ = '"';
+    m_cursor = out;
 }
 
 void JsonTextWriter::string(const QString& value)
@@ -421,10 +450,12 @@ void JsonTextWriter::string(QLatin1String value)
     reserve(length + 2);
     if (m_limit - m_cursor < length + 2)
         return;
-    *m_cursor++ = '"';
-    std::memcpy(m_cursor, chars, size_t(length));
-    m_cursor += length;
-    *m_cursor++ = '"';
+    char* out = m_cursor;
+    *out++ = '"';
+    std::memcpy(out, chars, size_t(length));
+    out += length;
+    *out++ = '"';
+    m_cursor = out;
 }
 
 void JsonTextWriter::null()
