@@ -115,6 +115,11 @@ static int farthestPoint(const QPointF* points, int first, int last, double tole
     }
     // Squares of tiny offsets lose their precision below the normal range.
     const bool unusual = !finite || largest < 1e-200;
+    // Most spans of a smooth curve (and every span of a straight one) end
+    // here: when even the largest square lies clearly below the square of
+    // the tolerance, no distance that hypot gives exceeds the tolerance.
+    if (!unusual && tolerance >= 0.0 && largest < tolerance * tolerance * (1.0 - 1e-9))
+        return -1;
     const double threshold = largest * (1.0 - 1e-9);
     int farthest = -1;
     double farthestDistance = tolerance;

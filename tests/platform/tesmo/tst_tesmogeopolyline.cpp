@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using Tesmo::GeoPolyline;
@@ -154,6 +155,14 @@ void TestGeoPolyline::simplifiedChoosesAsMeasuringEveryPoint()
         // Spans whose ends meet, and ends that are not finite.
         { { 0, 0 }, { 1, 1 }, { 2, -1 }, { -1, 0.5 }, { 0, 0 } },
     };
+    // Points within a few units in the last place of the tolerance, in
+    // both directions of a segment and off a slanted one.
+    for (int k = -3; k <= 3; ++k) {
+        const double y = 0.25 + k * std::numeric_limits<double>::epsilon() / 8;
+        lines.append({ { 0, 0 }, { 1, y }, { 2, 0 } });
+        lines.append({ { 0, 0 }, { 1, -y }, { 2, 0.0 }, { 3, y / 2 }, { 4, 0 } });
+        lines.append({ { 0, 0 }, { 1.5 - y * 0.6, 2 + y * 0.8 }, { 3, 4 } });
+    }
     for (int i = 0; i < 3000; ++i) {
         GeoPolyline line;
         const double scale = std::pow(10.0, int(random() % 16) - 8);
@@ -167,7 +176,7 @@ void TestGeoPolyline::simplifiedChoosesAsMeasuringEveryPoint()
         lines.append(line);
     }
     for (const GeoPolyline& line : qAsConst(lines)) {
-        for (double tolerance : { 0.0, 0.25, 1e-180 }) {
+        for (double tolerance : { 0.0, 0.25, 1e-180, -1.0 }) {
             QCOMPARE(line.simplified(tolerance), measuredSimplification(line, tolerance));
         }
     }
