@@ -1,11 +1,11 @@
 #include "kovraflow.h"
 
+#include "flowoutlets.h"
+
 #include "kovraarith_p.h"
 #include "kovraedge.h"
 #include "kovranode.h"
 #include "supporthashtable.h"
-
-#include <QPair>
 
 #include <cstdlib>
 #include <vector>
@@ -22,7 +22,7 @@ const std::size_t maxDepth = 1000000;
 // and counted as often as the recursion would make it.
 struct Call
 {
-    KovraNode* node;
+    int node;   // its number among the outlets
     int amount;
     // The calls it makes, one per leaving edge that passes a share on (two
     // parallel edges give two): a chain through the walk's list of links,
@@ -40,40 +40,37 @@ struct Link
     int previous;
 };
 
-// The walk's look-ups go to open-addressing tables: one block each, no
-// allocation per entry, which a propagation through a whole city makes by
-// the hundred thousand. Keys never hold a null node, which marks a free
-// slot.
-struct WalkKeys
+// The calls made so far by node number and amount, in an open-addressing
+// table: one block, no allocation per entry, which a propagation through a
+// whole city makes by the hundred thousand. A key is never 0 (node numbers
+// are kept one up), which marks a free slot.
+struct CallKeys
 {
-    static quint64 hash(KovraNode* key) { return quint64(quintptr(key)); }
-    static quint64 hash(const QPair<KovraNode*, int>& key)
-    {
-        return quint64(quintptr(key.first)) ^ (quint64(quint32(key.second)) * 0xC2B2AE3D27D4EB4Full);
-    }
-    static bool isFree(KovraNode* key, int) { return !key; }
-    static bool isFree(const QPair<KovraNode*, int>& key, int) { return !key.first; }
+    static quint64 key(int node, int amount) { return (quint64(node) + 1) << 32 | quint32(amount); }
+    static quint64 hash(quint64 key) { return key ^ (key >> 29); }
+    static bool isFree(quint64 key, int) { return key == 0; }
 };
 
-template<typename Key>
-class WalkTable : public Support::HashTable<Key, int, WalkKeys>
+class CallTable : public Support::HashTable<quint64, int, CallKeys>
 {
 public:
-    // The value of `key`, or -1.
-    int value(const Key& key) const
+    // The call of `amount` at `node`, or -1.
+    int value(int node, int amount) const
     {
-        const int* found = this->find(key);
+        const int* found = find(CallKeys::key(node, amount));
         return found ? *found : -1;
     }
+    void set(int node, int amount, int call) { HashTable::set(CallKeys::key(node, amount), call); }
 };
 
-// One call on the current path of the depth-first walk: where its edge
-// list continues, and where the same node stood earlier on the path (-1
+// One call on the current path of the depth-first walk: where its outlets
+// continue and end, and where the same node stood earlier on the path (-1
 // when it did not).
 struct Frame
 {
     int call;
-    int nextEdge;
+    int nextOutlet;
+    int endOutlet;
     int earlier;
 };
 
@@ -112,65 +109,57 @@ qint64 magnitude(int value)
 // guard up for cycles with portions above 100.
 void propagateIntensity(KovraNode* node, int amount)
 {
+    Kovra::FlowOutlets outlets;
+    propagateIntensity(node, amount, &outlets);
+}
+
+void propagateIntensity(KovraNode* node, int amount, Kovra::FlowOutlets* outlets)
+{
     if (!node || amount == 0)
         return;
 
     std::vector<Call> calls;
     std::vector<Link> links;
-    WalkTable<QPair<KovraNode*, int>> callIndex;
+    CallTable callIndex;
     // Calls in the order their walk finished: every callee before its
     // callers.
     std::vector<int> finished;
     std::vector<Frame> path;
-    WalkTable<KovraNode*> latestOnPath;
 
-    auto enter = [&](KovraNode* target, int share) {
-        const int earlier = latestOnPath.value(target);
+    auto enter = [&](int target, int share) {
+        const int earlier = outlets->latestOnPath(target);
         if (earlier >= 0
             && magnitude(share) >= magnitude(calls[std::size_t(path[std::size_t(earlier)].call)].amount))
             return -1;
-        const int known = callIndex.value(qMakePair(target, share));
+        const int known = callIndex.value(target, share);
         if (known >= 0)
             return known;
         if (path.size() >= maxDepth)
             return -1;
         const int index = int(calls.size());
         calls.push_back(Call{target, share, -1, 0});
-        callIndex.set(qMakePair(target, share), index);
-        path.push_back(Frame{index, 0, earlier});
-        latestOnPath.set(target, int(path.size() - 1));
+        callIndex.set(target, share, index);
+        path.push_back(Frame{index, outlets->first(target), outlets->end(target), earlier});
+        outlets->setLatestOnPath(target, int(path.size() - 1));
         return index;
     };
 
-    enter(node, amount);
+    enter(outlets->indexOf(node), amount);
     while (!path.empty()) {
         Frame& frame = path.back();
-        KovraNode* current = calls[std::size_t(frame.call)].node;
-        const QList<KovraEdge*>& edges = current->edges();
-        KovraEdge* next = nullptr;
-        while (frame.nextEdge < edges.size()) {
-            KovraEdge* edge = edges.at(frame.nextEdge++);
-            if (edge && edge->source() == current) {
-                next = edge;
-                break;
-            }
-        }
-        if (!next) {
+        if (frame.nextOutlet == frame.endOutlet) {
             finished.push_back(frame.call);
-            if (frame.earlier >= 0)
-                latestOnPath.set(current, frame.earlier);
-            else
-                latestOnPath.remove(current);
+            outlets->setLatestOnPath(calls[std::size_t(frame.call)].node, frame.earlier);
             path.pop_back();
             continue;
         }
+        const int outlet = frame.nextOutlet++;
         const int caller = frame.call;
-        const int share = Kovra::share32(calls[std::size_t(caller)].amount, next->portion());
-        KovraNode* target = next->target();
+        const int share = Kovra::share32(calls[std::size_t(caller)].amount, outlets->outlet(outlet).portion);
         // `frame` may dangle once enter() grows the path.
-        if (!target || share == 0)
+        if (share == 0)
             continue;
-        const int callee = enter(target, share);
+        const int callee = enter(outlets->targetOf(outlet), share);
         if (callee >= 0) {
             Call& call = calls[std::size_t(caller)];
             links.push_back(Link{callee, call.lastLink});
@@ -187,7 +176,8 @@ void propagateIntensity(KovraNode* node, int amount)
             calls[std::size_t(links[std::size_t(link)].callee)].count += call.count;
     }
     for (const Call& call : calls) {
+        KovraNode* reached = outlets->node(call.node);
         const int added = Kovra::wrap32(static_cast<qint64>(call.count * static_cast<quint32>(call.amount)));
-        call.node->setAvgIntensity(Kovra::add32(call.node->avgIntensity(nullptr), added));
+        reached->setAvgIntensity(Kovra::add32(reached->avgIntensity(nullptr), added));
     }
 }

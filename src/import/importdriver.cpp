@@ -7,6 +7,7 @@
 
 #include "kovracrossroad.h"
 #include "kovraedge.h"
+#include "flowoutlets.h"
 #include "kovraflow.h"
 #include "kovranet.h"
 #include "kovranet_p.h"
@@ -156,8 +157,11 @@ void ImportDriver::propagateInputFlows()
 {
     // The sums that the propagation forms do not depend on this order; the
     // list keeps the order in which the start nodes were made all the same.
+    // Propagating changes intensities only, never an edge, so every input
+    // flow walks the same outlets.
+    FlowOutlets outlets;
     for (const QPair<KovraNode*, int>& entry : qAsConst(m_inputFlows))
-        propagateIntensity(entry.first, entry.second);
+        propagateIntensity(entry.first, entry.second, &outlets);
 }
 
 } // namespace Kovra

@@ -1,4 +1,5 @@
 #include "kovraarith_p.h"
+#include "flowoutlets.h"
 #include "kovraflow.h"
 #include "kovranet.h"
 #include "kovranode.h"
@@ -63,6 +64,7 @@ private slots:
     void ringOfFullPortionsEnds();
     void shrinkingCycleMatchesRecursion();
     void randomGraphsMatchRecursion();
+    void inputsShareOutlets();
     void longCorridor();
 };
 
@@ -211,6 +213,40 @@ void TestKovraFlow::randomGraphsMatchRecursion()
         const QList<int> expected = intensities(n);
         resetIntensities(n);
         propagateIntensity(start, amount);
+        QCOMPARE(intensities(n), expected);
+    }
+}
+
+void TestKovraFlow::inputsShareOutlets()
+{
+    // The import sends every input flow through one set of outlets. Each
+    // walk must leave the set as it found it (no node left standing on a
+    // path), or the next input would be cut short at a cycle.
+    const int portions[] = {0, 10, 25, 33, 50, 60, -50, 100};
+    QRandomGenerator random(20261225);
+    for (int round = 0; round < 200; ++round) {
+        KovraNet net;
+        const QList<KovraNode*> n = addNodes(&net, 2 + random.bounded(6));
+        const int edgeCount = random.bounded(3 * n.size());
+        for (int i = 0; i < edgeCount; ++i) {
+            KovraNode* from = n.at(random.bounded(n.size()));
+            KovraNode* to = n.at(random.bounded(n.size()));
+            int portion = portions[random.bounded(8)];
+            if (portion == 100 && from->tesmoid() >= to->tesmoid())
+                portion = 60;
+            addEdge(&net, from, to, portion);
+        }
+        QList<QPair<KovraNode*, int>> inputs;
+        for (int i = 0; i < 4; ++i)
+            inputs.append(qMakePair(n.at(random.bounded(n.size())), int(random.bounded(-1000, 1001))));
+
+        for (const auto& input : qAsConst(inputs))
+            recursiveReference(input.first, input.second);
+        const QList<int> expected = intensities(n);
+        resetIntensities(n);
+        Kovra::FlowOutlets outlets;
+        for (const auto& input : qAsConst(inputs))
+            propagateIntensity(input.first, input.second, &outlets);
         QCOMPARE(intensities(n), expected);
     }
 }
