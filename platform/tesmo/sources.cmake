@@ -72,8 +72,6 @@ set(TESMO_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tesmotrafficstate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmotrafficstatereader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmotrafficstatereader_p.h
-    ${CMAKE_CURRENT_LIST_DIR}/tesmotrafficstatescanner.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tesmotrafficstatescanner_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmotrafficstatetextreader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmotrafficstatetextreader_p.h
 )

@@ -2,6 +2,8 @@
 
 #include "tesmojsonlog_p.h"
 
+#include "supportjsonscanner.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,45 +49,12 @@ bool keyEqual(const JsonDocument* document, const JsonRecord& a, const JsonRecor
 
 int JsonDocument::hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return Support::JsonScanner::hexValue(c);
 }
 
 int JsonDocument::utf8SequenceLength(const uchar* p, const uchar* end)
 {
-    const uchar lead = p[0];
-    int length = 0;
-    uchar low = 0x80;
-    uchar high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (end - p < length || p[1] < low || p[1] > high)
-        return 0;
-    for (int i = 2; i < length; ++i) {
-        if (p[i] < 0x80 || p[i] > 0xBF)
-            return 0;
-    }
-    return length;
+    return Support::JsonScanner::utf8SequenceLength(p, end);
 }
 
 // A recursive-descent parser for plain JSON. Each value is parsed onto a

@@ -7,7 +7,8 @@
 #include "tesmonetworkreader_p.h"
 #include "tesmotrafficstate.h"
 #include "tesmotrafficstatereader_p.h"
-#include "tesmotrafficstatescanner_p.h"
+
+#include "supportjsonscanner.h"
 
 #include <QCoreApplication>
 #include <QVarLengthArray>
@@ -25,7 +26,7 @@ QString tr(const char* text)
 }
 
 using Scope = JsonCursor::Scope;
-using Scanner = TrafficStateScanner;
+using Scanner = Support::JsonScanner;
 
 // The member names of each kind of object, in ascending byte order: a
 // name's index there is its rank in the library's order of members.
@@ -355,7 +356,7 @@ TrafficState* TrafficStateTextReader::read(const QByteArray& text, const QString
     // object is blanked: the same syntax up to the fault at the same
     // offsets, but only a few values for the library to hold.
     QByteArray reduced(text.constData(), text.size());
-    TrafficStateScanner blanking(text);
+    Scanner blanking(text);
     blanking.setBlankCopy(&reduced);
     Scanner::Kind top = Scanner::Object;
     if (blanking.start(&top) && blanking.skip(0))

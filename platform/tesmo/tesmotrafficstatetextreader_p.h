@@ -2,7 +2,7 @@
 #define TESMOTRAFFICSTATETEXTREADER_P_H
 
 // Reads a traffic state file from its text, taking the entries as they
-// come (TrafficStateScanner) instead of parsing the file into a document
+// come (Support::JsonScanner) instead of parsing the file into a document
 // first: a state costs its text and the state made of it, and little more,
 // whatever it holds. The result and every complaint are those of reading
 // the document with TrafficStateReader, which this reader hands the text

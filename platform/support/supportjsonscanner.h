@@ -1,11 +1,12 @@
-#ifndef TESMOTRAFFICSTATESCANNER_P_H
-#define TESMOTRAFFICSTATESCANNER_P_H
+#ifndef SUPPORTJSONSCANNER_H
+#define SUPPORTJSONSCANNER_H
 
-// A pull reader over the text of a traffic state file. It checks values as
-// it passes over them and hands out what the state reader asks for (the
-// kind of a value, a number, the members of an object, the items of an
-// array) without building a document of all values, so that reading a
-// state takes a few words of memory beyond its text whatever it holds.
+// A pull reader over the text of a JSON file (a traffic state, a controller
+// file). It checks values as it passes over them and hands out what a
+// reader asks for (the kind of a value, a number, a text, the members of an
+// object, the items of an array) without building a document of all
+// values, so that reading a file takes a few words of memory beyond its
+// text whatever it holds.
 //
 // It accepts the text that QJsonDocument::fromJson() reads: plain JSON,
 // and also what the library reads its own way (a key given twice, control
@@ -16,27 +17,35 @@
 // that is not read as the library reads it; the library then decides.
 // Keys that the library compares its own way (with a NUL character, a
 // surrogate escape, an escaped byte above ASCII or a leading byte-order
-// mark) are accepted but marked `odd`, for the caller to decide.
+// mark, or one with escapes and a character beyond the Basic Multilingual
+// Plane, which the library orders by UTF-16 code units among escaped keys
+// and by code points elsewhere) are accepted but marked `odd`, for the
+// caller to decide.
 
 #include <QByteArray>
+#include <QString>
 
-namespace Tesmo {
+namespace Support {
 
-class TrafficStateScanner
+class JsonScanner
 {
 public:
     enum Kind { Object, Array, String, Number, True, False, Null };
 
-    // A member name: its bytes between the quotes, escapes undecoded.
+    // A member name or a text: its bytes between the quotes, escapes
+    // undecoded.
     struct Key
     {
         int first = 0;
         int size = 0;
         bool escaped = false;
         bool odd = false;
+        // An escape that the library decodes its own way (of a NUL or of a
+        // byte above ASCII) or a byte-order mark after the opening quote.
+        bool oddText = false;
     };
 
-    explicit TrafficStateScanner(const QByteArray& text);
+    explicit JsonScanner(const QByteArray& text);
 
     // When set, every item of an array and every member of an object that
     // lies wholly before a later complete one is overwritten with spaces in
@@ -64,6 +73,10 @@ public:
     bool skip(int level);
     // Reads the number at the position, as the library reads it.
     bool number(double* out);
+    // Reads the string at the position, as the library reads it.
+    bool text(QString* out);
+    // A string's text as the library decodes it.
+    QString textOf(const Key& text) const;
 
     // The name in UTF-8, escapes decoded (for keys that are not odd).
     QByteArray keyBytes(const Key& key) const;
@@ -71,6 +84,12 @@ public:
     QByteArray keyText(const Key& key) const { return QByteArray(m_begin + key.first, key.size); }
     // Whether a key that is not odd is the Latin-1 text `name`.
     bool keyIs(const Key& key, const char* name) const;
+
+    // The length of the well-formed UTF-8 sequence (RFC 3629: no overlong
+    // forms, no surrogates, nothing above U+10FFFF) that starts at `p`, or 0.
+    static int utf8SequenceLength(const uchar* p, const uchar* end);
+    // The value of a hex digit, or -1.
+    static int hexValue(char c);
 
     // Calls `visit(index, offset)` for each item of the array at the
     // position (at `level`) with the offset of the item, then passes over
@@ -90,8 +109,9 @@ private:
             ++m_p;
     }
     bool string(Key* key);
-    // Passes over an escape; `*odd` is set for one that makes a key odd.
-    bool escape(bool* odd);
+    // Passes over an escape; `*odd` is set for one that makes a key odd,
+    // `*oddText` for one that the library decodes its own way.
+    bool escape(bool* odd, bool* oddText);
     bool literal(const char* text, int length);
     bool numberText(double* out);
     // What a container blanked of itself: all items before its last one.
@@ -117,7 +137,7 @@ private:
 };
 
 template<typename Visit>
-bool TrafficStateScanner::items(int level, Visit visit)
+bool JsonScanner::items(int level, Visit visit)
 {
     if (level >= 1024)
         return refuse();
@@ -154,7 +174,7 @@ bool TrafficStateScanner::items(int level, Visit visit)
 }
 
 template<typename Visit>
-bool TrafficStateScanner::members(int level, Visit visit)
+bool JsonScanner::members(int level, Visit visit)
 {
     if (level >= 1024)
         return refuse();
@@ -199,6 +219,6 @@ bool TrafficStateScanner::members(int level, Visit visit)
     }
 }
 
-} // namespace Tesmo
+} // namespace Support
 
-#endif // TESMOTRAFFICSTATESCANNER_P_H
+#endif // SUPPORTJSONSCANNER_H

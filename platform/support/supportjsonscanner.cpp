@@ -1,6 +1,4 @@
-#include "tesmotrafficstatescanner_p.h"
-
-#include "tesmojsondocument_p.h"
+#include "supportjsonscanner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-namespace Tesmo {
+namespace Support {
 
 namespace {
 
@@ -26,21 +24,64 @@ bool startsWithByteOrderMark(const char* p, const char* end)
 
 } // namespace
 
-TrafficStateScanner::TrafficStateScanner(const QByteArray& text)
+int JsonScanner::hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+int JsonScanner::utf8SequenceLength(const uchar* p, const uchar* end)
+{
+    const uchar lead = p[0];
+    int length = 0;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (end - p < length || p[1] < low || p[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+JsonScanner::JsonScanner(const QByteArray& text)
     : m_begin(text.constData())
     , m_p(m_begin)
     , m_end(m_begin + text.size())
 {
 }
 
-bool TrafficStateScanner::refuse()
+bool JsonScanner::refuse()
 {
     if (m_refusedAt < 0)
         m_refusedAt = position();
     return false;
 }
 
-bool TrafficStateScanner::start(Kind* kind)
+bool JsonScanner::start(Kind* kind)
 {
     if (startsWithByteOrderMark(m_p, m_end))
         m_p += 3;
@@ -51,13 +92,13 @@ bool TrafficStateScanner::start(Kind* kind)
     return true;
 }
 
-bool TrafficStateScanner::atEnd()
+bool JsonScanner::atEnd()
 {
     skipSpace();
     return m_p == m_end || refuse();
 }
 
-TrafficStateScanner::Kind TrafficStateScanner::kind()
+JsonScanner::Kind JsonScanner::kind()
 {
     skipSpace();
     if (m_p == m_end)
@@ -73,7 +114,7 @@ TrafficStateScanner::Kind TrafficStateScanner::kind()
     }
 }
 
-bool TrafficStateScanner::skip(int level)
+bool JsonScanner::skip(int level)
 {
     skipSpace();
     if (m_p == m_end)
@@ -98,13 +139,13 @@ bool TrafficStateScanner::skip(int level)
     }
 }
 
-bool TrafficStateScanner::number(double* out)
+bool JsonScanner::number(double* out)
 {
     skipSpace();
     return numberText(out);
 }
 
-bool TrafficStateScanner::separator(char close, bool* more)
+bool JsonScanner::separator(char close, bool* more)
 {
     skipSpace();
     if (m_p < m_end && *m_p == close) {
@@ -120,7 +161,7 @@ bool TrafficStateScanner::separator(char close, bool* more)
     return true;
 }
 
-bool TrafficStateScanner::literal(const char* text, int length)
+bool JsonScanner::literal(const char* text, int length)
 {
     if (m_end - m_p < length || std::memcmp(m_p, text, size_t(length)) != 0)
         return refuse();
@@ -128,14 +169,17 @@ bool TrafficStateScanner::literal(const char* text, int length)
     return true;
 }
 
-bool TrafficStateScanner::string(Key* key)
+bool JsonScanner::string(Key* key)
 {
     ++m_p; // "
     const char* start = m_p;
     // The library drops a byte-order mark at the start of a string, so
     // such a key may equal another one.
-    bool odd = startsWithByteOrderMark(m_p, m_end);
+    const bool byteOrderMark = startsWithByteOrderMark(m_p, m_end);
+    bool odd = byteOrderMark;
+    bool oddText = false;
     bool escaped = false;
+    bool supplementary = false;
     while (m_p < m_end) {
         const uchar c = uchar(*m_p);
         if (c == '"') {
@@ -143,7 +187,12 @@ bool TrafficStateScanner::string(Key* key)
                 key->first = int(start - m_begin);
                 key->size = int(m_p - start);
                 key->escaped = escaped;
-                key->odd = odd;
+                // A string with escapes is kept in UTF-16, whose order
+                // differs from that of code points beyond the BMP.
+                key->odd = odd || (escaped && supplementary);
+                // A string with escapes is decoded without dropping a
+                // leading byte-order mark.
+                key->oddText = oddText || (escaped && byteOrderMark);
             }
             ++m_p;
             return true;
@@ -154,15 +203,16 @@ bool TrafficStateScanner::string(Key* key)
             odd = true;
         if (c == '\\') {
             escaped = true;
-            if (!escape(&odd))
+            if (!escape(&odd, &oddText))
                 return false;
             continue;
         }
         if (c >= 0x80) {
-            const int length = JsonDocument::utf8SequenceLength(reinterpret_cast<const uchar*>(m_p),
-                                                                reinterpret_cast<const uchar*>(m_end));
+            const int length = utf8SequenceLength(reinterpret_cast<const uchar*>(m_p),
+                                                  reinterpret_cast<const uchar*>(m_end));
             if (!length)
                 return refuse();
+            supplementary = supplementary || length == 4;
             m_p += length;
             continue;
         }
@@ -171,7 +221,7 @@ bool TrafficStateScanner::string(Key* key)
     return refuse();
 }
 
-bool TrafficStateScanner::escape(bool* odd)
+bool JsonScanner::escape(bool* odd, bool* oddText)
 {
     if (m_end - m_p < 2)
         return refuse();
@@ -179,17 +229,20 @@ bool TrafficStateScanner::escape(bool* odd)
     m_p += 2;
     // The library takes an unknown escape for the byte after the
     // backslash, whatever it is; a NUL or a byte of a UTF-8 sequence makes
-    // a key that only the library can order.
+    // a key that only the library can order, and a byte above ASCII a
+    // character that only it can decode.
     if (escape != 'u') {
-        if (escape == 0 || uchar(escape) >= 0x80)
+        if (escape == 0 || uchar(escape) >= 0x80) {
             *odd = true;
+            *oddText = true;
+        }
         return true;
     }
     if (m_end - m_p < 4)
         return refuse();
     int code = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = JsonDocument::hexValue(m_p[i]);
+        const int digit = hexValue(m_p[i]);
         if (digit < 0)
             return refuse();
         code = code * 16 + digit;
@@ -201,7 +254,7 @@ bool TrafficStateScanner::escape(bool* odd)
     return true;
 }
 
-bool TrafficStateScanner::numberText(double* out)
+bool JsonScanner::numberText(double* out)
 {
     // The span the library takes for a number: a sign, the whole part (a
     // zero stands alone), a fraction and an exponent, where the library
@@ -265,7 +318,75 @@ bool TrafficStateScanner::numberText(double* out)
     return true;
 }
 
-QByteArray TrafficStateScanner::keyBytes(const Key& key) const
+bool JsonScanner::text(QString* out)
+{
+    skipSpace();
+    Key text;
+    if (m_p == m_end || *m_p != '"' || !string(&text))
+        return refuse();
+    *out = textOf(text);
+    return true;
+}
+
+QString JsonScanner::textOf(const Key& text) const
+{
+    const char* p = m_begin + text.first;
+    const char* end = p + text.size;
+    // Like the library, which also drops a leading byte-order mark here.
+    if (!text.escaped)
+        return QString::fromUtf8(p, text.size);
+    if (text.oddText)
+        return QJsonDocument::fromJson("[\"" + keyText(text) + "\"]").array().at(0).toString();
+    // The library's decoding of a string with escapes: each escape and each
+    // UTF-8 sequence one character (a \u escape a UTF-16 unit, lone
+    // surrogates kept), an unknown escape the byte after the backslash.
+    QString out;
+    out.reserve(text.size);
+    while (p < end) {
+        const uchar c = uchar(*p);
+        if (c == '\\') {
+            const char escape = p[1];
+            p += 2;
+            switch (escape) {
+            case 'b': out += QChar(0x8); break;
+            case 'f': out += QChar(0xc); break;
+            case 'n': out += QChar(0xa); break;
+            case 'r': out += QChar(0xd); break;
+            case 't': out += QChar(0x9); break;
+            case 'u': {
+                ushort code = 0;
+                for (int i = 0; i < 4; ++i)
+                    code = ushort(code * 16 + hexValue(p[i]));
+                p += 4;
+                out += QChar(code);
+                break;
+            }
+            default: out += QChar(uchar(escape)); break;
+            }
+            continue;
+        }
+        if (c < 0x80) {
+            out += QChar(c);
+            ++p;
+            continue;
+        }
+        const int length = utf8SequenceLength(reinterpret_cast<const uchar*>(p),
+                                              reinterpret_cast<const uchar*>(end));
+        uint code = c & (0x7F >> length);
+        for (int i = 1; i < length; ++i)
+            code = code << 6 | (uchar(p[i]) & 0x3F);
+        p += length;
+        if (QChar::requiresSurrogates(code)) {
+            out += QChar(QChar::highSurrogate(code));
+            out += QChar(QChar::lowSurrogate(code));
+        } else {
+            out += QChar(code);
+        }
+    }
+    return out;
+}
+
+QByteArray JsonScanner::keyBytes(const Key& key) const
 {
     const QByteArray raw = keyText(key);
     if (!key.escaped)
@@ -275,7 +396,7 @@ QByteArray TrafficStateScanner::keyBytes(const Key& key) const
     return QJsonDocument::fromJson("[\"" + raw + "\"]").array().at(0).toString().toUtf8();
 }
 
-bool TrafficStateScanner::keyIs(const Key& key, const char* name) const
+bool JsonScanner::keyIs(const Key& key, const char* name) const
 {
     const int length = int(std::strlen(name));
     if (!key.escaped)
@@ -283,7 +404,7 @@ bool TrafficStateScanner::keyIs(const Key& key, const char* name) const
     return keyBytes(key) == QByteArray::fromRawData(name, length);
 }
 
-void TrafficStateScanner::blank(const char* from, const char* to, Hole hole)
+void JsonScanner::blank(const char* from, const char* to, Hole hole)
 {
     char* out = m_blank->data();
     const auto spaces = [out](qsizetype i, qsizetype end) {
@@ -300,4 +421,4 @@ void TrafficStateScanner::blank(const char* from, const char* to, Hole hole)
     spaces(hole.to - m_begin, to - m_begin);
 }
 
-} // namespace Tesmo
+} // namespace Support
