@@ -77,6 +77,33 @@ mkdir "$work/cnflines" "$work/cnftext" "$work/cnfblocks" "$work/cnfgroups" "$wor
 mkdir "$work/cnfjson256k"
 { printf '{"controller":1,"phases":[{"id":1,"name":"a","min":1,"green":['; repeat 131038 '1,'
   printf '1]}]}'; } >"$work/cnfjson256k/dat00001.json"
+# The other worst cases of a .json controller file, each about the limit:
+# a syntax error after the signal groups; many phases; many programs; one
+# program of many phase entries; one long text, also with an escape; a
+# name given again and again in one object, also with a name holding a
+# NUL character, which the JSON library compares its own way; many unknown
+# names; arrays nested 1000 deep.
+json() { mkdir "$work/$1"; cat >"$work/$1/dat00001.json"; }
+{ printf '{"controller":1,"phases":[{"id":1,"name":"a","min":1,"green":['; repeat 131038 '1,'
+  printf '1}]}'; } | json cnfjsonbroken
+{ printf '{"controller":1,"phases":['; awk 'BEGIN { for (i = 1; i <= 12000; ++i) printf "{\"id\":%d,\"min\":1},", i }'
+  printf '{"id":"a","min":1}]}'; } | json cnfjsonphases
+{ printf '{"controller":1,"programs":['; awk 'BEGIN { for (i = 1; i <= 11500; ++i) printf "{\"id\":%d,\"type\":0},", i }'
+  printf '{"id":"a","type":0}]}'; } | json cnfjsonprograms
+{ printf '{"controller":1,"phases":[{"id":1,"min":1}],"programs":[{"id":1,"type":"fixed","cycle":60,"phases":['
+  repeat 6850 '{"phase":1,"interstage":1,"length":1},'; printf '{"phase":1,"interstage":1,"length":1}]}]}'; } \
+    | json cnfjsonentries
+{ printf '{"controller":1,"phases":[{"id":1,"min":1,"name":"'; head -c 262000 /dev/zero | tr '\0' x
+  printf '"}]}'; } | json cnfjsontext
+{ printf '{"controller":1,"phases":[{"id":1,"min":1,"name":"\\n'; head -c 262000 /dev/zero | tr '\0' x
+  printf '"}]}'; } | json cnfjsonescaped
+{ printf '{"controller":1,"phases":[{"id":1,'; repeat 32700 '"min":1,'; printf '"min":1}]}'; } | json cnfjsontwice
+{ printf '{"controller":1,"phases":[{"\\u0000":0,"id":1,'; repeat 32700 '"min":1,'; printf '"min":1}]}'; } \
+    | json cnfjsonnul
+{ printf '{"controller":1,'; awk 'BEGIN { for (i = 1; i <= 21500; ++i) printf "\"k%06d\":0,", i }'
+  printf '"phases":[]}'; } | json cnfjsonnames
+{ printf '{"controller":1,"x":['; repeat 130 "$(head -c 1000 /dev/zero | tr '\0' '[')$(head -c 1000 /dev/zero | tr '\0' ']'),"
+  printf '0]}'; } | json cnfjsondeep
 mkfifo "$work/fifo.json"
 truncate -s 2G "$work/sparse2g.json"
 { printf '<?xml version="1.0"?>\n<!DOCTYPE net [<!ENTITY e "'; head -c 4000 /dev/zero | tr '\0' x
@@ -104,7 +131,10 @@ run() {
     local bytes=0
     [ -f "$input" ] && bytes=$(stat -c %s "$input")
     local out="$work/out.txt" times="$work/time.txt"
-    timeout 120 /usr/bin/time -o "$times" -f "%M %x" "$kovra" "$@" -o "$work/graph.json" \
+    # check writes nothing and takes no -o.
+    local output=(-o "$work/graph.json")
+    [ "$1" = check ] && output=()
+    timeout 120 /usr/bin/time -o "$times" -f "%M %x" "$kovra" "$@" "${output[@]}" \
         >/dev/null 2>"$out" </dev/null || true
     local kb status
     # time puts a line about a non-zero exit status first.
@@ -132,6 +162,21 @@ run "the same, a program of 8,100 entries" "$work/cnfentries/dat00001.cnf" \
     graph "$network" --config-dir "$work/cnfentries"
 run ".json controller file of 256 KiB" "$work/cnfjson256k/dat00001.json" \
     graph "$network" --config-dir "$work/cnfjson256k"
+json_run() { run "$1" "$work/$2/dat00001.json" graph "$network" --config-dir "$work/$2"; }
+json_run "the same with a syntax error at its end" cnfjsonbroken
+json_run ".json file, 12,000 phases" cnfjsonphases
+json_run ".json file, 11,500 programs" cnfjsonprograms
+json_run ".json file, a program of 6,850 entries" cnfjsonentries
+json_run ".json file, one long text" cnfjsontext
+json_run ".json file, one long text with an escape" cnfjsonescaped
+json_run ".json file, one name 32,700 times" cnfjsontwice
+json_run "the same with a name holding a NUL" cnfjsonnul
+json_run ".json file, 21,500 unknown names" cnfjsonnames
+json_run ".json file, arrays 1000 deep" cnfjsondeep
+run "kovra check, .json file of 12,000 phases" "$work/cnfjsonphases/dat00001.json" \
+    check "$network" --config-dir "$work/cnfjsonphases"
+run "kovra check, .json program of 6,850 entries" "$work/cnfjsonentries/dat00001.json" \
+    check "$network" --config-dir "$work/cnfjsonentries"
 run "/dev/zero as network file" /dev/zero graph /dev/zero --config-dir "$config"
 run "/dev/zero as traffic state" /dev/zero graph "$network" --config-dir "$config" --state /dev/zero
 run "FIFO as network file" "$work/fifo.json" graph "$work/fifo.json" --config-dir "$config"

@@ -7,12 +7,6 @@
 
 namespace {
 
-bool failAt(const QString& path, const QString& problem, QString* error)
-{
-    *error = cnfFailure(path, problem);
-    return false;
-}
-
 bool fitsInt(double value)
 {
     return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
@@ -45,8 +39,13 @@ CnfJsonFields::~CnfJsonFields() = default;
 
 QString CnfJsonFields::pathOf(const char* key) const
 {
+    return pathIn(d->path, key);
+}
+
+QString CnfJsonFields::pathIn(const QString& objectPath, const char* key)
+{
     const QString name = QString::fromUtf8(key);
-    return d->path.isEmpty() ? name : d->path + QLatin1Char('.') + name;
+    return objectPath.isEmpty() ? name : objectPath + QLatin1Char('.') + name;
 }
 
 QString CnfJsonFields::itemPath(const QString& arrayPath, int index)
@@ -59,19 +58,67 @@ QString CnfJsonFields::topLevel()
     return tr("top level");
 }
 
+QString CnfJsonFields::notAnArray()
+{
+    return tr("must be an array");
+}
+
+QString CnfJsonFields::notAnObject()
+{
+    return tr("must be an object");
+}
+
 bool CnfJsonFields::has(const char* key) const
 {
     return d->object.contains(QLatin1String(key));
 }
 
-QJsonValue CnfJsonFields::value(const char* key) const
+QJsonValue CnfJsonFields::field(const char* key) const
 {
     return d->object.value(QLatin1String(key));
+}
+
+CnfJsonFields::Value CnfJsonFields::valueOf(const QJsonValue& value)
+{
+    Value result;
+    if (value.isUndefined())
+        result.kind = Missing;
+    else if (value.isDouble())
+        result.kind = Number;
+    else if (value.isString())
+        result.kind = Text;
+    else
+        result.kind = Other;
+    result.number = value.toDouble();
+    result.text = value.toString();
+    return result;
+}
+
+CnfJsonFields::Kind CnfJsonFields::kind(const char* key) const
+{
+    return valueOf(key).kind;
+}
+
+bool CnfJsonFields::hasItems(const char* key) const
+{
+    return !field(key).toArray().isEmpty();
+}
+
+bool CnfJsonFields::failAt(const QString& path, const QString& problem, QString* error)
+{
+    *error = cnfFailure(path, problem);
+    return false;
 }
 
 bool CnfJsonFields::fail(const char* key, const QString& problem, QString* error) const
 {
     return failAt(pathOf(key), problem, error);
+}
+
+bool CnfJsonFields::failUnknown(const QString& path, const QString& name, QString* error)
+{
+    return failAt(path.isEmpty() ? topLevel() : path, tr("unknown field %1").arg(cnfShown(name)),
+                  error);
 }
 
 bool CnfJsonFields::checkKnown(std::initializer_list<const char*> keys, QString* error) const
@@ -80,20 +127,20 @@ bool CnfJsonFields::checkKnown(std::initializer_list<const char*> keys, QString*
         bool known = false;
         for (const char* key : keys)
             known = known || it.key() == QLatin1String(key);
-        if (!known) {
-            return failAt(d->path.isEmpty() ? topLevel() : d->path,
-                          tr("unknown field %1").arg(cnfShown(it.key())), error);
-        }
+        if (!known)
+            return failUnknown(d->path, it.key(), error);
     }
     return true;
 }
 
-bool CnfJsonFields::wholeValue(const QJsonValue& value, const QString& path, Sign sign, int* result,
+bool CnfJsonFields::checkWhole(const Value& value, const QString& path, Sign sign, int* result,
                                QString* error)
 {
-    if (!value.isDouble())
+    if (value.kind == Missing)
+        return failAt(path, tr("missing"), error);
+    if (value.kind != Number)
         return failAt(path, tr("must be a whole number"), error);
-    const double number = value.toDouble();
+    const double number = value.number;
     if (!std::isfinite(number))
         return failAt(path, tr("out of range"), error);
     if (std::trunc(number) != number)
@@ -106,83 +153,87 @@ bool CnfJsonFields::wholeValue(const QJsonValue& value, const QString& path, Sig
     return true;
 }
 
-bool CnfJsonFields::whole(const char* key, Sign sign, int* value, QString* error) const
+bool CnfJsonFields::checkTenths(const Value& value, const QString& path, int* result,
+                                QString* error)
 {
-    if (!has(key))
-        return fail(key, tr("missing"), error);
-    return wholeValue(this->value(key), pathOf(key), sign, value, error);
-}
-
-bool CnfJsonFields::tenths(const char* key, int* value, QString* error) const
-{
-    if (!has(key))
-        return fail(key, tr("missing"), error);
-    const QJsonValue field = this->value(key);
-    if (!field.isDouble())
-        return fail(key, tr("must be a number of seconds"), error);
-    const double tenths = field.toDouble() * 10;
+    if (value.kind == Missing)
+        return failAt(path, tr("missing"), error);
+    if (value.kind != Number)
+        return failAt(path, tr("must be a number of seconds"), error);
+    const double tenths = value.number * 10;
     if (!std::isfinite(tenths) || !fitsInt(tenths))
-        return fail(key, tr("out of range"), error);
+        return failAt(path, tr("out of range"), error);
     const double rounded = std::round(tenths);
     // Decimal fractions are not exact in binary; 90.1 * 10 is 901 only
     // within rounding error.
     if (std::fabs(tenths - rounded) > 1e-6)
-        return fail(key, tr("must have at most one decimal"), error);
+        return failAt(path, tr("must have at most one decimal"), error);
     if (rounded < 0)
-        return fail(key, tr("must not be negative"), error);
-    *value = static_cast<int>(rounded);
+        return failAt(path, tr("must not be negative"), error);
+    *result = static_cast<int>(rounded);
     return true;
+}
+
+bool CnfJsonFields::checkText(const Value& value, const QString& path, QString* result,
+                              QString* error)
+{
+    if (value.kind == Missing)
+        return failAt(path, tr("missing"), error);
+    if (value.kind != Text)
+        return failAt(path, tr("must be a text"), error);
+    *result = value.text;
+    return true;
+}
+
+bool CnfJsonFields::checkIdentifier(const Value& value, const QString& path, QString* result,
+                                    QString* error)
+{
+    if (value.kind == Missing)
+        return failAt(path, tr("missing"), error);
+    if (value.kind == Text) {
+        if (value.text.isEmpty())
+            return failAt(path, tr("must not be empty"), error);
+        *result = value.text;
+        return true;
+    }
+    int number = 0;
+    if (value.kind != Number)
+        return failAt(path, tr("must be a text or a whole number"), error);
+    if (!checkWhole(value, path, AnySign, &number, error))
+        return false;
+    *result = QString::number(number);
+    return true;
+}
+
+bool CnfJsonFields::whole(const char* key, Sign sign, int* value, QString* error) const
+{
+    return checkWhole(valueOf(key), pathOf(key), sign, value, error);
+}
+
+bool CnfJsonFields::tenths(const char* key, int* value, QString* error) const
+{
+    return checkTenths(valueOf(key), pathOf(key), value, error);
 }
 
 bool CnfJsonFields::text(const char* key, QString* value, QString* error) const
 {
-    if (!has(key))
-        return fail(key, tr("missing"), error);
-    const QJsonValue field = this->value(key);
-    if (!field.isString())
-        return fail(key, tr("must be a text"), error);
-    *value = field.toString();
-    return true;
+    return checkText(valueOf(key), pathOf(key), value, error);
 }
 
 bool CnfJsonFields::identifier(const char* key, QString* value, QString* error) const
 {
-    if (!has(key))
-        return fail(key, tr("missing"), error);
-    const QJsonValue field = this->value(key);
-    if (field.isString()) {
-        if (field.toString().isEmpty())
-            return fail(key, tr("must not be empty"), error);
-        *value = field.toString();
-        return true;
-    }
-    int number = 0;
-    if (!field.isDouble())
-        return fail(key, tr("must be a text or a whole number"), error);
-    if (!wholeValue(field, pathOf(key), AnySign, &number, error))
-        return false;
-    *value = QString::number(number);
-    return true;
+    return checkIdentifier(valueOf(key), pathOf(key), value, error);
 }
 
 bool CnfJsonFields::array(const char* key, QJsonArray* value, QString* error) const
 {
-    if (!has(key)) {
+    const QJsonValue field = this->field(key);
+    if (field.isUndefined()) {
         *value = QJsonArray();
         return true;
     }
-    const QJsonValue field = this->value(key);
     if (!field.isArray())
-        return fail(key, tr("must be an array"), error);
+        return fail(key, notAnArray(), error);
     *value = field.toArray();
-    return true;
-}
-
-bool CnfJsonFields::object(const QJsonValue& value, const QString& path, CnfJsonFields* fields,
-                           QString* error)
-{
-    if (!value.isObject())
-        return failAt(path, tr("must be an object"), error);
-    *fields = CnfJsonFields(value.toObject(), path);
     return true;
 }

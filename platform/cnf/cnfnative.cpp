@@ -1,7 +1,7 @@
 #include "cnfnative.h"
 
 #include "cnfcontroller.h"
-#include "cnfjsonconfig_p.h"
+#include "cnfjsontextconfig_p.h"
 #include "cnftextconfig_p.h"
 #include "cnftextparser_p.h"
 
@@ -9,8 +9,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonParseError>
 
 namespace {
 
@@ -105,17 +103,8 @@ QSharedPointer<CnfNative> CnfNative::parseNativeConfig(const QByteArray& data,
         }
         return QSharedPointer<CnfNative>(new CnfTextConfig(fileName, document));
     }
-    case Kind::Json: {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
-        if (parseError.error != QJsonParseError::NoError) {
-            return fail(
-                error,
-                QCoreApplication::translate("CnfNative", "%1: JSON syntax error at offset %2: %3")
-                    .arg(fileName, QString::number(parseError.offset), parseError.errorString()));
-        }
-        return QSharedPointer<CnfNative>(new CnfJsonConfig(fileName, document));
-    }
+    case Kind::Json:
+        return CnfJsonTextConfig::load(data, fileName, error);
     case Kind::Unknown:
         break;
     }

@@ -10,6 +10,10 @@ set(CNF_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/cnfgroupset_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfjsonconfig_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfjsonfields_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfjsonfill_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfjsonlog_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfjsontextconfig_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfjsontextfields_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfmessages_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfnumbertext_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnftextconfig_p.h
@@ -26,6 +30,9 @@ set(CNF_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/cnfgroupset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnfjsonconfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnfjsonfields.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnfjsonlog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnfjsontextconfig.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnfjsontextfields.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnfnative.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnfnumbertext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnfphase.cpp

@@ -1,0 +1,185 @@
+#ifndef CNFJSONFILL_P_H
+#define CNFJSONFILL_P_H
+
+// What a ".json" controller file says, taken into an assembler field by
+// field, in the order that decides which fault is reported first. Both
+// readers of the format fill through these functions: the one over a
+// parsed document (CnfJsonFields) and the one over the text
+// (CnfJsonTextFields), which offer the same checked reading of fields.
+
+#include "cnfassembler_p.h"
+#include "cnfgroupset_p.h"
+#include "cnfjsonconfig_p.h"
+#include "cnfjsonfields_p.h"
+#include "cnfphase.h"
+#include "cnfphasedef.h"
+#include "cnfprogram.h"
+
+#include <QList>
+#include <QSharedPointer>
+#include <QVariant>
+
+namespace CnfJsonFill {
+
+template<typename Fields>
+bool phase(Fields& fields, CnfAssembler* assembler, QString* error)
+{
+    if (!fields.checkKnown({"id", "name", "min", "green"}, error))
+        return false;
+    const QSharedPointer<CnfPhase> phase = QSharedPointer<CnfPhase>::create();
+    QString text;
+    int number = 0;
+    if (!fields.identifier("id", &text, error))
+        return false;
+    phase->setId(text);
+    if (!assembler->addPhase(phase, fields.pathOf("id"), error))
+        return false;
+    if (fields.has("name")) {
+        if (!fields.text("name", &text, error))
+            return false;
+        phase->setName(text);
+    }
+    if (!fields.whole("min", CnfJsonFields::NotNegative, &number, error))
+        return false;
+    phase->setMinLength(number);
+
+    QList<int> groups;
+    CnfGroupSet seen;
+    if (!fields.eachWhole("green", CnfJsonFields::NotNegative, error,
+                          [&](int group, const QString& where) {
+                              return CnfAssembler::addGreenGroup(&groups, &seen, group, where,
+                                                                 error);
+                          })) {
+        return false;
+    }
+    phase->setGreenSignalGroups(groups);
+    return true;
+}
+
+template<typename Fields>
+bool entry(Fields& fields, CnfProgram* program, const CnfAssembler& assembler, QString* error)
+{
+    if (!fields.checkKnown({"phase", "interstage", "length", "recall", "minGreen"}, error))
+        return false;
+    QString phaseId;
+    if (!fields.identifier("phase", &phaseId, error))
+        return false;
+    const QSharedPointer<CnfPhase> phase
+        = assembler.findPhase(phaseId, fields.pathOf("phase"), error);
+    if (!phase)
+        return false;
+
+    const QSharedPointer<CnfPhaseDef> entry = QSharedPointer<CnfPhaseDef>::create();
+    entry->setPhase(phase);
+    int seconds = 0;
+    if (!fields.whole("interstage", CnfJsonFields::NotNegative, &seconds, error))
+        return false;
+    entry->setPhaseInterstate(seconds);
+    if (!fields.whole("length", CnfJsonFields::NotNegative, &seconds, error))
+        return false;
+    entry->setFullLength(seconds);
+    if (fields.has("recall")) {
+        QString recall;
+        if (!fields.text("recall", &recall, error))
+            return false;
+        if (recall.isEmpty())
+            return fields.fail("recall", CnfJsonConfig::tr("must not be empty"), error);
+        entry->setProperty("recall", recall);
+    }
+    if (fields.has("minGreen")) {
+        if (!fields.whole("minGreen", CnfJsonFields::NotNegative, &seconds, error))
+            return false;
+        entry->setProperty("minGreen", seconds);
+    }
+    program->addPhase(entry);
+    return true;
+}
+
+// "type": "fixed" or "type": 3; a code need not be listed.
+template<typename Fields>
+bool type(Fields& fields, CnfProgram* program, QString* error)
+{
+    switch (fields.kind("type")) {
+    case CnfJsonFields::Text: {
+        QString keyword;
+        CnfProgram::Type type = CnfProgram::Off;
+        if (!fields.text("type", &keyword, error)
+            || !CnfAssembler::resolveType(keyword, &type, fields.pathOf("type"), error))
+            return false;
+        program->setType(type);
+        return true;
+    }
+    case CnfJsonFields::Number: {
+        int code = 0;
+        if (!fields.whole("type", CnfJsonFields::NotNegative, &code, error))
+            return false;
+        program->setType(static_cast<CnfProgram::Type>(code));
+        return true;
+    }
+    case CnfJsonFields::Missing:
+        return fields.fail("type", CnfJsonConfig::tr("missing"), error);
+    case CnfJsonFields::Other:
+        break;
+    }
+    return fields.fail("type", CnfJsonConfig::tr("must be a type keyword or code"), error);
+}
+
+template<typename Fields>
+bool program(Fields& fields, CnfAssembler* assembler, QString* error)
+{
+    if (!fields.checkKnown({"id", "type", "cycle", "offset", "name", "phases"}, error))
+        return false;
+    const QSharedPointer<CnfProgram> program = QSharedPointer<CnfProgram>::create();
+    QString text;
+    if (!fields.identifier("id", &text, error))
+        return false;
+    program->setIdentifier(text);
+    if (!assembler->addProgram(program, fields.pathOf("id"), error))
+        return false;
+    if (!type(fields, program.data(), error))
+        return false;
+
+    // A program that runs phases needs a cycle to run them in.
+    if (fields.has("cycle") || fields.hasItems("phases")) {
+        int tenths = 0;
+        if (!fields.tenths("cycle", &tenths, error))
+            return false;
+        program->setCycle(tenths, true);
+    }
+    int seconds = 0;
+    if (fields.has("offset")) {
+        if (!fields.whole("offset", CnfJsonFields::AnySign, &seconds, error))
+            return false;
+        program->setOffset(seconds);
+    }
+    if (fields.has("name")) {
+        if (!fields.text("name", &text, error))
+            return false;
+        program->setName(text);
+    }
+    return fields.eachObject("phases", error, [&](auto& item) {
+        return entry(item, program.data(), *assembler, error);
+    });
+}
+
+// The members of the top-level object.
+template<typename Fields>
+bool root(Fields& fields, CnfAssembler* assembler, QString* error)
+{
+    if (!fields.checkKnown({"controller", "phases", "programs"}, error))
+        return false;
+    int number = 0;
+    if (!fields.whole("controller", CnfJsonFields::NotNegative, &number, error))
+        return false;
+    assembler->setNumber(number);
+
+    // Every phase body is known before the first program refers to one.
+    return fields.eachObject("phases", error,
+                             [&](auto& item) { return phase(item, assembler, error); })
+        && fields.eachObject("programs", error,
+                             [&](auto& item) { return program(item, assembler, error); });
+}
+
+} // namespace CnfJsonFill
+
+#endif // CNFJSONFILL_P_H

@@ -1,0 +1,3 @@
+#include "cnfjsonlog_p.h"
+
+Q_LOGGING_CATEGORY(lcCnfJson, "kovra.json", QtInfoMsg)

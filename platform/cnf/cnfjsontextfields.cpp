@@ -1,0 +1,249 @@
+#include "cnfjsontextfields_p.h"
+
+#include "cnfjsonlog_p.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstring>
+
+using Scanner = Support::JsonScanner;
+
+CnfJsonTextFields::CnfJsonTextFields(Walk* walk, int at, int level, const QString& path)
+    : m_walk(walk)
+    , m_at(at)
+    , m_level(level)
+    , m_path(path)
+{
+}
+
+int CnfJsonTextFields::offsetOf(const char* key) const
+{
+    for (int i = 0; i < m_count; ++i) {
+        if (std::strcmp(m_names[i], key) == 0)
+            return m_offsets[i];
+    }
+    return -1;
+}
+
+CnfJsonFields::Value CnfJsonTextFields::valueAt(int offset, bool withText) const
+{
+    CnfJsonFields::Value value;
+    if (offset < 0)
+        return value;
+    Scanner& scanner = m_walk->scanner;
+    scanner.seek(offset);
+    switch (scanner.kind()) {
+    case Scanner::Number:
+        value.kind = CnfJsonFields::Number;
+        scanner.number(&value.number);
+        break;
+    case Scanner::String:
+        value.kind = CnfJsonFields::Text;
+        if (withText)
+            scanner.text(&value.text);
+        break;
+    default:
+        value.kind = CnfJsonFields::Other;
+        break;
+    }
+    return value;
+}
+
+CnfJsonFields::Kind CnfJsonTextFields::kind(const char* key) const
+{
+    return valueAt(offsetOf(key), false).kind;
+}
+
+bool CnfJsonTextFields::hasItems(const char* key) const
+{
+    const int offset = offsetOf(key);
+    if (offset < 0)
+        return false;
+    Scanner& scanner = m_walk->scanner;
+    scanner.seek(offset);
+    if (scanner.kind() != Scanner::Array)
+        return false;
+    bool any = false;
+    scanner.items(m_level + 1, [&](int, int) {
+        any = true;
+        return false;
+    });
+    return any;
+}
+
+bool CnfJsonTextFields::seekArray(const char* key, bool* found, QString* error) const
+{
+    const int offset = offsetOf(key);
+    *found = offset >= 0;
+    if (!*found)
+        return true;
+    m_walk->scanner.seek(offset);
+    if (m_walk->scanner.kind() != Scanner::Array)
+        return fail(key, CnfJsonFields::notAnArray(), error);
+    return true;
+}
+
+bool CnfJsonTextFields::whole(const char* key, CnfJsonFields::Sign sign, int* value,
+                              QString* error) const
+{
+    return CnfJsonFields::checkWhole(valueAt(offsetOf(key), false), pathOf(key), sign, value,
+                                     error);
+}
+
+bool CnfJsonTextFields::tenths(const char* key, int* value, QString* error) const
+{
+    return CnfJsonFields::checkTenths(valueAt(offsetOf(key), false), pathOf(key), value, error);
+}
+
+bool CnfJsonTextFields::text(const char* key, QString* value, QString* error) const
+{
+    return CnfJsonFields::checkText(valueAt(offsetOf(key), true), pathOf(key), value, error);
+}
+
+bool CnfJsonTextFields::identifier(const char* key, QString* value, QString* error) const
+{
+    return CnfJsonFields::checkIdentifier(valueAt(offsetOf(key), true), pathOf(key), value,
+                                          error);
+}
+
+bool CnfJsonTextFields::checkKnown(std::initializer_list<const char*> keys, QString* error)
+{
+    Q_ASSERT(keys.size() <= size_t(MaxNames));
+    m_count = 0;
+    for (const char* key : keys) {
+        if (m_count < MaxNames)
+            m_names[m_count++] = key;
+    }
+    QString unknown;
+    switch (collect(&unknown)) {
+    case Members::Read:
+        return true;
+    case Members::Unknown:
+        return CnfJsonFields::failUnknown(m_path, unknown, error);
+    case Members::Document:
+        break;
+    }
+    m_walk->needsDocument = true;
+    *error = QStringLiteral("the JSON library has to read the file");
+    return false;
+}
+
+// Takes the members of the object: finds the first unknown name in the
+// library's order (byte order of the names, for names that are not odd)
+// and the member of each known name that the library keeps. Of a name
+// given more than once the library keeps the member that its sort of the
+// members (std::sort, which moves equal names about in objects of more
+// than 16 members) puts last, so the same sort is made here, on the ranks
+// of the names.
+CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
+{
+    // The rank of each name in byte order.
+    quint32 rank[MaxNames] = {};
+    for (int i = 0; i < m_count; ++i) {
+        for (int j = 0; j < m_count; ++j)
+            rank[i] += std::strcmp(m_names[j], m_names[i]) < 0 ? 1 : 0;
+    }
+    QVarLengthArray<quint32, 16> order; // rank << 29 | index of the member
+    int last[MaxNames] = {-1, -1, -1, -1, -1, -1};
+    bool odd = false;
+    bool hasUnknown = false;
+    QByteArray firstUnknown;
+    Scanner& scanner = m_walk->scanner;
+    scanner.seek(m_at);
+    scanner.members(m_level, [&](int index, const Scanner::Key& key, int offset) {
+        odd = odd || key.odd;
+        if (odd)
+            return true;
+        for (int i = 0; i < m_count; ++i) {
+            if (scanner.keyIs(key, m_names[i])) {
+                order.append(rank[i] << 29 | quint32(index));
+                last[i] = offset;
+                return true;
+            }
+        }
+        const QByteArray name = scanner.keyBytes(key);
+        if (!hasUnknown || name < firstUnknown) {
+            firstUnknown = name;
+            hasUnknown = true;
+        }
+        return true;
+    });
+    if (odd)
+        return collectByLibrary(unknown);
+    if (hasUnknown) {
+        *unknown = QString::fromUtf8(firstUnknown);
+        return Members::Unknown;
+    }
+    // Up to 16 members the sort is an insertion sort, which keeps equal
+    // names in their order: the last member of a name is kept.
+    if (order.size() <= 16) {
+        std::copy(last, last + MaxNames, m_offsets);
+        return Members::Read;
+    }
+    std::sort(order.begin(), order.end(), [](quint32 a, quint32 b) { return (a >> 29) < (b >> 29); });
+    int kept[MaxNames] = {-1, -1, -1, -1, -1, -1};
+    for (const quint32 member : order) {
+        for (int i = 0; i < m_count; ++i) {
+            if (rank[i] == member >> 29)
+                kept[i] = int(member & 0x1fffffff);
+        }
+    }
+    return offsetsOf(kept) ? Members::Read : Members::Document;
+}
+
+// An object with a name that the library compares its own way (with a NUL
+// character, a lone surrogate, a leading byte-order mark) is handed to it
+// as a skeleton: the names as they are, each value the index of its
+// member. Which members it keeps and in what order depends on the names
+// alone, so the skeleton's object gives the document reader's complaint
+// and the members it would read.
+CnfJsonTextFields::Members CnfJsonTextFields::collectByLibrary(QString* unknown)
+{
+    qCDebug(lcCnfJson, "offset %d: the JSON library orders the members of an object", m_at);
+    QByteArray skeleton = "{";
+    Scanner& scanner = m_walk->scanner;
+    scanner.seek(m_at);
+    scanner.members(m_level, [&](int index, const Scanner::Key& key, int) {
+        skeleton += (index ? ",\"" : "\"") + scanner.keyText(key) + "\":" + QByteArray::number(index);
+        return true;
+    });
+    skeleton += '}';
+    const QJsonDocument document = QJsonDocument::fromJson(skeleton);
+    if (!document.isObject())
+        return Members::Document;
+    const QJsonObject object = document.object();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        bool known = false;
+        for (int i = 0; i < m_count; ++i)
+            known = known || it.key() == QLatin1String(m_names[i]);
+        if (!known) {
+            *unknown = it.key();
+            return Members::Unknown;
+        }
+    }
+    int kept[MaxNames] = {-1, -1, -1, -1, -1, -1};
+    for (int i = 0; i < m_count; ++i) {
+        const QJsonValue index = object.value(QLatin1String(m_names[i]));
+        if (index.isDouble())
+            kept[i] = index.toInt();
+    }
+    return offsetsOf(kept) ? Members::Read : Members::Document;
+}
+
+// The value offsets of the members whose indices are in `kept`.
+bool CnfJsonTextFields::offsetsOf(const int* kept)
+{
+    std::fill(m_offsets, m_offsets + MaxNames, -1);
+    Scanner& scanner = m_walk->scanner;
+    scanner.seek(m_at);
+    return scanner.members(m_level, [&](int index, const Scanner::Key&, int offset) {
+        for (int i = 0; i < m_count; ++i) {
+            if (kept[i] == index)
+                m_offsets[i] = offset;
+        }
+        return true;
+    });
+}
