@@ -1,5 +1,7 @@
 #include "tesmojsonmembers_p.h"
 
+#include "tesmojsondocument_p.h"
+
 #include <cstring>
 
 namespace Tesmo {
@@ -23,12 +25,15 @@ bool JsonMembers::assign(const JsonObject& object, const Keys& keys, int* unknow
     for (int k = 0; k < MaxKeys; ++k)
         m_index[k] = -1;
     const int members = object.count();
+    const JsonDocument* document = object.document();
+    const JsonRecord* pairs = object.memberRecords();
     for (int i = 0; i < members; ++i) {
-        const JsonValue key = object.keyAt(i);
-        const int size = key.stringSize();
+        // Every key is a string record.
+        const JsonRecord& key = pairs[2 * i];
+        const quint32 size = document->sizeOf(key);
         int found = -1;
         for (int k = 0; k < keys.count(); ++k) {
-            if (keys.length(k) == size && key.stringEquals(keys.name(k), size)) {
+            if (quint32(keys.length(k)) == size && document->stringEquals(key, size, keys.name(k))) {
                 found = k;
                 break;
             }

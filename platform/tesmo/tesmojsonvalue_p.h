@@ -197,6 +197,11 @@ public:
     JsonValue keyAt(int i) const { return JsonValue(m_document, m_members + 2 * i); }
     JsonValue valueAt(int i) const { return JsonValue(m_document, m_members + 2 * i + 1); }
 
+    // The document and the (key, value) records, for walks over the keys
+    // without a value object per step.
+    const JsonDocument* document() const { return m_document; }
+    const JsonRecord* memberRecords() const { return m_members; }
+
 private:
     // count() when there is no such member.
     int indexOf(QLatin1String key) const;
