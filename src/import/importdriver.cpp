@@ -31,10 +31,19 @@ namespace {
 void collectEdgesAndWalks(const QObject* parent, QList<Tesmo::Edge*>* edges, QList<Tesmo::CrossWalk*>* walks)
 {
     for (QObject* child : parent->children()) {
-        if (auto* edge = qobject_cast<Tesmo::Edge*>(child))
-            edges->append(edge);
-        else if (auto* walk = qobject_cast<Tesmo::CrossWalk*>(child))
-            walks->append(walk);
+        // One walk up the class chain tells both kinds apart, where a cast
+        // to each would walk it twice for every lane, stop line and
+        // connection of the network.
+        for (const QMetaObject* meta = child->metaObject(); meta; meta = meta->superClass()) {
+            if (meta == &Tesmo::Edge::staticMetaObject) {
+                edges->append(static_cast<Tesmo::Edge*>(child));
+                break;
+            }
+            if (meta == &Tesmo::CrossWalk::staticMetaObject) {
+                walks->append(static_cast<Tesmo::CrossWalk*>(child));
+                break;
+            }
+        }
         collectEdgesAndWalks(child, edges, walks);
     }
 }
