@@ -38,6 +38,25 @@ void InputFiles::add(const QString& fileName, const QString& role)
     m_inputs.append(input);
 }
 
+void InputFiles::addInDirectory(const QString& canonicalDir, const QString& fileName, const QString& name,
+                                const QString& role)
+{
+    struct stat info;
+    if (canonicalDir.isEmpty() || ::lstat(QFile::encodeName(fileName).constData(), &info) != 0
+        || S_ISLNK(info.st_mode)) {
+        add(fileName, role);
+        return;
+    }
+    Input input;
+    input.fileName = fileName;
+    input.role = role;
+    input.canonicalPath = canonicalDir.endsWith(QLatin1Char('/')) ? canonicalDir + name
+                                                                   : canonicalDir + QLatin1Char('/') + name;
+    input.device = quint64(info.st_dev);
+    input.inode = quint64(info.st_ino);
+    m_inputs.append(input);
+}
+
 void InputFiles::addControllerFiles(const QString& configDir)
 {
     if (configDir.isEmpty())
@@ -45,8 +64,14 @@ void InputFiles::addControllerFiles(const QString& configDir)
     const QDir dir(configDir);
     const QStringList names = dir.entryList({QStringLiteral("dat*.cnf"), QStringLiteral("dat*.json")},
                                             QDir::Files | QDir::Readable);
+    const QString role = QStringLiteral("the controller file");
+    // A city has thousands of controller files. The canonical path of one
+    // that is no link is the directory's own followed by its name, so the
+    // directory is resolved once and each such file takes one lstat()
+    // instead of a lookup of every component of its path.
+    const QString canonicalDir = QFileInfo(configDir).canonicalFilePath();
     for (const QString& name : names)
-        add(dir.filePath(name), QStringLiteral("the controller file"));
+        addInDirectory(canonicalDir, dir.filePath(name), name, role);
 }
 
 void InputFiles::addImport(const ImportOptions& options)

@@ -32,6 +32,11 @@ public:
     bool checkOutputDirectory(const QString& directory, QString* error) const;
 
 private:
+    // `fileName` is `name` in the directory whose canonical path is
+    // `canonicalDir` (empty when it has none).
+    void addInDirectory(const QString& canonicalDir, const QString& fileName, const QString& name,
+                        const QString& role);
+
     struct Input
     {
         QString fileName;
