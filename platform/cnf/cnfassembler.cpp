@@ -4,16 +4,32 @@
 #include "cnfgroupset_p.h"
 #include "cnfmessages_p.h"
 #include "cnfphase.h"
-
-#include <QMap>
+#include "cnfphasetable_p.h"
+#include "cnfprogram_p.h"
 
 class CnfAssemblerPrivate
 {
 public:
     int number = 0;
-    QMap<QString, QSharedPointer<CnfPhase>> phases;
+    QSharedPointer<CnfPhaseTable> phases = QSharedPointer<CnfPhaseTable>::create();
     QSet<QString> programIds;
     QList<QSharedPointer<CnfProgram>> programs;
+
+    static bool definedTwice(const QString& id, const QString& where, QString* error)
+    {
+        *error = cnfFailure(where, CnfAssembler::tr("phase %1 is defined twice").arg(cnfShown(id)));
+        return false;
+    }
+    static bool unknown(const QString& id, const QString& where, QString* error)
+    {
+        *error = cnfFailure(where, CnfAssembler::tr("unknown phase %1").arg(cnfShown(id)));
+        return false;
+    }
+    static bool roomForEntry(CnfProgram* program, const QString& where, QString* error)
+    {
+        return CnfAssembler::checkEntryCount(
+            *program, CnfProgramPrivate::get(program)->entryCount() + 1, where, error);
+    }
 };
 
 CnfAssembler::CnfAssembler()
@@ -28,24 +44,54 @@ void CnfAssembler::setNumber(int number)
     d->number = number;
 }
 
+int CnfAssembler::addPhase(const QString& id, const QString& where, QString* error)
+{
+    const int phase = d->phases->add(id);
+    if (phase < 0)
+        d->definedTwice(id, where, error);
+    return phase;
+}
+
+void CnfAssembler::setPhaseName(int phase, const QString& name)
+{
+    d->phases->setName(phase, name);
+}
+
+void CnfAssembler::setPhaseMinLength(int phase, int seconds)
+{
+    d->phases->setMinLength(phase, seconds);
+}
+
+bool CnfAssembler::addGreenGroup(int phase, CnfGroupSet* seen, int group, const QString& where,
+                                 QString* error)
+{
+    if (!seen->insert(group)) {
+        *error = cnfFailure(where, tr("signal group %1 is listed twice").arg(group));
+        return false;
+    }
+    d->phases->appendGreen(phase, group);
+    return true;
+}
+
+int CnfAssembler::phaseNumber(const QString& id, const QString& where, QString* error) const
+{
+    const int phase = d->phases->find(id);
+    if (phase < 0)
+        d->unknown(id, where, error);
+    return phase;
+}
+
 bool CnfAssembler::addPhase(const QSharedPointer<CnfPhase>& phase, const QString& where,
                             QString* error)
 {
-    if (d->phases.contains(phase->id())) {
-        *error = cnfFailure(where, tr("phase %1 is defined twice").arg(cnfShown(phase->id())));
-        return false;
-    }
-    d->phases.insert(phase->id(), phase);
-    return true;
+    return d->phases->addObject(phase) >= 0 || d->definedTwice(phase->id(), where, error);
 }
 
 QSharedPointer<CnfPhase> CnfAssembler::findPhase(const QString& id, const QString& where,
                                                  QString* error) const
 {
-    const QSharedPointer<CnfPhase> phase = d->phases.value(id);
-    if (!phase)
-        *error = cnfFailure(where, tr("unknown phase %1").arg(cnfShown(id)));
-    return phase;
+    const int phase = phaseNumber(id, where, error);
+    return phase < 0 ? QSharedPointer<CnfPhase>() : d->phases->body(phase);
 }
 
 bool CnfAssembler::addProgram(const QSharedPointer<CnfProgram>& program, const QString& where,
@@ -56,8 +102,51 @@ bool CnfAssembler::addProgram(const QSharedPointer<CnfProgram>& program, const Q
                             tr("program %1 is defined twice").arg(cnfShown(program->identifier())));
         return false;
     }
+    if (d->programs.size() >= maxPrograms) {
+        *error = cnfFailure(where, tr("program %1 exceeds the limit of %2 programs per controller")
+                                       .arg(cnfShown(program->identifier()))
+                                       .arg(maxPrograms));
+        return false;
+    }
     d->programIds.insert(program->identifier());
     d->programs.append(program);
+    return true;
+}
+
+bool CnfAssembler::checkEntryCount(const CnfProgram& program, int count, const QString& where,
+                                   QString* error)
+{
+    if (count <= maxEntriesPerProgram)
+        return true;
+    *error = cnfFailure(where, tr("program %1 exceeds the limit of %2 phase entries per program")
+                                   .arg(cnfShown(program.identifier()))
+                                   .arg(maxEntriesPerProgram));
+    return false;
+}
+
+bool CnfAssembler::addEntry(CnfProgram* program, const Entry& entry, const QString& where,
+                            QString* error)
+{
+    if (!d->roomForEntry(program, where, error))
+        return false;
+    CnfEntryRecord record;
+    record.body = entry.phase;
+    record.interstage = entry.interstage;
+    record.fullLength = entry.fullLength;
+    if (!entry.recall.isNull())
+        record.recall = d->phases->addText(entry.recall);
+    record.hasMinGreen = entry.hasMinGreen;
+    record.minGreen = entry.minGreen;
+    CnfProgramPrivate::get(program)->appendRecord(d->phases, record);
+    return true;
+}
+
+bool CnfAssembler::addEntry(CnfProgram* program, const QSharedPointer<CnfPhaseDef>& entry,
+                            const QString& where, QString* error)
+{
+    if (!d->roomForEntry(program, where, error))
+        return false;
+    program->addPhase(entry);
     return true;
 }
 

@@ -15,13 +15,20 @@
 class CnfController;
 class CnfGroupSet;
 class CnfPhase;
+class CnfPhaseDef;
 class CnfAssemblerPrivate;
 
 // Collects what a reader has taken from a configuration file and checks what
 // does not depend on the kind of file: identifiers defined once, references
-// to phase bodies that exist, green signal groups listed once. The
-// controller receives the result only once the whole file has passed, so a
-// failed fill leaves it as it was.
+// to phase bodies that exist, green signal groups listed once, and the
+// limits on programs and entries. The controller receives the result only
+// once the whole file has passed, so a failed fill leaves it as it was.
+//
+// The phase bodies and the entries are kept as plain records (CnfPhaseTable,
+// CnfEntryRecord) and become objects only when a caller asks for a
+// program's entries, so that a file of thousands of bodies or entries costs
+// about as much as its text. A reader may also give bodies and entries as
+// objects; both kinds share the identifiers and the checks.
 //
 // Every failure is written as "<where>: <problem>", `where` being what the
 // reader names the place by ("line 12" or "programs[0].phases[1].phase").
@@ -29,19 +36,62 @@ class CnfAssembler
 {
     Q_DECLARE_TR_FUNCTIONS(CnfAssembler)
 public:
+    // A controller runs a handful of programs, and a program's cycle a few
+    // dozen entries. The limits leave ample room above that and keep what
+    // the import builds from one program, and the objects of the programs,
+    // to a fixed amount.
+    static const int maxPrograms = 1000;
+    static const int maxEntriesPerProgram = 1000;
+
+    // A phase entry as a reader gives it.
+    struct Entry
+    {
+        int phase = -1; // the number of its body, from phaseNumber()
+        int interstage = 0;
+        int fullLength = 0;
+        QString recall; // null when the file gives none
+        bool hasMinGreen = false;
+        int minGreen = 0;
+    };
+
     CnfAssembler();
     ~CnfAssembler();
 
     void setNumber(int number);
 
-    // Registers a phase body under its id(); false when the id is taken.
+    // Registers a phase body under `id`: its number, or -1 when the id is
+    // taken. Its fields follow with the setters below; its green groups
+    // before the next body is registered.
+    int addPhase(const QString& id, const QString& where, QString* error);
+    void setPhaseName(int phase, const QString& name);
+    void setPhaseMinLength(int phase, int seconds);
+    // Appends a green signal group to the body registered last; false when
+    // `seen`, the groups it listed so far, holds it already.
+    bool addGreenGroup(int phase, CnfGroupSet* seen, int group, const QString& where,
+                       QString* error);
+    // The number of the body registered as `id`, or -1 with "unknown phase".
+    int phaseNumber(const QString& id, const QString& where, QString* error) const;
+
+    // Registers a phase body made as an object under its id(); false when
+    // the id is taken.
     bool addPhase(const QSharedPointer<CnfPhase>& phase, const QString& where, QString* error);
-    // The body registered as `id`, or null with "unknown phase".
+    // The body registered as `id` as an object, or null with "unknown phase".
     QSharedPointer<CnfPhase> findPhase(const QString& id, const QString& where,
                                        QString* error) const;
-    // Appends a program; false when its identifier() is taken.
+
+    // Appends a program; false when its identifier() is taken or the file
+    // has the most programs a controller may have.
     bool addProgram(const QSharedPointer<CnfProgram>& program, const QString& where,
                     QString* error);
+    // Appends an entry to a program that addProgram() took; false when the
+    // program has the most entries it may have.
+    bool addEntry(CnfProgram* program, const Entry& entry, const QString& where, QString* error);
+    bool addEntry(CnfProgram* program, const QSharedPointer<CnfPhaseDef>& entry,
+                  const QString& where, QString* error);
+    // False, with the limit's message at `where`, when `count` entries are
+    // more than a program may have; for a reader that knows the count first.
+    static bool checkEntryCount(const CnfProgram& program, int count, const QString& where,
+                                QString* error);
 
     // Appends a green signal group to a body's list; false when `seen`, the
     // groups listed so far, holds it already.

@@ -157,7 +157,10 @@ bool program(Fields& fields, CnfAssembler* assembler, QString* error)
             return false;
         program->setName(text);
     }
+    int entries = 0;
     return fields.eachObject("phases", error, [&](auto& item) {
+        if (++entries > CnfAssembler::maxEntriesPerProgram)
+            return CnfAssembler::checkEntryCount(*program, entries, fields.pathOf("phases"), error);
         return entry(item, program.data(), *assembler, error);
     });
 }

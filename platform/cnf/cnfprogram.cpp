@@ -1,8 +1,11 @@
 #include "cnfprogram.h"
 
 #include "cnfphasedef.h"
+#include "cnfphasetable_p.h"
+#include "cnfprogram_p.h"
 
 #include <QCoreApplication>
+#include <QVariant>
 
 #include <limits>
 
@@ -38,16 +41,44 @@ int clampToInt(qint64 value)
 
 } // namespace
 
-class CnfProgramPrivate
+void CnfProgramPrivate::appendRecord(const QSharedPointer<CnfPhaseTable>& newTable,
+                                     const CnfEntryRecord& record)
 {
-public:
-    CnfProgram::Type type = CnfProgram::Off;
-    int cycleTenths = 0;
-    int offset = 0;
-    QString name;
-    QString identifier;
-    QList<QSharedPointer<CnfPhaseDef>> phases;
-};
+    Q_ASSERT(!table || table == newTable);
+    // Once the entries are objects, a later one is made at once, so that
+    // the order stays as given.
+    if (!phases.isEmpty()) {
+        phases.append(make(*newTable, record));
+        return;
+    }
+    table = newTable;
+    if (records.isEmpty())
+        records.reserve(8);
+    records.append(record);
+}
+
+void CnfProgramPrivate::expand()
+{
+    if (records.isEmpty())
+        return;
+    phases.reserve(records.size());
+    for (const CnfEntryRecord& record : qAsConst(records))
+        phases.append(make(*table, record));
+    records = QVector<CnfEntryRecord>();
+    table.reset();
+}
+
+QSharedPointer<CnfPhaseDef> CnfProgramPrivate::make(const CnfPhaseTable& table,
+                                                    const CnfEntryRecord& record)
+{
+    const QSharedPointer<CnfPhaseDef> entry
+        = CnfPhaseDef::create(table.body(record.body), record.interstage, record.fullLength);
+    if (record.recall.length >= 0)
+        entry->setProperty("recall", table.text(record.recall));
+    if (record.hasMinGreen)
+        entry->setProperty("minGreen", record.minGreen);
+    return entry;
+}
 
 CnfProgram::CnfProgram()
     : d(new CnfProgramPrivate)
@@ -155,10 +186,12 @@ void CnfProgram::setIdentifier(const QString& identifier)
 
 QList<QSharedPointer<CnfPhaseDef>> CnfProgram::phases() const
 {
+    d->expand();
     return d->phases;
 }
 
 void CnfProgram::addPhase(const QSharedPointer<CnfPhaseDef>& phase)
 {
+    d->expand();
     d->phases.append(phase);
 }

@@ -68,12 +68,15 @@ public:
     QString identifier() const;
     void setIdentifier(const QString& identifier);
 
-    // The phase entries in program order.
+    // The phase entries in program order. The entries a file gave are made
+    // into objects on the first call (or the first addPhase()); every later
+    // call gives the same objects.
     QList<QSharedPointer<CnfPhaseDef>> phases() const;
     void addPhase(const QSharedPointer<CnfPhaseDef>& phase);
 
 private:
     Q_DISABLE_COPY(CnfProgram)
+    friend class CnfProgramPrivate;
     QScopedPointer<CnfProgramPrivate> d;
 };
 

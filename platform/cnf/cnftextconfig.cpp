@@ -5,13 +5,10 @@
 #include "cnfgroupset_p.h"
 #include "cnfmessages_p.h"
 #include "cnfnumbertext_p.h"
-#include "cnfphase.h"
-#include "cnfphasedef.h"
 #include "cnfprogram.h"
 #include "cnftextstatements_p.h"
 
 #include <QSet>
-#include <QVariant>
 
 namespace {
 
@@ -139,8 +136,8 @@ void skipBlock(CnfTextStatements* statement)
     }
 }
 
-bool readGreen(CnfTextStatements* statement, QList<int>* green, CnfGroupSet* seenGreen,
-               QString* error)
+bool readGreen(CnfTextStatements* statement, CnfAssembler* assembler, int phase,
+               CnfGroupSet* seenGreen, QString* error)
 {
     CnfTextToken token;
     if (!statement->argument(&token)) {
@@ -150,8 +147,8 @@ bool readGreen(CnfTextStatements* statement, QList<int>* green, CnfGroupSet* see
     do {
         int group = 0;
         if (!readWhole(token, statement->keyword(), statement->line(), false, &group, error)
-            || !CnfAssembler::addGreenGroup(green, seenGreen, group, at(statement->line()),
-                                            error)) {
+            || !assembler->addGreenGroup(phase, seenGreen, group, at(statement->line()),
+                                         error)) {
             return false;
         }
     } while (statement->argument(&token));
@@ -162,13 +159,12 @@ bool readGreen(CnfTextStatements* statement, QList<int>* green, CnfGroupSet* see
 bool fillPhase(CnfTextStatements* statement, CnfAssembler* assembler, QString* error)
 {
     const int blockLine = statement->line();
-    const QSharedPointer<CnfPhase> phase = QSharedPointer<CnfPhase>::create();
-    phase->setId(blockId(statement));
-    if (!assembler->addPhase(phase, at(blockLine), error))
+    const QString id = blockId(statement);
+    const int phase = assembler->addPhase(id, at(blockLine), error);
+    if (phase < 0)
         return false;
 
     QSet<QString> given;
-    QList<int> green;
     CnfGroupSet seenGreen;
     while (statement->next() && statement->keyword() != QLatin1String("end")) {
         const QString keyword = statement->keyword();
@@ -179,26 +175,23 @@ bool fillPhase(CnfTextStatements* statement, CnfAssembler* assembler, QString* e
             QString name;
             if (!readTextStatement(statement, &name, error))
                 return false;
-            phase->setName(name);
+            assembler->setPhaseName(phase, name);
         } else if (keyword == QLatin1String("min")) {
             int seconds = 0;
             if (!readWholeStatement(statement, false, &seconds, error))
                 return false;
-            phase->setMinLength(seconds);
-        } else if (!readGreen(statement, &green, &seenGreen, error)) {
+            assembler->setPhaseMinLength(phase, seconds);
+        } else if (!readGreen(statement, assembler, phase, &seenGreen, error)) {
             return false;
         }
     }
-    if (!given.contains(QStringLiteral("min"))) {
-        return fail(blockLine, CnfTextConfig::tr("phase %1 has no 'min'").arg(cnfShown(phase->id())),
-                    error);
-    }
-    phase->setGreenSignalGroups(green);
+    if (!given.contains(QStringLiteral("min")))
+        return fail(blockLine, CnfTextConfig::tr("phase %1 has no 'min'").arg(cnfShown(id)), error);
     return true;
 }
 
 // "phase <id> interstage <s> length <s> [recall <text>] [minGreen <s>]"
-bool fillEntry(CnfTextStatements* statement, CnfProgram* program, const CnfAssembler& assembler,
+bool fillEntry(CnfTextStatements* statement, CnfProgram* program, CnfAssembler* assembler,
                QString* error)
 {
     const int line = statement->line();
@@ -206,12 +199,12 @@ bool fillEntry(CnfTextStatements* statement, CnfProgram* program, const CnfAssem
     if (!statement->argument(&token))
         return fail(line, CnfTextConfig::tr("'phase' needs the identifier of a phase"), error);
     const QString phaseId = token.text;
-    const QSharedPointer<CnfPhase> phase = assembler.findPhase(phaseId, at(line), error);
-    if (!phase)
+    const QString where = at(line);
+    CnfAssembler::Entry entry;
+    entry.phase = assembler->phaseNumber(phaseId, where, error);
+    if (entry.phase < 0)
         return false;
 
-    const QSharedPointer<CnfPhaseDef> entry = QSharedPointer<CnfPhaseDef>::create();
-    entry->setPhase(phase);
     QSet<QString> given;
     CnfTextToken key;
     while (statement->argument(&key)) {
@@ -233,18 +226,20 @@ bool fillEntry(CnfTextStatements* statement, CnfProgram* program, const CnfAssem
         if (field == QLatin1String("recall")) {
             if (value.text.isEmpty())
                 return fail(line, CnfTextConfig::tr("'recall' must not be empty"), error);
-            entry->setProperty("recall", value.text);
+            entry.recall = value.text;
             continue;
         }
         int seconds = 0;
         if (!readWhole(value, field, line, false, &seconds, error))
             return false;
-        if (field == QLatin1String("interstage"))
-            entry->setPhaseInterstate(seconds);
-        else if (field == QLatin1String("length"))
-            entry->setFullLength(seconds);
-        else
-            entry->setProperty("minGreen", seconds);
+        if (field == QLatin1String("interstage")) {
+            entry.interstage = seconds;
+        } else if (field == QLatin1String("length")) {
+            entry.fullLength = seconds;
+        } else {
+            entry.hasMinGreen = true;
+            entry.minGreen = seconds;
+        }
     }
     for (const char* required : {"interstage", "length"}) {
         if (!given.contains(QLatin1String(required))) {
@@ -254,8 +249,7 @@ bool fillEntry(CnfTextStatements* statement, CnfProgram* program, const CnfAssem
                         error);
         }
     }
-    program->addPhase(entry);
-    return true;
+    return assembler->addEntry(program, entry, where, error);
 }
 
 // Fills the program whose opening line `statement` stands on, up to its
@@ -269,11 +263,13 @@ bool fillProgram(CnfTextStatements* statement, CnfAssembler* assembler, QString*
         return false;
 
     QSet<QString> given;
+    bool hasEntries = false;
     while (statement->next() && statement->keyword() != QLatin1String("end")) {
         const QString keyword = statement->keyword();
         if (keyword == QLatin1String("phase")) {
-            if (!fillEntry(statement, program.data(), *assembler, error))
+            if (!fillEntry(statement, program.data(), assembler, error))
                 return false;
+            hasEntries = true;
             continue;
         }
         if (!giveOnce(&given, keyword, statement->line(), error))
@@ -300,7 +296,7 @@ bool fillProgram(CnfTextStatements* statement, CnfAssembler* assembler, QString*
     if (!given.contains(QStringLiteral("type")))
         return fail(blockLine, CnfTextConfig::tr("program %1 has no 'type'").arg(cnfShown(id)), error);
     // A program that runs phases needs a cycle to run them in.
-    if (!program->phases().isEmpty() && !given.contains(QStringLiteral("cycle")))
+    if (hasEntries && !given.contains(QStringLiteral("cycle")))
         return fail(blockLine, CnfTextConfig::tr("program %1 has no 'cycle'").arg(cnfShown(id)), error);
     return true;
 }

@@ -7,6 +7,7 @@ set(CNF_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/cnfprogram.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfwriter.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfassembler_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfentryrecord_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfgroupset_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfjsonconfig_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfjsonfields_p.h
@@ -16,11 +17,14 @@ set(CNF_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/cnfjsontextfields_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfmessages_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfnumbertext_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfphasetable_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfprogram_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnftextconfig_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnftextdocument_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnftextlexer_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnftextlines_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnftextparser_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnftextpool_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnftextstatements_p.h
 )
 
@@ -37,11 +41,13 @@ set(CNF_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/cnfnumbertext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnfphase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnfphasedef.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnfphasetable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnfprogram.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnftextconfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnftextlexer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnftextlines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnftextparser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnftextpool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnftextstatements.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnfwriter.cpp
 )

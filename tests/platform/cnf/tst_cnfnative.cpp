@@ -28,6 +28,10 @@ private slots:
     void bothKindsGiveTheSameController();
     void entriesShareTheirPhaseBody_data();
     void entriesShareTheirPhaseBody();
+    void entriesOfACnfFile();
+    void bodiesFoundAmongMany();
+    void programAndEntryLimits_data();
+    void programAndEntryLimits();
     void windowsLineEndingsAndByteOrderMark();
     void cnfTexts_data();
     void cnfTexts();
@@ -139,6 +143,172 @@ void TestCnfNative::entriesShareTheirPhaseBody()
     QVERIFY(programs.at(1)->phases().at(1)->phase() != main);
     // The entries themselves are distinct: each has its own lengths.
     QVERIFY(programs.at(1)->phases().at(0) != programs.at(1)->phases().at(2));
+}
+
+void TestCnfNative::entriesOfACnfFile()
+{
+    // Phases defined before and after the programs that run them; the
+    // optional fields given, missing, and given as 0.
+    const QByteArray data = "controller 3\n"
+                            "phase early\n  name E\n  min 2\nend\n"
+                            "program 1\n  type actuated\n  cycle 60\n"
+                            "  phase late interstage 1 length 20 recall none\n"
+                            "  phase early interstage 2 length 20 minGreen 7\n"
+                            "  phase late interstage 3 length 20\n"
+                            "end\n"
+                            "program 2\n  type fixed\n  cycle 60\n"
+                            "  phase late minGreen 0 recall \"x y\" interstage 4 length 60\n"
+                            "end\n"
+                            "phase late\n  min 5\n  green 3 1\nend\n";
+    QString error;
+    const QSharedPointer<CnfNative> config = CnfNative::parseNativeConfig(data, "c.cnf", &error);
+    QVERIFY2(config, qPrintable(error));
+    CnfController controller;
+    QVERIFY2(config->fillController(&controller), qPrintable(controller.lastError()));
+    QCOMPARE(dump(controller),
+             QStringList({
+                 "controller 3",
+                 "program 1 type 10 cycle 600 offset 0 cycleOffset 0 name ''",
+                 "  late '' min 5 green 3,1 | interstage 1 length 20 recall none minGreen -",
+                 "  early 'E' min 2 green  | interstage 2 length 20 recall - minGreen 7",
+                 "  late '' min 5 green 3,1 | interstage 3 length 20 recall - minGreen -",
+                 "program 2 type 3 cycle 600 offset 0 cycleOffset 0 name ''",
+                 "  late '' min 5 green 3,1 | interstage 4 length 60 recall x y minGreen 0",
+             }));
+
+    const QList<QSharedPointer<CnfProgram>> programs = controller.programs();
+    const QList<QSharedPointer<CnfPhaseDef>> first = programs.at(0)->phases();
+    const QList<QSharedPointer<CnfPhaseDef>> second = programs.at(1)->phases();
+    // One body for every entry that runs it, in every program.
+    QCOMPARE(first.at(2)->phase(), first.at(0)->phase());
+    QCOMPARE(second.at(0)->phase(), first.at(0)->phase());
+    QVERIFY(first.at(1)->phase() != first.at(0)->phase());
+    QVERIFY(!first.at(2)->property("recall").isValid());
+    QCOMPARE(second.at(0)->property("minGreen").userType(), int(QMetaType::Int));
+
+    // The entries are the same objects on every call: what a caller sets
+    // on one stays, and an entry it adds comes after the file's.
+    first.at(2)->setProperty("recall", QStringLiteral("max"));
+    QCOMPARE(programs.at(0)->phases(), first);
+    QCOMPARE(programs.at(0)->phases().at(2)->property("recall").toString(), QStringLiteral("max"));
+    const QSharedPointer<CnfPhaseDef> added = CnfPhaseDef::create(first.at(1)->phase(), 9, 30);
+    programs.at(1)->addPhase(added);
+    QCOMPARE(programs.at(1)->phases(), QList<QSharedPointer<CnfPhaseDef>>({second.at(0), added}));
+}
+
+void TestCnfNative::bodiesFoundAmongMany()
+{
+    // Enough phases that the table of identifiers grows several times,
+    // identifiers short and long, quoted and bare, run in another order
+    // than they are defined.
+    const int count = 300;
+    auto id = [](int i) {
+        return i % 7 == 0 ? QStringLiteral("phase number %1 of a long list of phases, all of "
+                                           "them run by one program")
+                                .arg(i)
+                          : QStringLiteral("p%1").arg(i);
+    };
+    QByteArray data = "controller 1\nprogram 1\n  type fixed\n  cycle 60\n";
+    for (int i = count; i >= 1; --i) {
+        data += "  phase \"" + id(i).toUtf8() + "\" interstage 1 length " + QByteArray::number(i)
+              + "\n";
+    }
+    data += "end\n";
+    for (int i = 1; i <= count; ++i) {
+        data += "phase \"" + id(i).toUtf8() + "\"\n  min " + QByteArray::number(i) + "\n  green "
+              + QByteArray::number(i) + "\nend\n";
+    }
+    QString error;
+    const QSharedPointer<CnfNative> config = CnfNative::parseNativeConfig(data, "c.cnf", &error);
+    QVERIFY2(config, qPrintable(error));
+    CnfController controller;
+    QVERIFY2(config->fillController(&controller), qPrintable(controller.lastError()));
+    const QList<QSharedPointer<CnfPhaseDef>> entries = controller.programs().first()->phases();
+    QCOMPARE(entries.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const int number = count - i;
+        const QSharedPointer<CnfPhase> body = entries.at(i)->phase();
+        QCOMPARE(body->id(), id(number));
+        QCOMPARE(body->minLength(), number);
+        QCOMPARE(body->greenSignalGroups(), QList<int>({number}));
+        QCOMPARE(entries.at(i)->fullLength(), number);
+    }
+
+    // A body defined twice is found among them too.
+    data += "phase p151\n  min 1\nend\n";
+    const QSharedPointer<CnfNative> twice = CnfNative::parseNativeConfig(data, "c.cnf", &error);
+    QVERIFY2(twice, qPrintable(error));
+    QVERIFY(!twice->fillController(&controller));
+    QCOMPARE(controller.lastError(), QStringLiteral("line %1: phase 'p151' is defined twice")
+                                         .arg(data.count('\n') - 2));
+}
+
+void TestCnfNative::programAndEntryLimits_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("programs");
+    QTest::addColumn<int>("entries"); // of each program
+    QTest::addColumn<QString>("fillError");
+
+    // The .cnf file: 4 lines of a phase, then each program's 3 lines, its
+    // entries and its "end".
+    QTest::newRow("cnf: 1000 entries") << "c.cnf" << 1 << 1000 << QString();
+    QTest::newRow("cnf: 1001 entries")
+        << "c.cnf" << 1 << 1001
+        << "line 1008: program '1' exceeds the limit of 1000 phase entries per program";
+    QTest::newRow("cnf: 1000 programs") << "c.cnf" << 1000 << 1 << QString();
+    QTest::newRow("cnf: 1001 programs")
+        << "c.cnf" << 1001 << 1
+        << "line 5005: program '1001' exceeds the limit of 1000 programs per controller";
+    QTest::newRow("json: 1000 entries") << "c.json" << 1 << 1000 << QString();
+    QTest::newRow("json: 1001 entries")
+        << "c.json" << 1 << 1001
+        << "programs[0].phases: program '1' exceeds the limit of 1000 phase entries per program";
+    QTest::newRow("json: 1000 programs") << "c.json" << 1000 << 1 << QString();
+    QTest::newRow("json: 1001 programs")
+        << "c.json" << 1001 << 1
+        << "programs[1000].id: program '1001' exceeds the limit of 1000 programs per controller";
+}
+
+void TestCnfNative::programAndEntryLimits()
+{
+    QFETCH(QString, fileName);
+    QFETCH(int, programs);
+    QFETCH(int, entries);
+    QFETCH(QString, fillError);
+
+    const bool json = fileName.endsWith(".json");
+    QByteArray data = json ? R"({"controller": 1, "phases": [{"id": "a", "min": 1}], "programs": [)"
+                           : "controller 1\nphase a\n  min 1\nend\n";
+    for (int p = 1; p <= programs; ++p) {
+        const QByteArray id = QByteArray::number(p);
+        if (json && p > 1)
+            data += ',';
+        data += json ? R"({"id": ")" + id + R"(", "type": "fixed", "cycle": 60, "phases": [)"
+                     : "program " + id + "\n  type fixed\n  cycle 60\n";
+        for (int i = 0; i < entries; ++i) {
+            if (json && i > 0)
+                data += ',';
+            data += json ? R"({"phase": "a", "interstage": 1, "length": 2})"
+                         : "  phase a interstage 1 length 2\n";
+        }
+        data += json ? "]}" : "end\n";
+    }
+    if (json)
+        data += "]}";
+    QString error;
+    const QSharedPointer<CnfNative> config = CnfNative::parseNativeConfig(data, fileName, &error);
+    QVERIFY2(config, qPrintable(error));
+    CnfController controller;
+    const bool filled = config->fillController(&controller);
+    QCOMPARE(controller.lastError(), fillError);
+    QCOMPARE(filled, fillError.isEmpty());
+    if (!filled)
+        return;
+    QCOMPARE(controller.programs().size(), programs);
+    const QList<QSharedPointer<CnfPhaseDef>> last = controller.programs().last()->phases();
+    QCOMPARE(last.size(), entries);
+    QCOMPARE(last.last()->phase(), last.first()->phase());
 }
 
 void TestCnfNative::windowsLineEndingsAndByteOrderMark()
