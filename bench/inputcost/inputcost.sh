@@ -58,18 +58,25 @@ nest="$(head -c 1000 /dev/zero | tr '\0' '[')$(head -c 1000 /dev/zero | tr '\0' 
 { printf '{"\\u0000":0,"inputFlows":['; repeat 8388590 '0,'; printf '0]}'; } >"$work/nul16.json"
 # The other worst cases of a .cnf controller file, each about the limit:
 # many short lines; one long quoted text; many blocks; signal groups that
-# are all different, so that every one is kept; a valid program of many
-# phase entries.
-mkdir "$work/cnflines" "$work/cnftext" "$work/cnfblocks" "$work/cnfgroups" "$work/cnfentries"
+# are all different, so that every one is kept; valid programs of as many
+# phase entries as a program may have; as many programs as a controller
+# may have, each with a few entries.
+mkdir "$work/cnflines" "$work/cnftext" "$work/cnfblocks" "$work/cnfgroups" "$work/cnfentries" \
+    "$work/cnfprograms"
 { printf 'controller 1\nphase a\n  min 1\n'; awk 'BEGIN { for (i = 1; i <= 43500; ++i) print "min 1" }'
   printf 'end\n'; } >"$work/cnflines/dat00001.cnf"
 { printf 'controller 1\nphase a\n  min 1\n  name "'; head -c 261000 /dev/zero | tr '\0' x; printf '"\nend\n'; } \
     >"$work/cnftext/dat00001.cnf"
 { printf 'controller 1\n'; awk 'BEGIN { for (i = 1; i <= 11800; ++i) printf "phase p%d\nmin 1\nend\n", i }'; } \
     >"$work/cnfblocks/dat00001.cnf"
-{ printf 'controller 1\nphase a\n  min 1\nend\nprogram 1\n  type fixed\n  cycle 60\n'
-  awk 'BEGIN { for (i = 1; i <= 8100; ++i) print "  phase a interstage 1 length 1" }'; printf 'end\n'; } \
+{ printf 'controller 1\nphase a\n  min 1\nend\n'
+  awk 'BEGIN { for (p = 1; p <= 8; ++p) { printf "program %d\n  type fixed\n  cycle 60\n", p
+                 for (i = 1; i <= 1000; ++i) print "  phase a interstage 1 length 1"; print "end" } }'; } \
     >"$work/cnfentries/dat00001.cnf"
+{ printf 'controller 1\nphase a\n  min 1\nend\n'
+  awk 'BEGIN { for (p = 1; p <= 1000; ++p) { printf "program %d\ntype fixed\ncycle 60\n", p
+                 for (i = 1; i <= 7; ++i) print "phase a interstage 1 length 1"; print "end" } }'; } \
+    >"$work/cnfprograms/dat00001.cnf"
 { printf 'controller 1\nphase a\n  min 1\n  green'; awk 'BEGIN { for (i = 1; i <= 40000; ++i) printf " %d", i }'
   printf '\nend\n'; } >"$work/cnfgroups/dat00001.cnf"
 # A .json controller file at its limit of nothing but one-digit signal
@@ -120,6 +127,8 @@ if [ "$big" = 1 ]; then
       printf '" } ] }'; } >"$work/bigstring.json"
 fi
 
+# kovra check of a controller directory, which writes nothing.
+check() { run "$1" "$work/$2/dat00001.cnf" check "$network" --config-dir "$work/$2"; }
 # A traffic state file for the small network.
 state() { run "$1" "$work/$2" graph "$network" --config-dir "$config" --state "$work/$2"; }
 
@@ -158,8 +167,13 @@ run "the same, 11,800 phases" "$work/cnfblocks/dat00001.cnf" \
     graph "$network" --config-dir "$work/cnfblocks"
 run "the same, 40,000 different groups" "$work/cnfgroups/dat00001.cnf" \
     graph "$network" --config-dir "$work/cnfgroups"
-run "the same, a program of 8,100 entries" "$work/cnfentries/dat00001.cnf" \
+check "kovra check of the 11,800 phases" cnfblocks
+run "the same, 8 programs of 1,000 entries" "$work/cnfentries/dat00001.cnf" \
     graph "$network" --config-dir "$work/cnfentries"
+check "kovra check of the 8 programs" cnfentries
+run "the same, 1,000 programs of 7 entries" "$work/cnfprograms/dat00001.cnf" \
+    graph "$network" --config-dir "$work/cnfprograms"
+check "kovra check of the 1,000 programs" cnfprograms
 run ".json controller file of 256 KiB" "$work/cnfjson256k/dat00001.json" \
     graph "$network" --config-dir "$work/cnfjson256k"
 json_run() { run "$1" "$work/$2/dat00001.json" graph "$network" --config-dir "$work/$2"; }
