@@ -20,6 +20,16 @@ namespace Support {
 class JsonSink
 {
 public:
+    // A member whose value never changes: a flag, or a plain ASCII text
+    // without characters to escape.
+    struct FixedMember
+    {
+        enum Value { False, True, Text };
+        QLatin1String key;
+        Value value;
+        QLatin1String text; // the value of a Text member
+    };
+
     virtual ~JsonSink() = default;
 
     virtual void beginObject() = 0;
@@ -49,6 +59,20 @@ public:
     void member(QLatin1String name, const QJsonValue& value) { key(name); json(value); }
     // A text literal would silently become a boolean.
     void member(QLatin1String name, const char* value) = delete;
+
+    // `count` members of the open object, one after the other, in key
+    // order. `members` must stay valid as long as the sink (a static
+    // table): a sink may keep what it made of them.
+    virtual void fixedMembers(const FixedMember* members, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            key(members[i].key);
+            if (members[i].value == FixedMember::Text)
+                string(members[i].text);
+            else
+                boolean(members[i].value == FixedMember::True);
+        }
+    }
 
 protected:
     // The library's order of keys: `a` comes before `b`.

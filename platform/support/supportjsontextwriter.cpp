@@ -289,6 +289,53 @@ void JsonTextWriter::key(QLatin1String key)
     m_cursor = out + 3;
 }
 
+const JsonTextWriter::FixedText& JsonTextWriter::fixedText(const FixedMember* members, int count, int depth)
+{
+    for (const FixedText& known : m_fixedTexts) {
+        if (known.members == members && known.count == count && known.depth == depth)
+            return known;
+    }
+    // Written once by the writer's own steps into a writer of its own, at
+    // the same depth: the same bytes as member by member.
+    JsonTextWriter scratch;
+    for (int i = 0; i < depth; ++i)
+        scratch.m_frames.append(Frame{ true, 0, QLatin1String() });
+    const char* start = scratch.m_cursor;
+    JsonSink& sink = scratch;
+    sink.JsonSink::fixedMembers(members, count);
+    FixedText made{ members, count, depth, scratch.m_orderBreaks == 0,
+                    QByteArray(start, int(scratch.m_cursor - start)) };
+    if (m_fixedTexts.size() == m_fixedTexts.capacity())
+        m_fixedTexts.remove(0);
+    m_fixedTexts.append(made);
+    return m_fixedTexts.last();
+}
+
+void JsonTextWriter::fixedMembers(const FixedMember* members, int count)
+{
+    if (count <= 0 || m_frames.isEmpty() || !m_frames.last().isObject) {
+        JsonSink::fixedMembers(members, count);
+        return;
+    }
+    const FixedText& fixed = fixedText(members, count, int(m_frames.size()));
+    Frame& frame = m_frames.last();
+    if (!fixed.inOrder || (frame.count > 0 && !keyLess(frame.lastKey, members[0].key)))
+        orderBroken();
+    const qsizetype length = 2 + fixed.text.size();
+    reserve(length);
+    if (m_limit - m_cursor < length)
+        return;
+    if (frame.count > 0) {
+        m_cursor[0] = ',';
+        m_cursor[1] = '\n';
+        m_cursor += 2;
+    }
+    std::memcpy(m_cursor, fixed.text.constData(), size_t(fixed.text.size()));
+    m_cursor += fixed.text.size();
+    frame.count += count;
+    frame.lastKey = members[count - 1].key;
+}
+
 void JsonTextWriter::keyText(const QString& key)
 {
     // Keys of objects that the library built itself, and so ordered.

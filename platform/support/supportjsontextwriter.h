@@ -52,6 +52,8 @@ public:
     void string(QLatin1String value) override;
     void null() override;
     void json(const QJsonValue& value) override;
+    // Writes the members' text as made once for the table and the depth.
+    void fixedMembers(const FixedMember* members, int count) override;
 
     // Every object so far had its members in ascending key order, each key
     // once, apart from the elements that element() mended.
@@ -91,6 +93,19 @@ private:
         int count;
         QLatin1String lastKey;
     };
+
+    // The text of a run of fixed members at one depth, from the indent of
+    // the first to the end of the last value; whether the run's own keys
+    // are in order.
+    struct FixedText
+    {
+        const FixedMember* members;
+        int count;
+        int depth;
+        bool inOrder;
+        QByteArray text;
+    };
+    const FixedText& fixedText(const FixedMember* members, int count, int depth);
 
     // Where an element began: enough to take its text back.
     struct Mark
@@ -148,6 +163,8 @@ private:
     char* m_cursor = nullptr;
     char* m_limit = nullptr;
     QVarLengthArray<Frame, 16> m_frames;
+    // The few runs of fixed members a document has, each at its depth.
+    QVarLengthArray<FixedText, 8> m_fixedTexts;
     qint64 m_orderBreaks = 0;
     bool m_failed = false;
     QIODevice* m_device = nullptr;

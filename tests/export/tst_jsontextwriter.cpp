@@ -58,6 +58,59 @@ QByteArray streamedGraph(KovraNet* net, qsizetype chunkBytes)
     return buffer.data();
 }
 
+using Fixed = Support::JsonSink::FixedMember;
+
+const Fixed sortedRun[] = {
+    { QLatin1String("b1"), Fixed::True, QLatin1String() },
+    { QLatin1String("b2"), Fixed::Text, QLatin1String("text") },
+    { QLatin1String("b3"), Fixed::False, QLatin1String() },
+};
+const Fixed unsortedRun[] = { { QLatin1String("b2"), Fixed::False, QLatin1String() },
+                              { QLatin1String("b1"), Fixed::True, QLatin1String() } };
+
+// A document with a run of fixed members in an object `depth` objects
+// deep, after a member named `before` and before one named `after` (none
+// when empty), the run written as one piece or (`oneByOne`) member by
+// member. The run comes twice, the second time one object deeper: a run's
+// text is kept per depth.
+QByteArray fixedRunText(bool sorted, int depth, QLatin1String before, QLatin1String after, bool oneByOne,
+                        bool* inOrder)
+{
+    const Fixed* run = sorted ? sortedRun : unsortedRun;
+    const int count = sorted ? 3 : 2;
+    Kovra::JsonTextWriter writer;
+    Support::JsonSink& sink = writer;
+    writer.beginObject();
+    for (int level = 1; level < depth; ++level) {
+        writer.key(QLatin1String("a"));
+        writer.beginObject();
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        writer.key(pass == 0 ? QLatin1String("first") : QLatin1String("second"));
+        writer.beginObject();
+        if (pass == 1) {
+            writer.key(QLatin1String("inner"));
+            writer.beginObject();
+        }
+        if (!before.isEmpty())
+            writer.member(before, 1);
+        if (oneByOne)
+            sink.JsonSink::fixedMembers(run, count);
+        else
+            writer.fixedMembers(run, count);
+        if (!after.isEmpty())
+            writer.member(after, 2);
+        if (pass == 1)
+            writer.endObject();
+        writer.endObject();
+    }
+    for (int level = 1; level < depth; ++level)
+        writer.endObject();
+    writer.endObject();
+    *inOrder = writer.inOrder();
+    return writer.takeDocument();
+}
+
 } // namespace
 
 class TestJsonTextWriter : public QObject
@@ -193,6 +246,45 @@ private slots:
         twice.member(QLatin1String("id"), 2);
         twice.endObject();
         QVERIFY(!twice.inOrder());
+    }
+
+    void fixedMembers_data()
+    {
+        QTest::addColumn<bool>("sorted");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("inOrder");
+
+        QTest::newRow("alone") << true << 1 << QString() << QString() << true;
+        QTest::newRow("deep, between members") << true << 4 << "a" << "c" << true;
+        QTest::newRow("after a later key") << true << 2 << "z" << QString() << false;
+        QTest::newRow("before an earlier key") << true << 2 << QString() << "a" << false;
+        QTest::newRow("run out of order") << false << 3 << QString() << QString() << false;
+    }
+
+    void fixedMembers()
+    {
+        // The run as one piece is byte for byte the run member by member,
+        // and breaks the key order where they would.
+        QFETCH(bool, sorted);
+        QFETCH(int, depth);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, inOrder);
+        const QByteArray beforeKey = before.toLatin1();
+        const QByteArray afterKey = after.toLatin1();
+        const QLatin1String beforeName(beforeKey.constData(), beforeKey.size());
+        const QLatin1String afterName(afterKey.constData(), afterKey.size());
+        bool pieceInOrder = false;
+        bool oneByOneInOrder = false;
+        const QByteArray piece = fixedRunText(sorted, depth, beforeName, afterName, false, &pieceInOrder);
+        QCOMPARE(piece, fixedRunText(sorted, depth, beforeName, afterName, true, &oneByOneInOrder));
+        QCOMPARE(pieceInOrder, inOrder);
+        QCOMPARE(oneByOneInOrder, inOrder);
+        if (inOrder) {
+            QCOMPARE(piece, QJsonDocument::fromJson(piece).toJson(QJsonDocument::Indented));
+        }
     }
 
     void elementOutOfKeyOrder_data()
