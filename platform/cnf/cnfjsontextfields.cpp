@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using Scanner = Support::JsonScanner;
 
@@ -194,43 +195,128 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
     return offsetsOf(kept) ? Members::Read : Members::Document;
 }
 
+namespace {
+
+// A member of an object as the library sorts it: its name as written, and
+// whether that is plain (no escape, no NUL, no leading byte-order mark):
+// the library orders two plain names by their bytes.
+struct Member
+{
+    int first;
+    quint32 size : 31;
+    quint32 plain : 1;
+};
+
+// How the library's sort of members orders `a` before `b`, names as
+// written: whether it takes a for less than b, and whether for equal. In
+// {b: 0, a: 1} its insertion sort moves a before b when a is less; equal
+// neighbours merge into the one that the sort put last.
+struct Order
+{
+    bool less = false;
+    bool equal = false;
+};
+
+Order libraryOrder(const QByteArray& a, const QByteArray& b)
+{
+    const QJsonObject pair
+        = QJsonDocument::fromJson("{\"" + b + "\":0,\"" + a + "\":1}").object();
+    Order order;
+    if (pair.size() == 2) {
+        order.less = pair.begin().value().toInt() == 1;
+    } else {
+        order.less = pair.begin().value().toInt() == 0;
+        order.equal = !order.less;
+    }
+    return order;
+}
+
+} // namespace
+
 // An object with a name that the library compares its own way (with a NUL
-// character, a lone surrogate, a leading byte-order mark) is handed to it
-// as a skeleton: the names as they are, each value the index of its
-// member. Which members it keeps and in what order depends on the names
-// alone, so the skeleton's object gives the document reader's complaint
-// and the members it would read.
+// character, a lone surrogate, a leading byte-order mark) is sorted here
+// with the library's own std::sort and std::unique, as it sorts its
+// members, the library itself comparing each pair of names that are not
+// written the same: the same members kept in the same order, the names as
+// the library decodes them, and no document of the whole object.
 CnfJsonTextFields::Members CnfJsonTextFields::collectByLibrary(QString* unknown)
 {
-    qCDebug(lcCnfJson, "offset %d: the JSON library orders the members of an object", m_at);
-    QByteArray skeleton = "{";
+    qCDebug(lcCnfJson, "offset %d: the JSON library orders the names of an object", m_at);
     Scanner& scanner = m_walk->scanner;
+    int count = 0;
     scanner.seek(m_at);
-    scanner.members(m_level, [&](int index, const Scanner::Key& key, int) {
-        skeleton += (index ? ",\"" : "\"") + scanner.keyText(key) + "\":" + QByteArray::number(index);
+    scanner.members(m_level, [&](int index, const Scanner::Key&, int) {
+        count = index + 1;
         return true;
     });
-    skeleton += '}';
-    const QJsonDocument document = QJsonDocument::fromJson(skeleton);
-    if (!document.isObject())
-        return Members::Document;
-    const QJsonObject object = document.object();
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        bool known = false;
+    std::vector<Member> members;
+    members.reserve(size_t(count));
+    scanner.seek(m_at);
+    scanner.members(m_level, [&](int, const Scanner::Key& key, int) {
+        members.push_back(Member{key.first, quint32(key.size), !key.escaped && !key.odd});
+        return true;
+    });
+    const auto name = [&](const Member& member) {
+        return QByteArray::fromRawData(m_walk->text.constData() + member.first, member.size);
+    };
+    const auto order = [&](const Member& a, const Member& b) {
+        const QByteArray first = name(a);
+        const QByteArray second = name(b);
+        Order known;
+        known.equal = first == second;
+        if (known.equal)
+            return known;
+        if (a.plain && b.plain) {
+            known.less = first < second;
+            return known;
+        }
+        return libraryOrder(first, second);
+    };
+    std::sort(members.begin(), members.end(),
+              [&](const Member& a, const Member& b) { return order(a, b).less; });
+    // Of equal neighbours the library keeps the last, walking backwards.
+    const auto kept = std::unique(members.rbegin(), members.rend(), [&](const Member& a,
+                                                                       const Member& b) {
+        return order(a, b).equal;
+    });
+    // The first name that is none of the known ones, in the library's
+    // order; else the known members, in which the library looks the names
+    // up its own way (a name with a leading byte-order mark and the same
+    // name without it are two of its members).
+    QByteArray known = "{";
+    for (auto it = kept.base(); it != members.end(); ++it) {
+        const QJsonObject one
+            = QJsonDocument::fromJson("{\"" + name(*it) + "\":0}").object();
+        if (one.isEmpty())
+            return Members::Document;
+        const QString key = one.begin().key();
+        bool isKnown = false;
         for (int i = 0; i < m_count; ++i)
-            known = known || it.key() == QLatin1String(m_names[i]);
-        if (!known) {
-            *unknown = it.key();
+            isKnown = isKnown || key == QLatin1String(m_names[i]);
+        if (!isKnown) {
+            *unknown = key;
             return Members::Unknown;
         }
+        known += (known.size() > 1 ? ",\"" : "\"") + name(*it) + "\":" + QByteArray::number(it->first);
     }
-    int kept[MaxNames] = {-1, -1, -1, -1, -1, -1};
+    known += '}';
+    const QJsonObject object = QJsonDocument::fromJson(known).object();
+    // The member of each name, by the place of its name in the text.
+    int keptName[MaxNames] = {-1, -1, -1, -1, -1, -1};
     for (int i = 0; i < m_count; ++i) {
-        const QJsonValue index = object.value(QLatin1String(m_names[i]));
-        if (index.isDouble())
-            kept[i] = index.toInt();
+        const QJsonValue first = object.value(QLatin1String(m_names[i]));
+        if (first.isDouble())
+            keptName[i] = first.toInt();
     }
-    return offsetsOf(kept) ? Members::Read : Members::Document;
+    std::fill(m_offsets, m_offsets + MaxNames, -1);
+    scanner.seek(m_at);
+    return scanner.members(m_level, [&](int, const Scanner::Key& key, int offset) {
+        for (int i = 0; i < m_count; ++i) {
+            if (keptName[i] == key.first)
+                m_offsets[i] = offset;
+        }
+        return true;
+    }) ? Members::Read : Members::Document;
 }
 
 // The value offsets of the members whose indices are in `kept`.

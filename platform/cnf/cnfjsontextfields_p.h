@@ -25,9 +25,11 @@ public:
     struct Walk
     {
         explicit Walk(const QByteArray& text)
-            : scanner(text)
+            : text(text)
+            , scanner(text)
         {
         }
+        const QByteArray& text;
         Support::JsonScanner scanner;
         // Set where an object could not be read without the JSON library's
         // document of the whole text: the fill must then be made from it.
