@@ -11,13 +11,9 @@
 #include "cnfgroupset_p.h"
 #include "cnfjsonconfig_p.h"
 #include "cnfjsonfields_p.h"
-#include "cnfphase.h"
-#include "cnfphasedef.h"
 #include "cnfprogram.h"
 
-#include <QList>
 #include <QSharedPointer>
-#include <QVariant>
 
 namespace CnfJsonFill {
 
@@ -26,73 +22,56 @@ bool phase(Fields& fields, CnfAssembler* assembler, QString* error)
 {
     if (!fields.checkKnown({"id", "name", "min", "green"}, error))
         return false;
-    const QSharedPointer<CnfPhase> phase = QSharedPointer<CnfPhase>::create();
     QString text;
     int number = 0;
     if (!fields.identifier("id", &text, error))
         return false;
-    phase->setId(text);
-    if (!assembler->addPhase(phase, fields.pathOf("id"), error))
+    const int body = assembler->addPhase(text, fields.pathOf("id"), error);
+    if (body < 0)
         return false;
     if (fields.has("name")) {
         if (!fields.text("name", &text, error))
             return false;
-        phase->setName(text);
+        assembler->setPhaseName(body, text);
     }
     if (!fields.whole("min", CnfJsonFields::NotNegative, &number, error))
         return false;
-    phase->setMinLength(number);
+    assembler->setPhaseMinLength(body, number);
 
-    QList<int> groups;
     CnfGroupSet seen;
-    if (!fields.eachWhole("green", CnfJsonFields::NotNegative, error,
-                          [&](int group, const QString& where) {
-                              return CnfAssembler::addGreenGroup(&groups, &seen, group, where,
-                                                                 error);
-                          })) {
-        return false;
-    }
-    phase->setGreenSignalGroups(groups);
-    return true;
+    return fields.eachWhole("green", CnfJsonFields::NotNegative, error,
+                            [&](int group, const QString& where) {
+                                return assembler->addGreenGroup(body, &seen, group, where, error);
+                            });
 }
 
 template<typename Fields>
-bool entry(Fields& fields, CnfProgram* program, const CnfAssembler& assembler, QString* error)
+bool entry(Fields& fields, CnfProgram* program, CnfAssembler* assembler, QString* error)
 {
     if (!fields.checkKnown({"phase", "interstage", "length", "recall", "minGreen"}, error))
         return false;
     QString phaseId;
     if (!fields.identifier("phase", &phaseId, error))
         return false;
-    const QSharedPointer<CnfPhase> phase
-        = assembler.findPhase(phaseId, fields.pathOf("phase"), error);
-    if (!phase)
+    CnfAssembler::Entry entry;
+    entry.phase = assembler->phaseNumber(phaseId, fields.pathOf("phase"), error);
+    if (entry.phase < 0)
         return false;
-
-    const QSharedPointer<CnfPhaseDef> entry = QSharedPointer<CnfPhaseDef>::create();
-    entry->setPhase(phase);
-    int seconds = 0;
-    if (!fields.whole("interstage", CnfJsonFields::NotNegative, &seconds, error))
+    if (!fields.whole("interstage", CnfJsonFields::NotNegative, &entry.interstage, error)
+        || !fields.whole("length", CnfJsonFields::NotNegative, &entry.fullLength, error))
         return false;
-    entry->setPhaseInterstate(seconds);
-    if (!fields.whole("length", CnfJsonFields::NotNegative, &seconds, error))
-        return false;
-    entry->setFullLength(seconds);
     if (fields.has("recall")) {
-        QString recall;
-        if (!fields.text("recall", &recall, error))
+        if (!fields.text("recall", &entry.recall, error))
             return false;
-        if (recall.isEmpty())
+        if (entry.recall.isEmpty())
             return fields.fail("recall", CnfJsonConfig::tr("must not be empty"), error);
-        entry->setProperty("recall", recall);
     }
     if (fields.has("minGreen")) {
-        if (!fields.whole("minGreen", CnfJsonFields::NotNegative, &seconds, error))
+        if (!fields.whole("minGreen", CnfJsonFields::NotNegative, &entry.minGreen, error))
             return false;
-        entry->setProperty("minGreen", seconds);
+        entry.hasMinGreen = true;
     }
-    program->addPhase(entry);
-    return true;
+    return assembler->addEntry(program, entry, fields.pathOf("phase"), error);
 }
 
 // "type": "fixed" or "type": 3; a code need not be listed.
@@ -161,7 +140,7 @@ bool program(Fields& fields, CnfAssembler* assembler, QString* error)
     return fields.eachObject("phases", error, [&](auto& item) {
         if (++entries > CnfAssembler::maxEntriesPerProgram)
             return CnfAssembler::checkEntryCount(*program, entries, fields.pathOf("phases"), error);
-        return entry(item, program.data(), *assembler, error);
+        return entry(item, program.data(), assembler, error);
     });
 }
 
