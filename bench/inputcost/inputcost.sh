@@ -85,8 +85,9 @@ mkdir "$work/cnfjson256k"
 { printf '{"controller":1,"phases":[{"id":1,"name":"a","min":1,"green":['; repeat 131038 '1,'
   printf '1]}]}'; } >"$work/cnfjson256k/dat00001.json"
 # The other worst cases of a .json controller file, each about the limit:
-# a syntax error after the signal groups; many phases; many programs; one
-# program of many phase entries; one long text, also with an escape; a
+# a syntax error after the signal groups; many phases; valid programs of
+# as many entries as a program may have; as many programs as a controller
+# may have, each with a few entries; one long text, also with an escape; a
 # name given again and again in one object, also with a name holding a
 # NUL character, which the JSON library compares its own way; many unknown
 # names; arrays nested 1000 deep.
@@ -95,11 +96,14 @@ json() { mkdir "$work/$1"; cat >"$work/$1/dat00001.json"; }
   printf '1}]}'; } | json cnfjsonbroken
 { printf '{"controller":1,"phases":['; awk 'BEGIN { for (i = 1; i <= 12000; ++i) printf "{\"id\":%d,\"min\":1},", i }'
   printf '{"id":"a","min":1}]}'; } | json cnfjsonphases
-{ printf '{"controller":1,"programs":['; awk 'BEGIN { for (i = 1; i <= 11500; ++i) printf "{\"id\":%d,\"type\":0},", i }'
-  printf '{"id":"a","type":0}]}'; } | json cnfjsonprograms
-{ printf '{"controller":1,"phases":[{"id":1,"min":1}],"programs":[{"id":1,"type":"fixed","cycle":60,"phases":['
-  repeat 6850 '{"phase":1,"interstage":1,"length":1},'; printf '{"phase":1,"interstage":1,"length":1}]}]}'; } \
-    | json cnfjsonentries
+{ printf '{"controller":1,"phases":[{"id":1,"min":1}],"programs":['
+  awk 'BEGIN { for (p = 1; p <= 6; ++p) { printf "%s{\"id\":%d,\"type\":\"fixed\",\"cycle\":60,\"phases\":[", (p > 1 ? "," : ""), p
+                 for (i = 1; i <= 1000; ++i) printf "%s{\"phase\":1,\"interstage\":1,\"length\":1}", (i > 1 ? "," : "")
+                 printf "]}" } }'; printf ']}'; } | json cnfjsonentries
+{ printf '{"controller":1,"phases":[{"id":1,"min":1}],"programs":['
+  awk 'BEGIN { for (p = 1; p <= 1000; ++p) { printf "%s{\"id\":%d,\"type\":\"fixed\",\"cycle\":60,\"phases\":[", (p > 1 ? "," : ""), p
+                 for (i = 1; i <= 5; ++i) printf "%s{\"phase\":1,\"interstage\":1,\"length\":1}", (i > 1 ? "," : "")
+                 printf "]}" } }'; printf ']}'; } | json cnfjsonprograms
 { printf '{"controller":1,"phases":[{"id":1,"min":1,"name":"'; head -c 262000 /dev/zero | tr '\0' x
   printf '"}]}'; } | json cnfjsontext
 { printf '{"controller":1,"phases":[{"id":1,"min":1,"name":"\\n'; head -c 262000 /dev/zero | tr '\0' x
@@ -179,18 +183,18 @@ run ".json controller file of 256 KiB" "$work/cnfjson256k/dat00001.json" \
 json_run() { run "$1" "$work/$2/dat00001.json" graph "$network" --config-dir "$work/$2"; }
 json_run "the same with a syntax error at its end" cnfjsonbroken
 json_run ".json file, 12,000 phases" cnfjsonphases
-json_run ".json file, 11,500 programs" cnfjsonprograms
-json_run ".json file, a program of 6,850 entries" cnfjsonentries
+json_run ".json file, 6 programs of 1,000 entries" cnfjsonentries
+json_run ".json file, 1,000 programs of 5 entries" cnfjsonprograms
 json_run ".json file, one long text" cnfjsontext
 json_run ".json file, one long text with an escape" cnfjsonescaped
 json_run ".json file, one name 32,700 times" cnfjsontwice
 json_run "the same with a name holding a NUL" cnfjsonnul
 json_run ".json file, 21,500 unknown names" cnfjsonnames
 json_run ".json file, arrays 1000 deep" cnfjsondeep
-run "kovra check, .json file of 12,000 phases" "$work/cnfjsonphases/dat00001.json" \
-    check "$network" --config-dir "$work/cnfjsonphases"
-run "kovra check, .json program of 6,850 entries" "$work/cnfjsonentries/dat00001.json" \
-    check "$network" --config-dir "$work/cnfjsonentries"
+json_check() { run "$1" "$work/$2/dat00001.json" check "$network" --config-dir "$work/$2"; }
+json_check "kovra check of the 12,000 phases" cnfjsonphases
+json_check "kovra check of the 6 programs" cnfjsonentries
+json_check "kovra check of the 1,000 programs" cnfjsonprograms
 run "/dev/zero as network file" /dev/zero graph /dev/zero --config-dir "$config"
 run "/dev/zero as traffic state" /dev/zero graph "$network" --config-dir "$config" --state /dev/zero
 run "FIFO as network file" "$work/fifo.json" graph "$work/fifo.json" --config-dir "$config"
