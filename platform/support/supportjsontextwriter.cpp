@@ -375,68 +375,21 @@ void JsonTextWriter::number(double value)
     // Other values in the shortest form that reads back to the same double,
     // in the library's notation: fixed from 0.001 on, where it never uses an
     // exponent for a value with a fraction; the library itself elsewhere.
-    if (magnitude >= 1e-3 && magnitude < 1e15 && putShortestFixed(value))
-        return;
+    if (magnitude >= 1e-3 && magnitude < 1e15) {
+        // The shortest digits that read back to the value, in fixed
+        // notation: at most 17 digits, a sign, a point and two zeros.
+        constexpr int Longest = 24;
+        reserve(Longest);
+        if (m_limit - m_cursor < Longest)
+            return;
+        const std::to_chars_result result = std::to_chars(m_cursor, m_cursor + Longest, value, std::chars_format::fixed);
+        if (result.ec == std::errc()) {
+            m_cursor = result.ptr;
+            return;
+        }
+    }
     const QByteArray text = QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
     put(text.constData(), text.size());
-}
-
-bool JsonTextWriter::putShortestFixed(double value)
-{
-    char scientific[40];
-    const std::to_chars_result result =
-            std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
-    if (result.ec != std::errc())
-        return false;
-    // d.ddddde[+-]x: the digits and the decimal exponent.
-    const char* p = scientific;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    char digits[24];
-    int count = 0;
-    digits[count++] = *p++;
-    if (*p == '.') {
-        ++p;
-        while (p < result.ptr && *p != 'e' && count < int(sizeof digits))
-            digits[count++] = *p++;
-    }
-    if (p >= result.ptr || *p != 'e')
-        return false;
-    ++p;
-    int exponent = 0;
-    const bool negativeExponent = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-    while (p < result.ptr)
-        exponent = exponent * 10 + (*p++ - '0');
-    if (negativeExponent)
-        exponent = -exponent;
-    // A value with a fraction below 1e15 has fewer whole digits than
-    // digits in all.
-    if (exponent >= count - 1 || exponent < -4)
-        return false;
-
-    char text[48];
-    char* o = text;
-    if (negative)
-        *o++ = '-';
-    if (exponent >= 0) {
-        for (int i = 0; i <= exponent; ++i)
-            *o++ = digits[i];
-        *o++ = '.';
-        for (int i = exponent + 1; i < count; ++i)
-            *o++ = digits[i];
-    } else {
-        *o++ = '0';
-        *o++ = '.';
-        for (int i = 0; i < -exponent - 1; ++i)
-            *o++ = '0';
-        for (int i = 0; i < count; ++i)
-            *o++ = digits[i];
-    }
-    put(text, o - text);
-    return true;
 }
 
 void JsonTextWriter::boolean(bool value)

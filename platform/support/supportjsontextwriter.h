@@ -154,7 +154,6 @@ private:
     void put(const char* text, qsizetype length);
     void putIndent(int depth);
     void putSpaces(int count);
-    bool putShortestFixed(double value);
     void putInteger(qint64 value);
 
     void orderBroken() { ++m_orderBreaks; }
