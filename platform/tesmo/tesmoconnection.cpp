@@ -13,14 +13,19 @@ namespace Tesmo {
 class ConnectionPrivate : public NetObjectPrivate
 {
 public:
-    QPointer<Stopline> from;
-    QPointer<Stopline> to;
+    // Plain pointers to the lines, which the import reads for every
+    // connection: a dying line clears them in the connections that leave
+    // it and in those that arrive at it (Stopline keeps both).
+    Stopline* from = nullptr;
+    Stopline* to = nullptr;
+    // The next connection that arrives at `to`, in the line's list.
+    Connection* nextArrival = nullptr;
     QPointer<Lane> startLane;
     QPointer<Lane> endLane;
     int direction = Connection::Straight;
+    bool lengthSet = false;
     double turnRadius = 0.0;
     double length = 0.0;
-    bool lengthSet = false;
     double maxSpeed = 50.0;
     QList<SignalGroup*> signalGroups;
 };
@@ -39,14 +44,18 @@ Connection::Connection(int id, Stopline* from, Stopline* to, QObject* parent)
         d()->startLane = from->lane();
         from->addConnection(this);
     }
-    if (to)
+    if (to) {
         d()->endLane = to->lane();
+        to->addArrival(this);
+    }
 }
 
 Connection::~Connection()
 {
     if (d()->from)
         d()->from->removeConnection(this);
+    if (d()->to)
+        d()->to->removeArrival(this);
     for (SignalGroup* group : qAsConst(d()->signalGroups))
         group->forget(this);
 }
@@ -149,6 +158,24 @@ void Connection::addSignalGroup(SignalGroup* group)
 void Connection::removeSignalGroup(SignalGroup* group)
 {
     d()->signalGroups.removeAll(group);
+}
+
+Connection* Connection::nextArrival() const
+{
+    return d()->nextArrival;
+}
+
+void Connection::setNextArrival(Connection* next)
+{
+    d()->nextArrival = next;
+}
+
+void Connection::forgetLine(const Stopline* line)
+{
+    if (d()->from == line)
+        d()->from = nullptr;
+    if (d()->to == line)
+        d()->to = nullptr;
 }
 
 } // namespace Tesmo

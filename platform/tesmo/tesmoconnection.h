@@ -56,8 +56,15 @@ public:
 
 private:
     friend class SignalGroup;
+    friend class Stopline;
     void addSignalGroup(SignalGroup* group);
     void removeSignalGroup(SignalGroup* group);
+    // The list of the connections that arrive at a line runs through them.
+    Connection* nextArrival() const;
+    void setNextArrival(Connection* next);
+    // Called by a dying line that is one of the two ends; the line takes
+    // the connection out of its list of arrivals itself.
+    void forgetLine(const Stopline* line);
     ConnectionPrivate* d() const;
 };
 

@@ -23,8 +23,10 @@ public:
     double width = 3.5;
     double length = 0.0;
     double maxSpeed = 50.0;
-    QPointer<Stopline> startline;
-    QPointer<Stopline> stopline;
+    // Plain pointers, which a dying line clears, so that lines carry no
+    // shared count for weak references (a city has hundreds of thousands).
+    Stopline* startline = nullptr;
+    Stopline* stopline = nullptr;
 };
 
 LanePrivate* Lane::d() const
@@ -194,6 +196,14 @@ void Lane::setLine(Stopline* line)
         d()->startline = line;
     else
         d()->stopline = line;
+}
+
+void Lane::forgetLine(const Stopline* line)
+{
+    if (d()->startline == line)
+        d()->startline = nullptr;
+    if (d()->stopline == line)
+        d()->stopline = nullptr;
 }
 
 } // namespace Tesmo

@@ -103,6 +103,8 @@ public:
 private:
     friend class Stopline;
     void setLine(Stopline* line);
+    // Called by a dying line.
+    void forgetLine(const Stopline* line);
     LanePrivate* d() const;
 };
 

@@ -18,6 +18,8 @@ public:
     Stopline::Role role = Stopline::StopLine;
     QPointer<Lane> lane;
     QList<Connection*> connections;
+    // The first of the connections that arrive here (Connection::nextArrival).
+    Connection* arrivals = nullptr;
 };
 
 StoplinePrivate* Stopline::d() const
@@ -34,7 +36,22 @@ Stopline::Stopline(int id, Lane* lane, Role role)
         lane->setLine(this);
 }
 
-Stopline::~Stopline() = default;
+Stopline::~Stopline()
+{
+    // The lane and the connections keep plain pointers to their lines. A
+    // lane that dies first is gone from `lane` already (a weak reference).
+    if (Lane* lane = d()->lane)
+        lane->forgetLine(this);
+    for (Connection* connection : qAsConst(d()->connections))
+        connection->forgetLine(this);
+    Connection* arrival = d()->arrivals;
+    while (arrival) {
+        Connection* next = arrival->nextArrival();
+        arrival->setNextArrival(nullptr);
+        arrival->forgetLine(this);
+        arrival = next;
+    }
+}
 
 QString Stopline::kindName() const
 {
@@ -95,6 +112,28 @@ void Stopline::addConnection(Connection* connection)
 void Stopline::removeConnection(Connection* connection)
 {
     d()->connections.removeAll(connection);
+}
+
+void Stopline::addArrival(Connection* connection)
+{
+    connection->setNextArrival(d()->arrivals);
+    d()->arrivals = connection;
+}
+
+void Stopline::removeArrival(Connection* connection)
+{
+    // A line has a few arrivals at most.
+    Connection* previous = nullptr;
+    for (Connection* c = d()->arrivals; c; previous = c, c = c->nextArrival()) {
+        if (c != connection)
+            continue;
+        if (previous)
+            previous->setNextArrival(c->nextArrival());
+        else
+            d()->arrivals = c->nextArrival();
+        break;
+    }
+    connection->setNextArrival(nullptr);
 }
 
 } // namespace Tesmo

@@ -50,6 +50,10 @@ private:
     friend class Connection;
     void addConnection(Connection* connection);
     void removeConnection(Connection* connection);
+    // The connections that arrive at the line, so that a dying line can
+    // tell them.
+    void addArrival(Connection* connection);
+    void removeArrival(Connection* connection);
     StoplinePrivate* d() const;
 };
 

@@ -27,6 +27,7 @@ private slots:
     void printableNames_data();
     void printableNames();
     void deletedObjectsLeaveTheirRelations();
+    void deletedLinesLeaveTheirConnections();
     void objectsThatOutliveTheirNetwork();
 };
 
@@ -164,6 +165,58 @@ void TestNetwork::deletedObjectsLeaveTheirRelations()
     QCOMPARE(in->start(), nullptr);
     delete left->stopline();
     QVERIFY(!left->hasStopline(nullptr));
+}
+
+// Connections keep plain pointers to their two lines; a line tells those
+// that leave it and those that arrive at it when it dies, whichever of
+// them died before (the sanitizer build checks the reads).
+void TestNetwork::deletedLinesLeaveTheirConnections()
+{
+    Network network;
+    NetworkBuilder b(&network);
+    Node* west = b.node(1, {-50, 0});
+    Node* centre = b.node(2, {0, 0});
+    Edge* in = b.edge(10, west, centre, {{-50, 0}, {-5, 0}});
+    Edge* out = b.edge(11, centre, west, {{5, 3}, {50, 3}});
+    Lane* first = b.lane(12, in, {{-50, -1}, {-5, -1}});
+    Lane* second = b.lane(13, in, {{-50, 1}, {-5, 1}});
+    Lane* away = b.lane(14, out, {{5, 3}, {50, 3}});
+    QVERIFY2(!b.hasError(), qPrintable(b.errorString()));
+    Stopline* target = away->startline();
+    auto* a = new Connection(30, first->stopline(), target, centre);
+    auto* c = new Connection(31, second->stopline(), target, centre);
+    auto* d = new Connection(32, first->stopline(), target, centre);
+    // From a line to itself: in both of its lists.
+    auto* loop = new Connection(33, target, target, centre);
+    auto* e = new Connection(34, second->stopline(), target, centre);
+    delete c; // from the middle of the arrivals
+    delete e; // the first of them
+    delete second->stopline();
+    QCOMPARE(second->stopline(), nullptr);
+    delete target;
+    QCOMPARE(away->startline(), nullptr);
+    for (Connection* left : {a, d, loop}) {
+        QCOMPARE(left->to(), nullptr);
+        QCOMPARE(left->endLane(), away);
+    }
+    QCOMPARE(loop->from(), nullptr);
+    QCOMPARE(a->from(), first->stopline());
+    QCOMPARE(first->stopline()->connections(), (QList<Connection*>{a, d}));
+    delete loop;
+    delete a;
+    // The line dies with its lane.
+    delete first;
+    QCOMPARE(d->from(), nullptr);
+    QCOMPARE(d->startLane(), nullptr);
+    delete d;
+
+    // A line taken away from its lane outlives it.
+    QObject elsewhere;
+    Stopline* kept = second->startline();
+    kept->setParent(&elsewhere);
+    delete second;
+    QCOMPARE(kept->lane(), nullptr);
+    delete kept;
 }
 
 // An object taken out of its network, indexed or not (an id given twice),
