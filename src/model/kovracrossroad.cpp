@@ -6,8 +6,6 @@
 #include "kovraregistry_p.h"
 
 #include <QJsonValue>
-#include <QSet>
-#include <QStringList>
 
 #include <algorithm>
 
@@ -48,15 +46,25 @@ QString KovraCrossroad::stoplineName(int objectId)
 {
     // One stop line may be reached by several connections of one group, so
     // the map can hold a pair more than once; every group is named once.
-    QStringList names;
+    // The pairs are sorted by group, so a repeated group follows itself. The
+    // names are spelled into one buffer: every node of a city asks.
+    QVarLengthArray<char, 64> text;
+    bool any = false;
+    int last = 0;
     for (const Kovra::IdPairs::Pair& pair : d->signalGroupMap) {
-        if (pair.second != objectId)
+        if (pair.second != objectId || (any && pair.first == last))
             continue;
-        const QString name = Kovra::objectId(QLatin1String("sg"), pair.first);
-        if (!names.contains(name))
-            names.append(name);
+        char digits[12];
+        const char* end = digits + sizeof digits;
+        const char* number = Kovra::spellDecimal(pair.first, digits + sizeof digits);
+        if (any)
+            text.append(',');
+        text.append("sg", 2);
+        text.append(number, int(end - number));
+        any = true;
+        last = pair.first;
     }
-    return names.join(QLatin1Char(','));
+    return any ? QString::fromLatin1(text.constData(), text.size()) : QString();
 }
 
 QVarLengthArray<bool, 16> KovraCrossroadPrivate::greenFlags(int objectId) const

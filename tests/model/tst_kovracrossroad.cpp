@@ -57,6 +57,8 @@ void TestKovraCrossroad::stoplineName_data()
 
     QTest::newRow("ascending group numbers") << Groups{{12, 17}, {3, 17}, {5, 18}} << 17 << "sg3,sg12";
     QTest::newRow("group reached twice is named once") << Groups{{4, 17}, {4, 17}, {2, 17}} << 17 << "sg2,sg4";
+    QTest::newRow("another object's pair between the two") << Groups{{4, 17}, {4, 18}, {4, 17}, {6, 17}} << 17
+                                                             << "sg4,sg6";
     QTest::newRow("negative group number") << Groups{{-1, 17}, {0, 17}} << 17 << "sg-1,sg0";
     QTest::newRow("uncontrolled object") << Groups{{4, 18}} << 17 << "";
     QTest::newRow("group number is not an object id") << Groups{{17, 4}} << 17 << "";
