@@ -33,6 +33,13 @@ bool keyLess(const JsonDocument* document, const JsonRecord& a, const JsonRecord
 {
     const quint32 aSize = document->sizeOf(a);
     const quint32 bSize = document->sizeOf(b);
+    // Most neighbouring keys differ in their first byte.
+    if (aSize && bSize) {
+        const uchar aFirst = uchar(*document->stringBytes(a));
+        const uchar bFirst = uchar(*document->stringBytes(b));
+        if (aFirst != bFirst)
+            return aFirst < bFirst;
+    }
     const int order = std::memcmp(document->stringBytes(a), document->stringBytes(b),
                                   size_t(qMin(aSize, bSize)));
     return order < 0 || (order == 0 && aSize < bSize);
@@ -71,7 +78,7 @@ public:
         , m_p(m_begin)
         , m_end(m_begin + document->m_text.size())
     {
-        m_stack.reserve(1024);
+        m_stack.resize(1024);
     }
 
     bool run(JsonRecord* root)
@@ -88,7 +95,7 @@ public:
         skipSpace();
         if (m_p != m_end)
             return fail("text after the object");
-        *root = m_stack.back();
+        *root = m_stack[m_size - 1];
         return true;
     }
 
@@ -112,12 +119,19 @@ private:
             ++m_p;
     }
 
+    void push(const JsonRecord& record)
+    {
+        if (Q_UNLIKELY(m_size == m_stack.size()))
+            m_stack.resize(2 * m_size);
+        m_stack[m_size++] = record;
+    }
+
     bool literal(const char* text, int length, JsonRecord::Kind kind)
     {
         if (m_end - m_p < length || std::memcmp(m_p, text, size_t(length)) != 0)
             return fail("not a value");
         m_p += length;
-        m_stack.push_back(JsonRecord::make(kind));
+        push(JsonRecord::make(kind));
         return true;
     }
 
@@ -152,26 +166,23 @@ private:
     bool room(int count) const
     {
         // Every value on the stack moves into a block later.
-        return qint64(m_stack.size()) + count < MaxStack
-                && qint64(m_stack.size()) + qint64(m_document->m_records.size()) + count < MaxRecords;
+        return qint64(m_size) + count < MaxStack
+                && qint64(m_size) + qint64(m_document->m_records.size()) + count < MaxRecords;
     }
 
     quint32 moveToBlock(int base)
     {
         std::vector<JsonRecord>& records = m_document->m_records;
         const size_t first = records.size();
-        const size_t count = size_t(m_stack.size() - base);
-        records.resize(first + count);
-        std::memcpy(static_cast<void*>(records.data() + first), m_stack.data() + base,
-                    count * sizeof(JsonRecord));
-        m_stack.resize(base);
+        records.insert(records.end(), m_stack.begin() + base, m_stack.begin() + qptrdiff(m_size));
+        m_size = size_t(base);
         return quint32(first);
     }
 
     bool array(int depth)
     {
         ++m_p; // [
-        const int base = int(m_stack.size());
+        const int base = int(m_size);
         skipSpace();
         if (m_p < m_end && *m_p == ']') {
             ++m_p;
@@ -190,16 +201,16 @@ private:
                 skipSpace();
             }
         }
-        const quint32 size = quint32(m_stack.size() - base);
+        const quint32 size = quint32(m_size - size_t(base));
         const quint32 first = moveToBlock(base);
-        m_stack.push_back(m_document->spanRecord(JsonRecord::Array, JsonRecord::InText, size, first));
+        push(m_document->spanRecord(JsonRecord::Array, JsonRecord::InText, size, first));
         return true;
     }
 
     bool object(int depth)
     {
         ++m_p; // {
-        const int base = int(m_stack.size());
+        const int base = int(m_size);
         skipSpace();
         if (m_p < m_end && *m_p == '}') {
             ++m_p;
@@ -209,7 +220,7 @@ private:
                     return fail("no key where a member begins");
                 if (!string())
                     return false;
-                if (hasNul(m_stack.back()))
+                if (hasNul(m_stack[m_size - 1]))
                     return fail("a key with a NUL character");
                 skipSpace();
                 if (m_p == m_end || *m_p != ':')
@@ -232,9 +243,9 @@ private:
         if (!sortMembers(base))
             return false;
         ++m_document->m_objectCount;
-        const quint32 size = quint32((m_stack.size() - base) / 2);
+        const quint32 size = quint32((m_size - size_t(base)) / 2);
         const quint32 first = moveToBlock(base);
-        m_stack.push_back(m_document->spanRecord(JsonRecord::Object, JsonRecord::InText, size, first));
+        push(m_document->spanRecord(JsonRecord::Object, JsonRecord::InText, size, first));
         return true;
     }
 
@@ -251,7 +262,7 @@ private:
     // members it keeps depends on the size of the object.
     bool sortMembers(int base)
     {
-        const int count = int(m_stack.size() - size_t(base)) / 2;
+        const int count = int(m_size - size_t(base)) / 2;
         const JsonRecord* pairs = m_stack.data() + base;
         bool sorted = true;
         for (int i = 1; i < count && sorted; ++i)
@@ -273,9 +284,9 @@ private:
             members.append(pairs[2 * i]);
             members.append(pairs[2 * i + 1]);
         }
-        m_stack.resize(base);
+        m_size = size_t(base);
         for (const JsonRecord& member : members)
-            m_stack.push_back(member);
+            push(member);
         return true;
     }
 
@@ -289,7 +300,7 @@ private:
         while (m_p < m_end) {
             const uchar c = uchar(*m_p);
             if (c == '"') {
-                m_stack.push_back(m_document->spanRecord(JsonRecord::String, JsonRecord::InText,
+                push(m_document->spanRecord(JsonRecord::String, JsonRecord::InText,
                                                       quint32(m_p - start), quint32(start - m_begin)));
                 ++m_p;
                 return true;
@@ -321,7 +332,7 @@ private:
         while (m_p < m_end) {
             const uchar c = uchar(*m_p);
             if (c == '"') {
-                m_stack.push_back(m_document->spanRecord(JsonRecord::String, JsonRecord::Decoded,
+                push(m_document->spanRecord(JsonRecord::String, JsonRecord::Decoded,
                                                       quint32(decoded.size() - first), quint32(first)));
                 ++m_p;
                 return true;
@@ -471,19 +482,19 @@ private:
             if (magnitude <= 0x7fffffffu) {
                 // Held in the record: two's complement of a 32-bit value.
                 const quint32 bits = negative ? quint32(0) - quint32(magnitude) : quint32(magnitude);
-                m_stack.push_back(JsonRecord::make(JsonRecord::Integer, JsonRecord::InText, 0, bits));
+                push(JsonRecord::make(JsonRecord::Integer, JsonRecord::InText, 0, bits));
                 return true;
             }
             const qint64 whole = negative ? qint64(0 - magnitude) : qint64(magnitude);
-            m_stack.push_back(m_document->numberRecord(double(whole)));
+            push(m_document->numberRecord(double(whole)));
         } else if (!exponent && !whole && m_p - start <= 64) {
             // Without an exponent and in at most 64 characters, always a
             // finite double.
-            m_stack.push_back(JsonRecord::make(JsonRecord::Number,
+            push(JsonRecord::make(JsonRecord::Number,
                                                exact ? JsonRecord::InText : JsonRecord::Wide,
                                                quint32(m_p - start), quint32(start - m_begin)));
         } else if (exact) {
-            m_stack.push_back(m_document->numberRecord(exactDecimal(start, quint32(m_p - start))));
+            push(m_document->numberRecord(exactDecimal(start, quint32(m_p - start))));
         } else {
             double result = 0;
             const std::from_chars_result parsed = std::from_chars(start, m_p, result);
@@ -492,7 +503,7 @@ private:
             // The library reads "-0.0" and "-0e1" as 0, too.
             if (result == 0)
                 result = 0;
-            m_stack.push_back(m_document->numberRecord(result));
+            push(m_document->numberRecord(result));
         }
         return true;
     }
@@ -501,7 +512,11 @@ private:
     const char* m_begin;
     const char* m_p;
     const char* m_end;
+    // The records of the values being parsed: the first m_size of the
+    // block, which only grows. Kept apart from the block's own size, so
+    // that a push, made for every value, is a store and a count.
     std::vector<JsonRecord> m_stack;
+    size_t m_size = 0;
     const char* m_failure = nullptr;
     const char* m_failedAt = nullptr;
 };
