@@ -173,6 +173,17 @@ void JsonTextWriter::putSpaces(int count)
     }
 }
 
+void JsonTextWriter::putBlockIndent(int indent)
+{
+    // Room for `indent` and a block more is reserved: the spaces go out in
+    // whole blocks, the last one reaching past the indent, and what comes
+    // next overwrites the excess.
+    char* out = m_cursor;
+    for (int written = 0; written < indent; written += SpaceBlock)
+        std::memcpy(out + written, Spaces, SpaceBlock);
+    m_cursor = out + indent;
+}
+
 void JsonTextWriter::putInteger(qint64 value)
 {
     // The digits go straight into the text: room for the longest is asked
@@ -189,15 +200,15 @@ void JsonTextWriter::beforeItem()
     // An item of the open array: after a comma, on a line of its own.
     Frame& frame = m_frames.last();
     const int indent = 4 * m_frames.size();
-    reserve(2 + indent);
-    if (m_limit - m_cursor < 2 + indent)
+    reserve(2 + indent + SpaceBlock);
+    if (m_limit - m_cursor < 2 + indent + SpaceBlock)
         return;
     if (frame.count++ > 0) {
         m_cursor[0] = ',';
         m_cursor[1] = '\n';
         m_cursor += 2;
     }
-    putSpaces(indent);
+    putBlockIndent(indent);
 }
 
 void JsonTextWriter::open(char bracket, bool isObject)
@@ -220,12 +231,12 @@ void JsonTextWriter::close(char bracket)
     m_frames.removeLast();
     // The line break, the indent and the bracket in one reserved stretch.
     const int indent = 4 * m_frames.size();
-    reserve(2 + indent);
-    if (m_limit - m_cursor < 2 + indent)
+    reserve(2 + indent + SpaceBlock);
+    if (m_limit - m_cursor < 2 + indent + SpaceBlock)
         return;
     if (!empty)
         *m_cursor++ = '\n';
-    putSpaces(indent);
+    putBlockIndent(indent);
     *m_cursor++ = bracket;
 }
 
@@ -268,18 +279,16 @@ void JsonTextWriter::key(QLatin1String key)
     reserve(length);
     if (m_limit - m_cursor < length)
         return;
+    if (frame.count++ > 0) {
+        m_cursor[0] = ',';
+        m_cursor[1] = '\n';
+        m_cursor += 2;
+    }
+    putBlockIndent(indent);
     // Through a local cursor: a store through the text's char pointer could
     // change the writer's own members as far as the compiler knows, and it
     // would read the cursor back after every byte.
     char* out = m_cursor;
-    if (frame.count++ > 0) {
-        out[0] = ',';
-        out[1] = '\n';
-        out += 2;
-    }
-    for (int written = 0; written < indent; written += SpaceBlock)
-        std::memcpy(out + written, Spaces, SpaceBlock);
-    out += indent;
     *out++ = '"';
     std::memcpy(out, key.data(), size_t(key.size()));
     out += key.size();

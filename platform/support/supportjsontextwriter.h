@@ -154,6 +154,7 @@ private:
     void put(const char* text, qsizetype length);
     void putIndent(int depth);
     void putSpaces(int count);
+    void putBlockIndent(int indent);
     void putInteger(qint64 value);
 
     void orderBroken() { ++m_orderBreaks; }
