@@ -113,6 +113,13 @@ private:
         return false;
     }
 
+    // The same where the text has been read up to `p`.
+    bool failAt(const char* p, const char* reason)
+    {
+        m_p = p;
+        return fail(reason);
+    }
+
     void skipSpace()
     {
         while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
@@ -296,30 +303,35 @@ private:
         // The library drops a byte-order mark at the start of a string.
         if (m_end - m_p >= 3 && uchar(m_p[0]) == 0xEF && uchar(m_p[1]) == 0xBB && uchar(m_p[2]) == 0xBF)
             return fail("a string that begins with a byte-order mark");
-        const char* start = m_p;
-        while (m_p < m_end) {
-            const uchar c = uchar(*m_p);
+        // Through a local pointer, as number() reads.
+        const char* const start = m_p;
+        const char* p = m_p;
+        const char* const end = m_end;
+        while (p < end) {
+            const uchar c = uchar(*p);
             if (c == '"') {
                 push(m_document->spanRecord(JsonRecord::String, JsonRecord::InText,
-                                                      quint32(m_p - start), quint32(start - m_begin)));
-                ++m_p;
+                                            quint32(p - start), quint32(start - m_begin)));
+                m_p = p + 1;
                 return true;
             }
             if (c < 0x20)
-                return fail("a control character inside a string");
-            if (c == '\\')
+                return failAt(p, "a control character inside a string");
+            if (c == '\\') {
+                m_p = p;
                 return decodedString(start);
+            }
             if (c >= 0x80) {
-                const int length = utf8SequenceLength(reinterpret_cast<const uchar*>(m_p),
-                                                      reinterpret_cast<const uchar*>(m_end));
+                const int length = utf8SequenceLength(reinterpret_cast<const uchar*>(p),
+                                                      reinterpret_cast<const uchar*>(end));
                 if (!length)
-                    return fail("a string that is not UTF-8");
-                m_p += length;
+                    return failAt(p, "a string that is not UTF-8");
+                p += length;
                 continue;
             }
-            ++m_p;
+            ++p;
         }
-        return fail("the text ends inside a string");
+        return failAt(p, "the text ends inside a string");
     }
 
     // A string with escapes, from `start` on, decoded into the document's
@@ -333,7 +345,7 @@ private:
             const uchar c = uchar(*m_p);
             if (c == '"') {
                 push(m_document->spanRecord(JsonRecord::String, JsonRecord::Decoded,
-                                                      quint32(decoded.size() - first), quint32(first)));
+                                            quint32(decoded.size() - first), quint32(first)));
                 ++m_p;
                 return true;
             }
@@ -401,30 +413,34 @@ private:
 
     static bool isDigit(char c) { return uchar(c - '0') <= 9; }
 
+    // The text is read through a local pointer, which the compiler keeps in
+    // a register (a store through a char pointer could change a member).
     bool number()
     {
-        const char* start = m_p;
+        const char* p = m_p;
+        const char* const end = m_end;
+        const char* start = p;
         bool negative = false;
-        if (m_p < m_end && *m_p == '-') {
+        if (p < end && *p == '-') {
             negative = true;
-            ++m_p;
+            ++p;
         }
-        if (m_p == m_end || *m_p < '0' || *m_p > '9')
-            return fail("not a value");
+        if (p == end || *p < '0' || *p > '9')
+            return failAt(p, "not a value");
         quint64 magnitude = 0;
         bool fits = true;
-        const char* const wholeBegin = m_p;
-        if (*m_p == '0') {
-            ++m_p;
+        const char* const wholeBegin = p;
+        if (*p == '0') {
+            ++p;
         } else {
             // 19 digits cannot overflow 64 bits; a longer run wraps here
             // (unsigned) and is read again digit by digit.
-            while (m_p < m_end && isDigit(*m_p))
-                magnitude = magnitude * 10 + quint64(*m_p++ - '0');
-            if (m_p - wholeBegin > 19) {
+            while (p < end && isDigit(*p))
+                magnitude = magnitude * 10 + quint64(*p++ - '0');
+            if (p - wholeBegin > 19) {
                 magnitude = 0;
-                for (const char* p = wholeBegin; p < m_p; ++p) {
-                    const quint64 digit = quint64(*p - '0');
+                for (const char* q = wholeBegin; q < p; ++q) {
+                    const quint64 digit = quint64(*q - '0');
                     if (magnitude > (std::numeric_limits<quint64>::max() - digit) / 10)
                         fits = false;
                     else
@@ -432,7 +448,7 @@ private:
                 }
             }
         }
-        const qint64 wholeDigits = m_p - wholeBegin;
+        const qint64 wholeDigits = p - wholeBegin;
         bool integral = true;
         // A decimal without exponent that is not a whole number (the
         // coordinates of a network file) is kept as its text and read when
@@ -443,37 +459,38 @@ private:
         bool exact = fits && magnitude <= exactLimit;
         bool whole = true;
         bool exponent = false;
-        if (m_p < m_end && *m_p == '.') {
+        if (p < end && *p == '.') {
             integral = false;
-            ++m_p;
-            if (m_p == m_end || !isDigit(*m_p))
-                return fail("a number without digits after its point");
-            const char* const fractionBegin = m_p;
+            ++p;
+            if (p == end || !isDigit(*p))
+                return failAt(p, "a number without digits after its point");
+            const char* const fractionBegin = p;
             uint nonZero = 0;
-            while (m_p < m_end && isDigit(*m_p))
-                nonZero |= uint(*m_p++ - '0');
+            while (p < end && isDigit(*p))
+                nonZero |= uint(*p++ - '0');
             whole = nonZero == 0;
             // At most 15 digits in all stay below 2^53 (and within 22 after
             // the point); a longer decimal is left to from_chars, which
             // reads every decimal as the division reads these.
-            exact = exact && wholeDigits + (m_p - fractionBegin) <= 15;
+            exact = exact && wholeDigits + (p - fractionBegin) <= 15;
         }
-        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+        if (p < end && (*p == 'e' || *p == 'E')) {
             exact = false;
             exponent = true;
             integral = false;
-            ++m_p;
-            if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
-                ++m_p;
-            if (m_p == m_end || *m_p < '0' || *m_p > '9')
-                return fail("a number without digits in its exponent");
-            while (m_p < m_end && *m_p >= '0' && *m_p <= '9')
-                ++m_p;
+            ++p;
+            if (p < end && (*p == '+' || *p == '-'))
+                ++p;
+            if (p == end || *p < '0' || *p > '9')
+                return failAt(p, "a number without digits in its exponent");
+            while (p < end && *p >= '0' && *p <= '9')
+                ++p;
         }
         // A number must end where a value ends.
-        if (m_p < m_end && *m_p != ',' && *m_p != ']' && *m_p != '}' && *m_p != ' '
-            && *m_p != '\n' && *m_p != '\r' && *m_p != '\t')
-            return fail("a number followed by something else");
+        if (p < end && *p != ',' && *p != ']' && *p != '}' && *p != ' '
+            && *p != '\n' && *p != '\r' && *p != '\t')
+            return failAt(p, "a number followed by something else");
+        m_p = p;
 
         // Like the library: a whole number that fits a 64-bit integer is
         // read as one (so -0 is 0), anything else as a double.
@@ -487,19 +504,18 @@ private:
             }
             const qint64 whole = negative ? qint64(0 - magnitude) : qint64(magnitude);
             push(m_document->numberRecord(double(whole)));
-        } else if (!exponent && !whole && m_p - start <= 64) {
+        } else if (!exponent && !whole && p - start <= 64) {
             // Without an exponent and in at most 64 characters, always a
             // finite double.
-            push(JsonRecord::make(JsonRecord::Number,
-                                               exact ? JsonRecord::InText : JsonRecord::Wide,
-                                               quint32(m_p - start), quint32(start - m_begin)));
+            push(JsonRecord::make(JsonRecord::Number, exact ? JsonRecord::InText : JsonRecord::Wide,
+                                  quint32(p - start), quint32(start - m_begin)));
         } else if (exact) {
-            push(m_document->numberRecord(exactDecimal(start, quint32(m_p - start))));
+            push(m_document->numberRecord(exactDecimal(start, quint32(p - start))));
         } else {
             double result = 0;
-            const std::from_chars_result parsed = std::from_chars(start, m_p, result);
-            if (parsed.ec != std::errc() || parsed.ptr != m_p || !std::isfinite(result))
-                return fail("a number beyond the range of a double");
+            const std::from_chars_result parsed = std::from_chars(start, p, result);
+            if (parsed.ec != std::errc() || parsed.ptr != p || !std::isfinite(result))
+                return failAt(p, "a number beyond the range of a double");
             // The library reads "-0.0" and "-0e1" as 0, too.
             if (result == 0)
                 result = 0;
