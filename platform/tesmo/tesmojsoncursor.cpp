@@ -116,16 +116,25 @@ bool JsonCursor::toDouble(const JsonValue& value, double* out, bool nonNegative)
     return true;
 }
 
-bool JsonCursor::toPoint(const JsonValue& value, QPointF* out)
+// The point that `value` holds, without a complaint: false when it is not
+// an array of two finite numbers.
+static bool pointOf(const JsonValue& value, QPointF* out)
 {
     const JsonArray pair = value.toArray();
     if (!value.isArray() || pair.count() != 2 || !pair.at(0).isDouble() || !pair.at(1).isDouble())
-        return fail(tr("must be a point [x, y] of two finite numbers"));
+        return false;
     const double x = pair.at(0).toDouble();
     const double y = pair.at(1).toDouble();
     if (!std::isfinite(x) || !std::isfinite(y))
-        return fail(tr("must be a point [x, y] of two finite numbers"));
+        return false;
     *out = QPointF(x, y);
+    return true;
+}
+
+bool JsonCursor::toPoint(const JsonValue& value, QPointF* out)
+{
+    if (!pointOf(value, out))
+        return fail(tr("must be a point [x, y] of two finite numbers"));
     return true;
 }
 
@@ -259,14 +268,15 @@ bool JsonCursor::polylineValue(const JsonValue& value, const char* key, GeoPolyl
     if (!value.isArray())
         return fail(tr("must be an array of points [x, y]"));
     const JsonArray points = value.toArray();
+    // Filled in place; the path steps down to a point only for a complaint.
     GeoPolyline line;
-    line.reserve(points.count());
+    line.resize(points.count());
+    QPointF* next = line.data();
     for (int i = 0; i < points.count(); ++i) {
-        Scope item(*this, i);
-        QPointF p;
-        if (!toPoint(points.at(i), &p))
-            return false;
-        line.append(p);
+        if (!pointOf(points.at(i), next++)) {
+            Scope item(*this, i);
+            return fail(tr("must be a point [x, y] of two finite numbers"));
+        }
     }
     *out = line;
     return true;
