@@ -44,6 +44,11 @@ void CnfAssembler::setNumber(int number)
     d->number = number;
 }
 
+void CnfAssembler::reservePhases(int phases, int greenGroups)
+{
+    d->phases->reserve(phases, greenGroups);
+}
+
 int CnfAssembler::addPhase(const QString& id, const QString& where, QString* error)
 {
     const int phase = d->phases->add(id);

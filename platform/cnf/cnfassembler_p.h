@@ -58,6 +58,9 @@ public:
     ~CnfAssembler();
 
     void setNumber(int number);
+    // Makes room for `phases` bodies with `greenGroups` green groups in all,
+    // when a reader knows them beforehand.
+    void reservePhases(int phases, int greenGroups);
 
     // Registers a phase body under `id`: its number, or -1 when the id is
     // taken. Its fields follow with the setters below; its green groups

@@ -112,6 +112,12 @@ CnfPhaseTable::CnfPhaseTable()
 
 CnfPhaseTable::~CnfPhaseTable() = default;
 
+void CnfPhaseTable::reserve(int bodies, int greenGroups)
+{
+    d->bodies.reserve(qMax(bodies, d->bodies.size()));
+    d->green.reserve(qMax(greenGroups, d->green.size()));
+}
+
 int CnfPhaseTable::add(const QString& id)
 {
     return d->append(id);

@@ -27,6 +27,9 @@ public:
     CnfPhaseTable();
     ~CnfPhaseTable();
 
+    // Makes room for this many bodies and green groups in all.
+    void reserve(int bodies, int greenGroups);
+
     // Adds a body with the identifier `id`: its number, or -1 when a body
     // has that identifier already. Its fields are given with the setters
     // below; its green signal groups before the next body is added.

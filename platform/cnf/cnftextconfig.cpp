@@ -347,6 +347,9 @@ bool CnfTextConfigPrivate::fill(CnfAssembler* assembler, QString* error) const
         return false;
     assembler->setNumber(number);
 
+    // The records of the phases take the room they need at once, instead of
+    // growing by copies to up to twice that.
+    assembler->reservePhases(document.phases, document.greenGroups);
     return fillBlocks(document.data, QLatin1String("phase"), fillPhase, assembler, error)
         && fillBlocks(document.data, QLatin1String("program"), fillProgram, assembler, error);
 }

@@ -22,6 +22,8 @@ struct CnfTextDocument
     int controllerOffset = 0;     // where the line of the first one starts
     int controllerLine = 0;       // its line number
     int secondControllerLine = 0; // the line of the second one, when there is one
+    int phases = 0;               // how many phase blocks there are
+    int greenGroups = 0;          // how many groups their "green" statements list
 };
 
 #endif // CNFTEXTDOCUMENT_P_H

@@ -59,7 +59,7 @@ CnfTextLexer::Result CnfTextLexer::fail(QString* error, const QString& reason)
     return Error;
 }
 
-CnfTextLexer::Result CnfTextLexer::next(CnfTextToken* token, QString* error)
+CnfTextLexer::Result CnfTextLexer::next(CnfTextToken* token, QString* error, bool keepText)
 {
     const QString& line = m_line;
     const int size = line.size();
@@ -77,10 +77,12 @@ CnfTextLexer::Result CnfTextLexer::next(CnfTextToken* token, QString* error)
         ++i;
         // Room for the text up to its closing quote, so that a long text is
         // not held in a buffer grown to twice its size.
-        int close = i;
-        while (close < size && line.at(close) != QLatin1Char('"'))
-            close += line.at(close) == QLatin1Char('\\') ? 2 : 1;
-        token->text.reserve(qMin(close, size) - i);
+        if (keepText) {
+            int close = i;
+            while (close < size && line.at(close) != QLatin1Char('"'))
+                close += line.at(close) == QLatin1Char('\\') ? 2 : 1;
+            token->text.reserve(qMin(close, size) - i);
+        }
         bool closed = false;
         while (i < size) {
             const QChar t = line.at(i);
@@ -92,7 +94,8 @@ CnfTextLexer::Result CnfTextLexer::next(CnfTextToken* token, QString* error)
             if (t == QLatin1Char('\\')) {
                 if (i + 1 < size
                     && (line.at(i + 1) == QLatin1Char('"') || line.at(i + 1) == QLatin1Char('\\'))) {
-                    token->text += line.at(i + 1);
+                    if (keepText)
+                        token->text += line.at(i + 1);
                     i += 2;
                     continue;
                 }
@@ -101,7 +104,8 @@ CnfTextLexer::Result CnfTextLexer::next(CnfTextToken* token, QString* error)
             }
             if (t.category() == QChar::Other_Control && t != QLatin1Char('\t'))
                 return fail(error, tr("unexpected character %1").arg(describe(line, i)));
-            token->text += t;
+            if (keepText)
+                token->text += t;
             ++i;
         }
         if (!closed)
@@ -110,7 +114,8 @@ CnfTextLexer::Result CnfTextLexer::next(CnfTextToken* token, QString* error)
         const int start = i;
         while (i < size && isBare(line.at(i)))
             ++i;
-        token->text = line.mid(start, i - start);
+        if (keepText)
+            token->text = line.mid(start, i - start);
     } else {
         return fail(error, tr("unexpected character %1").arg(describe(line, i)));
     }

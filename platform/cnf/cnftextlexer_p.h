@@ -22,8 +22,9 @@ public:
 
     // The next token in `*token`; End when the line holds no more; Error,
     // with the reason in `*error`, on a character that no token may hold or
-    // an unterminated quoted text.
-    Result next(CnfTextToken* token, QString* error);
+    // an unterminated quoted text. Without `keepText` the token is only
+    // checked, and its text left empty, so that a long one is not copied.
+    Result next(CnfTextToken* token, QString* error, bool keepText = true);
 
     // Where the lexer stands in the line.
     int position() const { return m_pos; }

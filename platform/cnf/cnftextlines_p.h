@@ -21,6 +21,9 @@ public:
     int number() const { return m_number; }
     // Where the current line starts in the text.
     int offset() const { return m_start; }
+    // The bytes of the current line, without its line break.
+    const char* bytes() const { return m_data.constData() + m_start; }
+    int length() const { return m_length; }
 
     // The current line as text, without its line break; false when its bytes
     // are not UTF-8. Replacement characters that the file itself holds are

@@ -49,7 +49,10 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
         CnfTextLexer lexer(line);
         int count = 0;
         for (;;) {
-            const CnfTextLexer::Result result = lexer.next(&token, error);
+            // Only the statement name and the identifier of a block are
+            // needed as text.
+            const bool keepText = count == 0 || (count == 1 && context == Context::TopLevel);
+            const CnfTextLexer::Result result = lexer.next(&token, error, keepText);
             if (result == CnfTextLexer::Error)
                 return false;
             if (result == CnfTextLexer::End)
@@ -101,6 +104,8 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
                 blockLine = lineNumber;
                 blockId = second.text;
                 context = keyword == QLatin1String("phase") ? Context::Phase : Context::Program;
+                if (context == Context::Phase)
+                    ++document->phases;
             } else {
                 *error = tr("unknown statement %1").arg(cnfShown(keyword));
                 return false;
@@ -112,6 +117,8 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
                              .arg(cnfShown(keyword), cnfShown(blockId));
                 return false;
             }
+            if (keyword == QLatin1String("green"))
+                document->greenGroups += arguments;
             break;
         case Context::Program:
             if (!isOneOf(keyword, programStatements)) {

@@ -8,7 +8,10 @@
 
 // Walks the statements of a ".cnf" file whose shape has been checked, and
 // hands out the arguments of each one token at a time, so that a line of
-// many tokens is never held as a list.
+// many tokens is never held as a list. The tokens are found in the line's
+// bytes and only they are decoded: the characters that part tokens, quote
+// and escape are ASCII, and the check has made sure of the rest, so a long
+// line is never held as a second, decoded copy.
 class CnfTextStatements
 {
 public:
@@ -26,8 +29,10 @@ public:
     bool atEnd();
 
 private:
+    // Moves past spaces and tabs; false at the end of the line or a comment.
+    bool skipSpace();
+
     CnfTextLines m_lines;
-    QString m_text;
     QString m_keyword;
     int m_pos = 0;
 };

@@ -348,6 +348,10 @@ void TestCnfNative::cnfTexts_data()
     QTest::newRow("empty text") << QByteArray("name \"\"") << "";
     QTest::newRow("escaped backslash before the closing quote")
         << QByteArray(R"(name "ends in \\" # "not" this)") << R"(ends in \)";
+    QTest::newRow("comment right after a word") << QByteArray("name Main#c") << "Main";
+    QTest::newRow("tabs around the value") << QByteArray("name\t\tMain\t") << "Main";
+    QTest::newRow("byte-order mark inside a quoted text")
+        << QByteArray("name \"\xEF\xBB\xBFx\\\\\"") << QStringLiteral("\uFEFFx\\");
     QTest::newRow("long text of escapes")
         << QByteArray("name \"" + QByteArray("\\\"").repeated(3000) + "x\"")
         << QString(3000, QLatin1Char('"')) + QLatin1Char('x');
