@@ -355,6 +355,23 @@ void TestCnfNative::cnfTexts_data()
     QTest::newRow("long text of escapes")
         << QByteArray("name \"" + QByteArray("\\\"").repeated(3000) + "x\"")
         << QString(3000, QLatin1Char('"')) + QLatin1Char('x');
+
+    // Texts of characters that part, quote or escape tokens, and of those
+    // that take several bytes or two UTF-16 units, in random order.
+    const QStringList pieces = {"a", " ", "\t", "#", "\"", "\\", QStringLiteral("\u00DF"),
+                                QStringLiteral("\u4E2D"), QStringLiteral("\U0001F600"),
+                                QStringLiteral("\uFEFF"), QStringLiteral("\uFFFD")};
+    QRandomGenerator random(7);
+    for (int row = 0; row < 40; ++row) {
+        QString text;
+        const int length = int(random.bounded(12));
+        for (int i = 0; i < length; ++i)
+            text += pieces.at(int(random.bounded(pieces.size())));
+        QString quoted = text;
+        quoted.replace('\\', "\\\\").replace('"', "\\\"");
+        QTest::newRow(qPrintable(QStringLiteral("random text %1").arg(row)))
+            << ("name \"" + quoted + '"').toUtf8() << text;
+    }
 }
 
 void TestCnfNative::cnfTexts()
