@@ -5,6 +5,10 @@
 #include <QVarLengthArray>
 #include <QVector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -59,13 +63,81 @@ static QPointF offsetToSegment(const QPointF& p, const QPointF& a, const QPointF
     return QPointF(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
 }
 
+// The squared offsets of points[first + 1 .. last - 1] from the segment
+// that starts at `a` and extends by (dx, dy), of squared length
+// `lengthSquared` > 0, into `square`: offsetToSegment() written out. Gives
+// the largest and whether all were finite.
+static void squaredOffsets(const QPointF* points, int first, int last, const QPointF& a, double dx,
+                           double dy, double lengthSquared, double* square, double* largestOut,
+                           bool* finiteOut)
+{
+    double largest = -1.0;
+    bool finite = true;
+    int i = first + 1;
+#if defined(__SSE2__)
+    // Two points at a time, each lane computing exactly what the scalar
+    // code below computes for its point (the same operations in the same
+    // order, without fused multiply-adds), so the squares are the same
+    // bits. maxpd and minpd take their second operand when either is NaN,
+    // as the comparisons below keep t, and the running maximum, then.
+    const __m128d ax = _mm_set1_pd(a.x());
+    const __m128d ay = _mm_set1_pd(a.y());
+    const __m128d vdx = _mm_set1_pd(dx);
+    const __m128d vdy = _mm_set1_pd(dy);
+    const __m128d length = _mm_set1_pd(lengthSquared);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d most = _mm_set1_pd(std::numeric_limits<double>::max());
+    __m128d top = _mm_set1_pd(-1.0);
+    __m128d allFinite = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    const double* coordinates = reinterpret_cast<const double*>(points);
+    for (; i + 1 < last; i += 2) {
+        const __m128d p0 = _mm_loadu_pd(coordinates + 2 * i);
+        const __m128d p1 = _mm_loadu_pd(coordinates + 2 * i + 2);
+        const __m128d x = _mm_unpacklo_pd(p0, p1);
+        const __m128d y = _mm_unpackhi_pd(p0, p1);
+        const __m128d px = _mm_sub_pd(x, ax);
+        const __m128d py = _mm_sub_pd(y, ay);
+        __m128d t = _mm_div_pd(_mm_add_pd(_mm_mul_pd(px, vdx), _mm_mul_pd(py, vdy)), length);
+        t = _mm_max_pd(zero, t); // t < 0 ? 0 : t
+        t = _mm_min_pd(one, t); // t > 1 ? 1 : t
+        const __m128d ox = _mm_sub_pd(x, _mm_add_pd(ax, _mm_mul_pd(t, vdx)));
+        const __m128d oy = _mm_sub_pd(y, _mm_add_pd(ay, _mm_mul_pd(t, vdy)));
+        const __m128d squared = _mm_add_pd(_mm_mul_pd(ox, ox), _mm_mul_pd(oy, oy));
+        _mm_storeu_pd(square + i, squared);
+        allFinite = _mm_and_pd(allFinite, _mm_cmple_pd(squared, most));
+        top = _mm_max_pd(squared, top); // squared > top ? squared : top
+    }
+    const double tops[2] = {_mm_cvtsd_f64(top), _mm_cvtsd_f64(_mm_unpackhi_pd(top, top))};
+    // The maximum of exact values (no NaN is ever taken) in any order.
+    largest = tops[0] > tops[1] ? tops[0] : tops[1];
+    finite = _mm_movemask_pd(allFinite) == 3;
+#endif
+    for (; i < last; ++i) {
+        const double px = points[i].x() - a.x();
+        const double py = points[i].y() - a.y();
+        double t = (px * dx + py * dy) / lengthSquared;
+        t = t < 0.0 ? 0.0 : t;
+        t = t > 1.0 ? 1.0 : t;
+        const double ox = points[i].x() - (a.x() + t * dx);
+        const double oy = points[i].y() - (a.y() + t * dy);
+        const double squared = ox * ox + oy * oy;
+        square[i] = squared;
+        // False for infinity and NaN alike.
+        finite &= squared <= std::numeric_limits<double>::max();
+        largest = squared > largest ? squared : largest;
+    }
+    *largestOut = largest;
+    *finiteOut = finite;
+}
+
 // The farthest point of a span from the segment between its ends: the
 // first point of largest distance (as std::hypot gives it), when that
 // distance exceeds `tolerance`; -1 otherwise.
 //
 // Squared distances find the largest cheaply, in a scan without branches
-// (a running maximum, and a flag for squares that are not finite) that the
-// compiler turns into straight vector code. Only the points whose square
+// (a running maximum, and a flag for squares that are not finite), two
+// points at a time where the processor has the vector instructions. Only the points whose square
 // comes within a relative margin of the largest, far above the rounding of
 // either computation, are measured with hypot, in order, so the choice is
 // always hypot's. When some offset does not square to a finite number
@@ -83,21 +155,7 @@ static int farthestPoint(const QPointF* points, int first, int last, double tole
     double largest = -1.0;
     bool finite = true;
     if (lengthSquared > 0.0) {
-        for (int i = first + 1; i < last; ++i) {
-            // offsetToSegment() for a segment of some length, written out.
-            const double px = points[i].x() - a.x();
-            const double py = points[i].y() - a.y();
-            double t = (px * dx + py * dy) / lengthSquared;
-            t = t < 0.0 ? 0.0 : t;
-            t = t > 1.0 ? 1.0 : t;
-            const double ox = points[i].x() - (a.x() + t * dx);
-            const double oy = points[i].y() - (a.y() + t * dy);
-            const double squared = ox * ox + oy * oy;
-            square[i] = squared;
-            // False for infinity and NaN alike.
-            finite &= squared <= std::numeric_limits<double>::max();
-            largest = squared > largest ? squared : largest;
-        }
+        squaredOffsets(points, first, last, a, dx, dy, lengthSquared, square, &largest, &finite);
     } else {
         // A segment of no length (or of no finite one): t is 0, and 0 times
         // an infinite or NaN extent still gives NaN, as offsetToSegment()

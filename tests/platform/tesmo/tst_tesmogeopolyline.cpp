@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -178,6 +179,27 @@ void TestGeoPolyline::simplifiedChoosesAsMeasuringEveryPoint()
     for (const GeoPolyline& line : qAsConst(lines)) {
         for (double tolerance : { 0.0, 0.25, 1e-180, -1.0 }) {
             QCOMPARE(line.simplified(tolerance), measuredSimplification(line, tolerance));
+        }
+    }
+
+    // A coordinate that is not finite at every place of a span, where the
+    // scan takes points two at a time and where it takes the last alone;
+    // such points compare unequal to themselves, so the bits are compared.
+    for (double odd : { qQNaN(), qInf(), -qInf() }) {
+        for (int count = 5; count <= 8; ++count) {
+            for (int at = 0; at < count; ++at) {
+                GeoPolyline line;
+                for (int k = 0; k < count; ++k)
+                    line.append(QPointF(k, (k % 3) * 0.5));
+                line[at].ry() = odd;
+                for (double tolerance : { 0.0, 0.25 }) {
+                    const GeoPolyline kept = line.simplified(tolerance);
+                    const GeoPolyline expected = measuredSimplification(line, tolerance);
+                    QCOMPARE(kept.count(), expected.count());
+                    QVERIFY(std::memcmp(kept.constData(), expected.constData(),
+                                        sizeof(QPointF) * size_t(kept.count())) == 0);
+                }
+            }
         }
     }
 }
