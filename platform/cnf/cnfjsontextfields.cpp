@@ -236,9 +236,9 @@ Order libraryOrder(const QByteArray& a, const QByteArray& b)
 // An object with a name that the library compares its own way (with a NUL
 // character, a lone surrogate, a leading byte-order mark) is sorted here
 // with the library's own std::sort and std::unique, as it sorts its
-// members, the library itself comparing each pair of names that are not
-// written the same: the same members kept in the same order, the names as
-// the library decodes them, and no document of the whole object.
+// members, the library itself comparing each pair of different names of
+// which one is not plain: the same members kept in the same order, the
+// names as the library decodes them, and no document of the whole object.
 CnfJsonTextFields::Members CnfJsonTextFields::collectByLibrary(QString* unknown)
 {
     qCDebug(lcCnfJson, "offset %d: the JSON library orders the names of an object", m_at);
