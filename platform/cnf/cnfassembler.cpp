@@ -3,7 +3,6 @@
 #include "cnfcontroller.h"
 #include "cnfgroupset_p.h"
 #include "cnfmessages_p.h"
-#include "cnfphase.h"
 #include "cnfphasetable_p.h"
 #include "cnfprogram_p.h"
 
@@ -86,19 +85,6 @@ int CnfAssembler::phaseNumber(const QString& id, const QString& where, QString* 
     return phase;
 }
 
-bool CnfAssembler::addPhase(const QSharedPointer<CnfPhase>& phase, const QString& where,
-                            QString* error)
-{
-    return d->phases->addObject(phase) >= 0 || d->definedTwice(phase->id(), where, error);
-}
-
-QSharedPointer<CnfPhase> CnfAssembler::findPhase(const QString& id, const QString& where,
-                                                 QString* error) const
-{
-    const int phase = phaseNumber(id, where, error);
-    return phase < 0 ? QSharedPointer<CnfPhase>() : d->phases->body(phase);
-}
-
 bool CnfAssembler::addProgram(const QSharedPointer<CnfProgram>& program, const QString& where,
                               QString* error)
 {
@@ -143,26 +129,6 @@ bool CnfAssembler::addEntry(CnfProgram* program, const Entry& entry, const QStri
     record.hasMinGreen = entry.hasMinGreen;
     record.minGreen = entry.minGreen;
     CnfProgramPrivate::get(program)->appendRecord(d->phases, record);
-    return true;
-}
-
-bool CnfAssembler::addEntry(CnfProgram* program, const QSharedPointer<CnfPhaseDef>& entry,
-                            const QString& where, QString* error)
-{
-    if (!d->roomForEntry(program, where, error))
-        return false;
-    program->addPhase(entry);
-    return true;
-}
-
-bool CnfAssembler::addGreenGroup(QList<int>* groups, CnfGroupSet* seen, int group,
-                                 const QString& where, QString* error)
-{
-    if (!seen->insert(group)) {
-        *error = cnfFailure(where, tr("signal group %1 is listed twice").arg(group));
-        return false;
-    }
-    groups->append(group);
     return true;
 }
 

@@ -14,8 +14,6 @@
 
 class CnfController;
 class CnfGroupSet;
-class CnfPhase;
-class CnfPhaseDef;
 class CnfAssemblerPrivate;
 
 // Collects what a reader has taken from a configuration file and checks what
@@ -27,8 +25,7 @@ class CnfAssemblerPrivate;
 // The phase bodies and the entries are kept as plain records (CnfPhaseTable,
 // CnfEntryRecord) and become objects only when a caller asks for a
 // program's entries, so that a file of thousands of bodies or entries costs
-// about as much as its text. A reader may also give bodies and entries as
-// objects; both kinds share the identifiers and the checks.
+// about as much as its text.
 //
 // Every failure is written as "<where>: <problem>", `where` being what the
 // reader names the place by ("line 12" or "programs[0].phases[1].phase").
@@ -75,13 +72,6 @@ public:
     // The number of the body registered as `id`, or -1 with "unknown phase".
     int phaseNumber(const QString& id, const QString& where, QString* error) const;
 
-    // Registers a phase body made as an object under its id(); false when
-    // the id is taken.
-    bool addPhase(const QSharedPointer<CnfPhase>& phase, const QString& where, QString* error);
-    // The body registered as `id` as an object, or null with "unknown phase".
-    QSharedPointer<CnfPhase> findPhase(const QString& id, const QString& where,
-                                       QString* error) const;
-
     // Appends a program; false when its identifier() is taken or the file
     // has the most programs a controller may have.
     bool addProgram(const QSharedPointer<CnfProgram>& program, const QString& where,
@@ -89,17 +79,11 @@ public:
     // Appends an entry to a program that addProgram() took; false when the
     // program has the most entries it may have.
     bool addEntry(CnfProgram* program, const Entry& entry, const QString& where, QString* error);
-    bool addEntry(CnfProgram* program, const QSharedPointer<CnfPhaseDef>& entry,
-                  const QString& where, QString* error);
     // False, with the limit's message at `where`, when `count` entries are
     // more than a program may have; for a reader that knows the count first.
     static bool checkEntryCount(const CnfProgram& program, int count, const QString& where,
                                 QString* error);
 
-    // Appends a green signal group to a body's list; false when `seen`, the
-    // groups listed so far, holds it already.
-    static bool addGreenGroup(QList<int>* groups, CnfGroupSet* seen, int group,
-                              const QString& where, QString* error);
     // The type named by a file keyword; false with "unknown program type".
     static bool resolveType(const QString& keyword, CnfProgram::Type* type, const QString& where,
                             QString* error);

@@ -38,8 +38,8 @@ public:
     // than a few bodies; a power of two of them, at most three quarters
     // used, so that a search ends soon.
     QVector<int> buckets;
-    // The bodies made into objects so far, and those given as objects, by
-    // number; as long as the highest number asked for.
+    // The bodies made into objects so far, by number; as long as the
+    // table once a body has been asked for.
     mutable QVector<QSharedPointer<CnfPhase>> objects;
 
     QStringView idOf(int number) const { return texts.view(bodies.at(number).id); }
@@ -121,16 +121,6 @@ void CnfPhaseTable::reserve(int bodies, int greenGroups)
 int CnfPhaseTable::add(const QString& id)
 {
     return d->append(id);
-}
-
-int CnfPhaseTable::addObject(const QSharedPointer<CnfPhase>& body)
-{
-    const int number = d->append(body->id());
-    if (number >= 0) {
-        d->objects.resize(number + 1);
-        d->objects[number] = body;
-    }
-    return number;
 }
 
 void CnfPhaseTable::setName(int number, const QString& name)

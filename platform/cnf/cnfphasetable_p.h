@@ -34,10 +34,6 @@ public:
     // has that identifier already. Its fields are given with the setters
     // below; its green signal groups before the next body is added.
     int add(const QString& id);
-    // Adds a body that a reader made as an object (and may go on filling):
-    // it is registered under its id() as it is now and handed out as it is.
-    // -1 when a body has that identifier already.
-    int addObject(const QSharedPointer<CnfPhase>& body);
     void setName(int number, const QString& name);
     void setMinLength(int number, int seconds);
     // Appends a green signal group to the body added last.
