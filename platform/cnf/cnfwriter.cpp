@@ -1,5 +1,6 @@
 #include "cnfwriter.h"
 
+#include "cnfassembler_p.h"
 #include "cnfcontroller.h"
 #include "cnfmessages_p.h"
 #include "cnfphase.h"
@@ -89,6 +90,10 @@ bool check(const CnfController& controller, CnfWriter::Format format, Bodies* bo
     QHash<QString, const CnfPhase*> bodyIds;
     QSet<QString> programIds;
     const QList<QSharedPointer<CnfProgram>> programs = controller.programs();
+    if (programs.size() > CnfAssembler::maxPrograms) {
+        return fail(error, where, CnfWriter::tr("a controller file holds at most %1 programs")
+                                      .arg(CnfAssembler::maxPrograms));
+    }
     for (const QSharedPointer<CnfProgram>& program : programs) {
         if (program->identifier().isEmpty())
             return fail(error, where, CnfWriter::tr("a program has no identifier"));
@@ -104,6 +109,10 @@ bool check(const CnfController& controller, CnfWriter::Format format, Bodies* bo
             return fail(error, at, CnfWriter::tr("the cycle must not be negative"));
 
         const QList<QSharedPointer<CnfPhaseDef>> entries = program->phases();
+        if (entries.size() > CnfAssembler::maxEntriesPerProgram) {
+            return fail(error, at, CnfWriter::tr("a program holds at most %1 phase entries")
+                                       .arg(CnfAssembler::maxEntriesPerProgram));
+        }
         for (int i = 0; i < entries.size(); ++i) {
             const CnfPhaseDef& entry = *entries.at(i);
             if (!checkEntry(entry, at + CnfWriter::tr(", entry %1").arg(i + 1), format, error))

@@ -31,7 +31,8 @@ public:
     // The file's content. Null, with the reason in `*error` (when not null),
     // when the controller holds what no file can: a negative number or
     // length, two phase bodies or programs with one identifier, an entry
-    // without a phase, a signal group listed twice, or, in a ".cnf" file, a
+    // without a phase, a signal group listed twice, more than 1000 programs
+    // or more than 1000 entries in a program, or, in a ".cnf" file, a
     // control character in a text.
     static QByteArray write(const CnfController& controller, Format format, QString* error = nullptr);
 };

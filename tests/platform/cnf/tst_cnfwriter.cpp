@@ -226,6 +226,22 @@ void TestCnfWriter::unwritableControllers_data()
                controller->addProgram(fixed);
            })
         << CnfWriter::Json << "controller 0, program '1', entry 1: the entry has no phase";
+    QTest::newRow("more programs than a file holds")
+        << Build([](CnfController* controller) {
+               for (int i = 0; i <= 1000; ++i)
+                   controller->addProgram(program(QString::number(i), CnfProgram::Off, 0));
+           })
+        << CnfWriter::Json << "controller 0: a controller file holds at most 1000 programs";
+    QTest::newRow("more entries than a program holds")
+        << Build([](CnfController* controller) {
+               const QSharedPointer<CnfProgram> fixed = program("1", CnfProgram::FixedTime, 600);
+               const QSharedPointer<CnfPhase> body = CnfPhase::create("a", QString(), 5, {1});
+               for (int i = 0; i <= 1000; ++i)
+                   fixed->addPhase(CnfPhaseDef::create(body, 3, 30));
+               controller->addProgram(fixed);
+           })
+        << CnfWriter::Text
+        << "controller 0, program '1': a program holds at most 1000 phase entries";
     QTest::newRow("negative minGreen")
         << Build([](CnfController* controller) {
                const QSharedPointer<CnfProgram> actuated = program("1", CnfProgram::VehicleActuated, 600);
