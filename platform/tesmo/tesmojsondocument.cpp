@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QVarLengthArray>
+#include <QtAlgorithms>
+#include <QtEndian>
 
 #include <algorithm>
 #include <charconv>
@@ -413,6 +415,18 @@ private:
 
     static bool isDigit(char c) { return uchar(c - '0') <= 9; }
 
+    // How many of the eight characters in `chunk` (the first in its lowest
+    // byte) are digits before the first that is not. A byte is a digit
+    // when its high nibble is 3 and adding 6 keeps it so; a carry out of a
+    // byte that is not a digit only spoils the bytes after it.
+    static int leadingDigits(quint64 chunk)
+    {
+        const quint64 high = chunk & 0xF0F0F0F0F0F0F0F0ull;
+        const quint64 bumped = (chunk + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull;
+        const quint64 other = (high ^ 0x3030303030303030ull) | (bumped ^ 0x3030303030303030ull);
+        return other ? int(qCountTrailingZeroBits(other) / 8) : 8;
+    }
+
     // The text is read through a local pointer, which the compiler keeps in
     // a register (a store through a char pointer could change a member).
     bool number()
@@ -466,6 +480,21 @@ private:
                 return failAt(p, "a number without digits after its point");
             const char* const fractionBegin = p;
             uint nonZero = 0;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+            // Eight characters at a time: the fractions of coordinates
+            // are most of a network file's digits.
+            while (end - p >= 8) {
+                quint64 chunk;
+                std::memcpy(&chunk, p, sizeof chunk);
+                const int digits = leadingDigits(chunk);
+                const quint64 mask = digits == 8 ? ~quint64(0) : (quint64(1) << (8 * digits)) - 1;
+                // A digit's byte minus '0' is its value.
+                nonZero |= uint(((chunk ^ 0x3030303030303030ull) & mask) != 0);
+                p += digits;
+                if (digits < 8)
+                    break;
+            }
+#endif
             while (p < end && isDigit(*p))
                 nonZero |= uint(*p++ - '0');
             whole = nonZero == 0;

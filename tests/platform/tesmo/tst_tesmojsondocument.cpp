@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QtTest>
 
 #include <random>
@@ -145,6 +146,25 @@ void TestJsonDocument::readsAsTheLibrary_data()
     }
     decimals += "]}";
     QTest::newRow("random decimals") << decimals << true;
+    // Coordinates in the shortest form that writes them back, as network
+    // files hold them, each followed by each of the characters that may end
+    // a number, and fractions of every length up to 24 digits.
+    QByteArray coordinates = "{\"n\": [0.00000000, 0.0000000000000001, 7.99999999";
+    std::uniform_real_distribution<double> plane(-20000.0, 20000.0);
+    const char* const ends[] = {", ", ",", " ,", "\n,", "\t,", "\r\n,"};
+    for (int i = 0; i < 20000; ++i) {
+        coordinates += ends[i % 6];
+        if (i % 4 == 0) {
+            coordinates += QByteArray::number(plane(random), 'g', QLocale::FloatingPointShortest);
+        } else {
+            coordinates += QByteArray::number(int(random() % 2000) - 1000) + '.';
+            const int fraction = 1 + i % 24;
+            for (int k = 0; k < fraction; ++k)
+                coordinates += char('0' + (k % 5 == 4 ? 0 : random() % 10));
+        }
+    }
+    coordinates += "], \"tail\": [1.5]}";
+    QTest::newRow("coordinates") << coordinates << true;
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf{\"a\": 1}") << true;
     QTest::newRow("Windows line endings and tabs")
             << QByteArray("{\r\n\t\"a\": [\r\n\t\t1,\r\n\t\t2\r\n\t],\r\n\t\"b\": \"x\"\r\n}\r\n") << true;
@@ -180,6 +200,11 @@ void TestJsonDocument::readsAsTheLibrary_data()
     QTest::newRow("trailing comma") << QByteArray(R"({"a": [1, 2,]})") << false;
     QTest::newRow("leading zero") << QByteArray(R"({"a": 01})") << false;
     QTest::newRow("bad number") << QByteArray(R"({"a": -})") << false;
+    // Characters next to the digits in the character set, after fractions
+    // that the parser reads eight characters at a time.
+    QTest::newRow("fraction into a letter") << QByteArray("{\"a\": [1.12345678\xc3\xa9]}") << false;
+    QTest::newRow("fraction into a colon") << QByteArray("{\"a\": [2.1234567:]}") << false;
+    QTest::newRow("fraction into a slash") << QByteArray("{\"a\": [2.123456789012/]}") << false;
     QTest::newRow("huge number") << QByteArray(R"({"a": 1e400})") << false;
     QTest::newRow("broken UTF-8") << QByteArray("{\"a\": \"\xc3\x28\"}") << false;
     QTest::newRow("encoded surrogate") << QByteArray("{\"a\": \"\xed\xa0\x80\"}") << false;
