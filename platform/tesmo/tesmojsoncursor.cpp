@@ -269,7 +269,9 @@ bool JsonCursor::polylineValue(const JsonValue& value, const char* key, GeoPolyl
         return fail(tr("must be an array of points [x, y]"));
     const JsonArray points = value.toArray();
     // Filled in place; the path steps down to a point only for a complaint.
+    // Exactly as many points: resize() alone would leave room to grow.
     GeoPolyline line;
+    line.reserve(points.count());
     line.resize(points.count());
     QPointF* next = line.data();
     for (int i = 0; i < points.count(); ++i) {
