@@ -1,5 +1,6 @@
 #include "cnfjsonfields_p.h"
 
+#include "cnfassembler_p.h"
 #include "cnfmessages_p.h"
 
 #include <cmath>
@@ -104,6 +105,15 @@ bool CnfJsonFields::hasItems(const char* key) const
     return !field(key).toArray().isEmpty();
 }
 
+void CnfJsonFields::reservePhases(CnfAssembler* assembler) const
+{
+    const QJsonArray phases = field("phases").toArray();
+    int greenGroups = 0;
+    for (const QJsonValue phase : phases)
+        greenGroups += phase.toObject().value(QLatin1String("green")).toArray().size();
+    assembler->reservePhases(phases.size(), greenGroups);
+}
+
 bool CnfJsonFields::failAt(const QString& path, const QString& problem, QString* error)
 {
     *error = cnfFailure(path, problem);
@@ -133,96 +143,97 @@ bool CnfJsonFields::checkKnown(std::initializer_list<const char*> keys, QString*
     return true;
 }
 
-bool CnfJsonFields::checkWhole(const Value& value, const QString& path, Sign sign, int* result,
-                               QString* error)
+QString CnfJsonFields::wholeProblem(const Value& value, Sign sign, int* result)
 {
     if (value.kind == Missing)
-        return failAt(path, tr("missing"), error);
+        return tr("missing");
     if (value.kind != Number)
-        return failAt(path, tr("must be a whole number"), error);
+        return tr("must be a whole number");
     const double number = value.number;
     if (!std::isfinite(number))
-        return failAt(path, tr("out of range"), error);
+        return tr("out of range");
     if (std::trunc(number) != number)
-        return failAt(path, tr("must be a whole number"), error);
+        return tr("must be a whole number");
     if (!fitsInt(number))
-        return failAt(path, tr("out of range"), error);
+        return tr("out of range");
     if (sign == NotNegative && number < 0)
-        return failAt(path, tr("must not be negative"), error);
+        return tr("must not be negative");
     *result = static_cast<int>(number);
-    return true;
+    return QString();
 }
 
-bool CnfJsonFields::checkTenths(const Value& value, const QString& path, int* result,
-                                QString* error)
+QString CnfJsonFields::tenthsProblem(const Value& value, int* result)
 {
     if (value.kind == Missing)
-        return failAt(path, tr("missing"), error);
+        return tr("missing");
     if (value.kind != Number)
-        return failAt(path, tr("must be a number of seconds"), error);
+        return tr("must be a number of seconds");
     const double tenths = value.number * 10;
     if (!std::isfinite(tenths) || !fitsInt(tenths))
-        return failAt(path, tr("out of range"), error);
+        return tr("out of range");
     const double rounded = std::round(tenths);
     // Decimal fractions are not exact in binary; 90.1 * 10 is 901 only
     // within rounding error.
     if (std::fabs(tenths - rounded) > 1e-6)
-        return failAt(path, tr("must have at most one decimal"), error);
+        return tr("must have at most one decimal");
     if (rounded < 0)
-        return failAt(path, tr("must not be negative"), error);
+        return tr("must not be negative");
     *result = static_cast<int>(rounded);
-    return true;
+    return QString();
 }
 
-bool CnfJsonFields::checkText(const Value& value, const QString& path, QString* result,
-                              QString* error)
+QString CnfJsonFields::textProblem(const Value& value, QString* result)
 {
     if (value.kind == Missing)
-        return failAt(path, tr("missing"), error);
+        return tr("missing");
     if (value.kind != Text)
-        return failAt(path, tr("must be a text"), error);
+        return tr("must be a text");
     *result = value.text;
-    return true;
+    return QString();
 }
 
-bool CnfJsonFields::checkIdentifier(const Value& value, const QString& path, QString* result,
-                                    QString* error)
+QString CnfJsonFields::identifierProblem(const Value& value, QString* result)
 {
     if (value.kind == Missing)
-        return failAt(path, tr("missing"), error);
+        return tr("missing");
     if (value.kind == Text) {
         if (value.text.isEmpty())
-            return failAt(path, tr("must not be empty"), error);
+            return tr("must not be empty");
         *result = value.text;
-        return true;
+        return QString();
     }
     int number = 0;
     if (value.kind != Number)
-        return failAt(path, tr("must be a text or a whole number"), error);
-    if (!checkWhole(value, path, AnySign, &number, error))
-        return false;
+        return tr("must be a text or a whole number");
+    const QString problem = wholeProblem(value, AnySign, &number);
+    if (!problem.isNull())
+        return problem;
     *result = QString::number(number);
-    return true;
+    return QString();
 }
 
 bool CnfJsonFields::whole(const char* key, Sign sign, int* value, QString* error) const
 {
-    return checkWhole(valueOf(key), pathOf(key), sign, value, error);
+    const QString problem = wholeProblem(valueOf(key), sign, value);
+    return problem.isNull() || fail(key, problem, error);
 }
 
 bool CnfJsonFields::tenths(const char* key, int* value, QString* error) const
 {
-    return checkTenths(valueOf(key), pathOf(key), value, error);
+    const QString problem = tenthsProblem(valueOf(key), value);
+    return problem.isNull() || fail(key, problem, error);
 }
 
 bool CnfJsonFields::text(const char* key, QString* value, QString* error) const
 {
-    return checkText(valueOf(key), pathOf(key), value, error);
+    const QString problem = textProblem(valueOf(key), value);
+    return problem.isNull() || fail(key, problem, error);
 }
 
 bool CnfJsonFields::identifier(const char* key, QString* value, QString* error) const
 {
-    return checkIdentifier(valueOf(key), pathOf(key), value, error);
+    const QString problem = identifierProblem(valueOf(key), value);
+    return problem.isNull() || fail(key, problem, error);
 }
 
 bool CnfJsonFields::array(const char* key, QJsonArray* value, QString* error) const

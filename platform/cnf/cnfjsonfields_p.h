@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 
+class CnfAssembler;
 class CnfJsonFieldsPrivate;
 
 // One object of a ".json" controller file together with its JSON path, and
@@ -70,23 +71,26 @@ public:
     // A non-empty text, or a whole number taken as its decimal text.
     bool identifier(const char* key, QString* value, QString* error) const;
 
+    // Makes room in `assembler` for the bodies of the array "phases" and
+    // their green groups, so that their records are not copied as they grow.
+    void reservePhases(CnfAssembler* assembler) const;
+
     // Calls `visit(fields)` for each object of the optional array `key` (a
     // missing field is an empty one); false on the first item that is not
     // an object or for which `visit` is false.
     template<typename Visit>
     bool eachObject(const char* key, QString* error, Visit visit) const;
-    // The same for an array of whole numbers: `visit(number, path)`.
+    // The same for an array of whole numbers: `visit(number, where)`, where
+    // `where()` makes the item's path, for a message.
     template<typename Visit>
     bool eachWhole(const char* key, Sign sign, QString* error, Visit visit) const;
 
-    // The checks of one value at `path`.
-    static bool checkWhole(const Value& value, const QString& path, Sign sign, int* result,
-                           QString* error);
-    static bool checkTenths(const Value& value, const QString& path, int* result, QString* error);
-    static bool checkText(const Value& value, const QString& path, QString* result,
-                          QString* error);
-    static bool checkIdentifier(const Value& value, const QString& path, QString* result,
-                                QString* error);
+    // What is wrong with one value, or a null text when it passes; the
+    // result is written only then.
+    static QString wholeProblem(const Value& value, Sign sign, int* result);
+    static QString tenthsProblem(const Value& value, int* result);
+    static QString textProblem(const Value& value, QString* result);
+    static QString identifierProblem(const Value& value, QString* result);
     static QString notAnArray();
     static QString notAnObject();
 
@@ -126,8 +130,11 @@ bool CnfJsonFields::eachWhole(const char* key, Sign sign, QString* error, Visit 
         return false;
     int number = 0;
     for (int i = 0; i < items.size(); ++i) {
-        const QString path = itemPath(pathOf(key), i);
-        if (!checkWhole(valueOf(items.at(i)), path, sign, &number, error) || !visit(number, path))
+        const auto where = [&] { return itemPath(pathOf(key), i); };
+        const QString problem = wholeProblem(valueOf(items.at(i)), sign, &number);
+        if (!problem.isNull())
+            return failAt(where(), problem, error);
+        if (!visit(number, where))
             return false;
     }
     return true;

@@ -39,9 +39,14 @@ bool phase(Fields& fields, CnfAssembler* assembler, QString* error)
     assembler->setPhaseMinLength(body, number);
 
     CnfGroupSet seen;
+    // A group's path is made only when the group is refused: the reason,
+    // "<where>: <problem>", then gets it in front.
     return fields.eachWhole("green", CnfJsonFields::NotNegative, error,
-                            [&](int group, const QString& where) {
-                                return assembler->addGreenGroup(body, &seen, group, where, error);
+                            [&](int group, const auto& where) {
+                                if (assembler->addGreenGroup(body, &seen, group, QString(), error))
+                                    return true;
+                                error->prepend(where());
+                                return false;
                             });
 }
 
@@ -154,6 +159,7 @@ bool root(Fields& fields, CnfAssembler* assembler, QString* error)
     if (!fields.whole("controller", CnfJsonFields::NotNegative, &number, error))
         return false;
     assembler->setNumber(number);
+    fields.reservePhases(assembler);
 
     // Every phase body is known before the first program refers to one.
     return fields.eachObject("phases", error,

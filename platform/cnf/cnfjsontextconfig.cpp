@@ -33,7 +33,7 @@ bool CnfJsonTextConfigPrivate::fill(CnfAssembler* assembler, QString* error,
     CnfJsonTextFields::Walk walk(text);
     Scanner::Kind top = Scanner::Object;
     walk.scanner.start(&top);
-    CnfJsonTextFields root(&walk, walk.scanner.position(), 0, QString());
+    CnfJsonTextFields root(&walk, walk.scanner.position());
     const bool filled = CnfJsonFill::root(root, assembler, error);
     *needsDocument = walk.needsDocument;
     return filled;

@@ -1,5 +1,6 @@
 #include "cnfjsontextfields_p.h"
 
+#include "cnfassembler_p.h"
 #include "cnfjsonlog_p.h"
 
 #include <QJsonDocument>
@@ -12,12 +13,27 @@
 
 using Scanner = Support::JsonScanner;
 
-CnfJsonTextFields::CnfJsonTextFields(Walk* walk, int at, int level, const QString& path)
+CnfJsonTextFields::CnfJsonTextFields(Walk* walk, int at)
     : m_walk(walk)
     , m_at(at)
-    , m_level(level)
-    , m_path(path)
+    , m_level(0)
 {
+}
+
+CnfJsonTextFields::CnfJsonTextFields(const CnfJsonTextFields* parent, const char* key, int index,
+                                     int at)
+    : m_walk(parent->m_walk)
+    , m_parent(parent)
+    , m_key(key)
+    , m_index(index)
+    , m_at(at)
+    , m_level(parent->m_level + 2)
+{
+}
+
+QString CnfJsonTextFields::path() const
+{
+    return m_parent ? CnfJsonFields::itemPath(m_parent->pathOf(m_key), m_index) : QString();
 }
 
 int CnfJsonTextFields::offsetOf(const char* key) const
@@ -75,6 +91,37 @@ bool CnfJsonTextFields::hasItems(const char* key) const
     return any;
 }
 
+void CnfJsonTextFields::reservePhases(CnfAssembler* assembler) const
+{
+    const int offset = offsetOf("phases");
+    Scanner& scanner = m_walk->scanner;
+    if (offset < 0)
+        return;
+    scanner.seek(offset);
+    if (scanner.kind() != Scanner::Array)
+        return;
+    int bodies = 0;
+    int greenGroups = 0;
+    scanner.items(m_level + 1, [&](int, int) {
+        ++bodies;
+        if (scanner.kind() != Scanner::Object)
+            return true;
+        return scanner.members(m_level + 2, [&](int, const Scanner::Key& key, int) {
+            if (!key.odd && scanner.keyIs(key, "green") && scanner.kind() == Scanner::Array) {
+                scanner.items(m_level + 3, [&](int, int) {
+                    ++greenGroups;
+                    return true;
+                });
+            }
+            return true;
+        });
+    });
+    // A valid body takes at least 16 bytes ({"id":1,"min":0}) and a green
+    // group 2: a file of many that are not never makes room for more.
+    const int size = m_walk->text.size();
+    assembler->reservePhases(qMin(bodies, size / 16), qMin(greenGroups, size / 2));
+}
+
 bool CnfJsonTextFields::seekArray(const char* key, bool* found, QString* error) const
 {
     const int offset = offsetOf(key);
@@ -90,24 +137,26 @@ bool CnfJsonTextFields::seekArray(const char* key, bool* found, QString* error) 
 bool CnfJsonTextFields::whole(const char* key, CnfJsonFields::Sign sign, int* value,
                               QString* error) const
 {
-    return CnfJsonFields::checkWhole(valueAt(offsetOf(key), false), pathOf(key), sign, value,
-                                     error);
+    const QString problem = CnfJsonFields::wholeProblem(valueAt(offsetOf(key), false), sign, value);
+    return problem.isNull() || fail(key, problem, error);
 }
 
 bool CnfJsonTextFields::tenths(const char* key, int* value, QString* error) const
 {
-    return CnfJsonFields::checkTenths(valueAt(offsetOf(key), false), pathOf(key), value, error);
+    const QString problem = CnfJsonFields::tenthsProblem(valueAt(offsetOf(key), false), value);
+    return problem.isNull() || fail(key, problem, error);
 }
 
 bool CnfJsonTextFields::text(const char* key, QString* value, QString* error) const
 {
-    return CnfJsonFields::checkText(valueAt(offsetOf(key), true), pathOf(key), value, error);
+    const QString problem = CnfJsonFields::textProblem(valueAt(offsetOf(key), true), value);
+    return problem.isNull() || fail(key, problem, error);
 }
 
 bool CnfJsonTextFields::identifier(const char* key, QString* value, QString* error) const
 {
-    return CnfJsonFields::checkIdentifier(valueAt(offsetOf(key), true), pathOf(key), value,
-                                          error);
+    const QString problem = CnfJsonFields::identifierProblem(valueAt(offsetOf(key), true), value);
+    return problem.isNull() || fail(key, problem, error);
 }
 
 bool CnfJsonTextFields::checkKnown(std::initializer_list<const char*> keys, QString* error)
@@ -123,7 +172,7 @@ bool CnfJsonTextFields::checkKnown(std::initializer_list<const char*> keys, QStr
     case Members::Read:
         return true;
     case Members::Unknown:
-        return CnfJsonFields::failUnknown(m_path, unknown, error);
+        return CnfJsonFields::failUnknown(path(), unknown, error);
     case Members::Document:
         break;
     }

@@ -36,11 +36,13 @@ public:
         bool needsDocument = false;
     };
 
-    // The object whose '{' is at offset `at`, `level` deep (the top-level
-    // object is at level 0).
-    CnfJsonTextFields(Walk* walk, int at, int level, const QString& path);
+    // The top-level object, whose '{' is at offset `at`.
+    CnfJsonTextFields(Walk* walk, int at);
 
-    QString pathOf(const char* key) const { return CnfJsonFields::pathIn(m_path, key); }
+    // The path of the object and of a field of it, made when asked for
+    // (for a message or a reference), not for every object passed.
+    QString path() const;
+    QString pathOf(const char* key) const { return CnfJsonFields::pathIn(path(), key); }
     bool has(const char* key) const { return offsetOf(key) >= 0; }
     CnfJsonFields::Kind kind(const char* key) const;
     bool hasItems(const char* key) const;
@@ -52,6 +54,11 @@ public:
     // Reads the members of the object: where each of `keys` is, and the
     // first of the others. Must come first; false on an unknown field.
     bool checkKnown(std::initializer_list<const char*> keys, QString* error);
+
+    // Makes room in `assembler` for the bodies of the array "phases" and
+    // their green groups, as many as the text can hold valid ones of, so
+    // that their records are not copied as they grow.
+    void reservePhases(CnfAssembler* assembler) const;
 
     bool whole(const char* key, CnfJsonFields::Sign sign, int* value, QString* error) const;
     bool tenths(const char* key, int* value, QString* error) const;
@@ -69,8 +76,11 @@ private:
     int offsetOf(const char* key) const;
     // The value at `offset` (-1: missing); its text only when asked for.
     CnfJsonFields::Value valueAt(int offset, bool withText) const;
-    // Calls `visit(offset, path)` for each item of the optional array `key`
-    // until it returns false.
+    // Item `index` of the array `key` of `parent`, whose '{' is at `at`.
+    CnfJsonTextFields(const CnfJsonTextFields* parent, const char* key, int index, int at);
+
+    // Calls `visit(offset, index)` for each item of the optional array
+    // `key` until it returns false.
     template<typename Visit>
     bool eachItem(const char* key, QString* error, Visit visit) const;
     // Positions the scanner at the '[' of the array `key`, with `*found`
@@ -82,9 +92,11 @@ private:
     bool offsetsOf(const int* kept);
 
     Walk* m_walk;
+    const CnfJsonTextFields* m_parent = nullptr;
+    const char* m_key = nullptr;
+    int m_index = 0;
     int m_at;
     int m_level;
-    QString m_path;
     const char* m_names[MaxNames] = {};
     int m_count = 0;
     // The offset of the value of each name, -1 when it is not given.
@@ -99,10 +111,9 @@ bool CnfJsonTextFields::eachItem(const char* key, QString* error, Visit visit) c
         return false;
     if (!found)
         return true;
-    const QString arrayPath = pathOf(key);
     bool filled = true;
     m_walk->scanner.items(m_level + 1, [&](int index, int offset) {
-        filled = visit(offset, CnfJsonFields::itemPath(arrayPath, index));
+        filled = visit(offset, index);
         return filled;
     });
     return filled;
@@ -111,10 +122,12 @@ bool CnfJsonTextFields::eachItem(const char* key, QString* error, Visit visit) c
 template<typename Visit>
 bool CnfJsonTextFields::eachObject(const char* key, QString* error, Visit visit) const
 {
-    return eachItem(key, error, [&](int offset, const QString& path) {
-        if (m_walk->scanner.kind() != Support::JsonScanner::Object)
-            return CnfJsonFields::failAt(path, CnfJsonFields::notAnObject(), error);
-        CnfJsonTextFields fields(m_walk, offset, m_level + 2, path);
+    return eachItem(key, error, [&](int offset, int index) {
+        if (m_walk->scanner.kind() != Support::JsonScanner::Object) {
+            return CnfJsonFields::failAt(CnfJsonFields::itemPath(pathOf(key), index),
+                                         CnfJsonFields::notAnObject(), error);
+        }
+        CnfJsonTextFields fields(this, key, index, offset);
         return visit(fields);
     });
 }
@@ -123,10 +136,13 @@ template<typename Visit>
 bool CnfJsonTextFields::eachWhole(const char* key, CnfJsonFields::Sign sign, QString* error,
                                   Visit visit) const
 {
-    return eachItem(key, error, [&](int offset, const QString& path) {
+    return eachItem(key, error, [&](int offset, int index) {
+        const auto where = [&] { return CnfJsonFields::itemPath(pathOf(key), index); };
         int number = 0;
-        return CnfJsonFields::checkWhole(valueAt(offset, false), path, sign, &number, error)
-            && visit(number, path);
+        const QString problem = CnfJsonFields::wholeProblem(valueAt(offset, false), sign, &number);
+        if (!problem.isNull())
+            return CnfJsonFields::failAt(where(), problem, error);
+        return visit(number, where);
     });
 }
 
