@@ -144,11 +144,11 @@ bool readGreen(CnfTextStatements* statement, CnfAssembler* assembler, int phase,
         return fail(statement->line(),
                     CnfTextConfig::tr("'green' needs at least one signal group number"), error);
     }
+    const QString where = at(statement->line());
     do {
         int group = 0;
         if (!readWhole(token, statement->keyword(), statement->line(), false, &group, error)
-            || !assembler->addGreenGroup(phase, seenGreen, group, at(statement->line()),
-                                         error)) {
+            || !assembler->addGreenGroup(phase, seenGreen, group, where, error)) {
             return false;
         }
     } while (statement->argument(&token));
