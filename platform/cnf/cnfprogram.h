@@ -70,7 +70,9 @@ public:
 
     // The phase entries in program order. The entries a file gave are made
     // into objects on the first call (or the first addPhase()); every later
-    // call gives the same objects.
+    // call gives the same objects. The programs of one file make their
+    // shared phase bodies as they go, so their entries are asked for from
+    // one thread at a time.
     QList<QSharedPointer<CnfPhaseDef>> phases() const;
     void addPhase(const QSharedPointer<CnfPhaseDef>& phase);
 
