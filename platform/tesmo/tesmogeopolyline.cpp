@@ -6,7 +6,7 @@
 #include <QVector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -63,6 +63,55 @@ static QPointF offsetToSegment(const QPointF& p, const QPointF& a, const QPointF
     return QPointF(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
 }
 
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define TESMO_WIDE_SCAN 1
+// squaredOffsets() four points at a time, for processors with AVX2: the
+// points from `i` on while four remain before `last`, each lane computing
+// what the scalar code computes for its point. Gives where it stopped and
+// folds its largest square and finiteness into `*largest` and `*finite`.
+__attribute__((target("avx2"))) static int wideSquaredOffsets(
+    const QPointF* points, int i, int last, const QPointF& a, double dx, double dy,
+    double lengthSquared, double* square, double* largest, bool* finite)
+{
+    const __m256d ax = _mm256_set1_pd(a.x());
+    const __m256d ay = _mm256_set1_pd(a.y());
+    const __m256d vdx = _mm256_set1_pd(dx);
+    const __m256d vdy = _mm256_set1_pd(dy);
+    const __m256d length = _mm256_set1_pd(lengthSquared);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d most = _mm256_set1_pd(std::numeric_limits<double>::max());
+    __m256d top = _mm256_set1_pd(-1.0);
+    __m256d allFinite = _mm256_castsi256_pd(_mm256_set1_epi32(-1));
+    const double* coordinates = reinterpret_cast<const double*>(points);
+    for (; i + 3 < last; i += 4) {
+        const __m256d p01 = _mm256_loadu_pd(coordinates + 2 * i);
+        const __m256d p23 = _mm256_loadu_pd(coordinates + 2 * i + 4);
+        // Lanes in the order of points 0, 2, 1, 3.
+        const __m256d x = _mm256_unpacklo_pd(p01, p23);
+        const __m256d y = _mm256_unpackhi_pd(p01, p23);
+        const __m256d px = _mm256_sub_pd(x, ax);
+        const __m256d py = _mm256_sub_pd(y, ay);
+        __m256d t = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(px, vdx), _mm256_mul_pd(py, vdy)), length);
+        t = _mm256_max_pd(zero, t);
+        t = _mm256_min_pd(one, t);
+        const __m256d ox = _mm256_sub_pd(x, _mm256_add_pd(ax, _mm256_mul_pd(t, vdx)));
+        const __m256d oy = _mm256_sub_pd(y, _mm256_add_pd(ay, _mm256_mul_pd(t, vdy)));
+        const __m256d squared = _mm256_add_pd(_mm256_mul_pd(ox, ox), _mm256_mul_pd(oy, oy));
+        // Back into the order of the points.
+        _mm256_storeu_pd(square + i, _mm256_permute4x64_pd(squared, 0xD8));
+        allFinite = _mm256_and_pd(allFinite, _mm256_cmp_pd(squared, most, _CMP_LE_OQ));
+        top = _mm256_max_pd(squared, top);
+    }
+    double tops[4];
+    _mm256_storeu_pd(tops, top);
+    for (double value : tops)
+        *largest = value > *largest ? value : *largest;
+    *finite = *finite && _mm256_movemask_pd(allFinite) == 15;
+    return i;
+}
+#endif
+
 // The squared offsets of points[first + 1 .. last - 1] from the segment
 // that starts at `a` and extends by (dx, dy), of squared length
 // `lengthSquared` > 0, into `square`: offsetToSegment() written out. Gives
@@ -74,6 +123,11 @@ static void squaredOffsets(const QPointF* points, int first, int last, const QPo
     double largest = -1.0;
     bool finite = true;
     int i = first + 1;
+#if defined(TESMO_WIDE_SCAN)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        i = wideSquaredOffsets(points, i, last, a, dx, dy, lengthSquared, square, &largest, &finite);
+#endif
 #if defined(__SSE2__)
     // Two points at a time, each lane computing exactly what the scalar
     // code below computes for its point (the same operations in the same
@@ -110,8 +164,9 @@ static void squaredOffsets(const QPointF* points, int first, int last, const QPo
     }
     const double tops[2] = {_mm_cvtsd_f64(top), _mm_cvtsd_f64(_mm_unpackhi_pd(top, top))};
     // The maximum of exact values (no NaN is ever taken) in any order.
-    largest = tops[0] > tops[1] ? tops[0] : tops[1];
-    finite = _mm_movemask_pd(allFinite) == 3;
+    for (double value : tops)
+        largest = value > largest ? value : largest;
+    finite = finite && _mm_movemask_pd(allFinite) == 3;
 #endif
     for (; i < last; ++i) {
         const double px = points[i].x() - a.x();
@@ -136,8 +191,8 @@ static void squaredOffsets(const QPointF* points, int first, int last, const QPo
 // distance exceeds `tolerance`; -1 otherwise.
 //
 // Squared distances find the largest cheaply, in a scan without branches
-// (a running maximum, and a flag for squares that are not finite), two
-// points at a time where the processor has the vector instructions. Only the points whose square
+// (a running maximum, and a flag for squares that are not finite), four
+// or two points at a time where the processor has the vector instructions. Only the points whose square
 // comes within a relative margin of the largest, far above the rounding of
 // either computation, are measured with hypot, in order, so the choice is
 // always hypot's. When some offset does not square to a finite number
