@@ -90,7 +90,7 @@ mkdir "$work/cnfjson256k"
 # may have, each with a few entries; one long text, also with an escape; a
 # name given again and again in one object, also with a name holding a
 # NUL character, which the JSON library compares its own way; many unknown
-# names; arrays nested 1000 deep.
+# names; arrays nested 1000 deep; one long unknown name with an escape.
 json() { mkdir "$work/$1"; cat >"$work/$1/dat00001.json"; }
 { printf '{"controller":1,"phases":[{"id":1,"name":"a","min":1,"green":['; repeat 131038 '1,'
   printf '1}]}'; } | json cnfjsonbroken
@@ -111,6 +111,7 @@ json() { mkdir "$work/$1"; cat >"$work/$1/dat00001.json"; }
 { printf '{"controller":1,"phases":[{"id":1,'; repeat 32700 '"min":1,'; printf '"min":1}]}'; } | json cnfjsontwice
 { printf '{"controller":1,"phases":[{"\\u0000":0,"id":1,'; repeat 32700 '"min":1,'; printf '"min":1}]}'; } \
     | json cnfjsonnul
+{ printf '{"\\n'; head -c 262000 /dev/zero | tr '\0' x; printf '":0}'; } | json cnfjsonlongname
 { printf '{"controller":1,'; awk 'BEGIN { for (i = 1; i <= 21500; ++i) printf "\"k%06d\":0,", i }'
   printf '"phases":[]}'; } | json cnfjsonnames
 { printf '{"controller":1,"x":['; repeat 130 "$(head -c 1000 /dev/zero | tr '\0' '[')$(head -c 1000 /dev/zero | tr '\0' ']'),"
@@ -191,10 +192,11 @@ json_run ".json file, one name 32,700 times" cnfjsontwice
 json_run "the same with a name holding a NUL" cnfjsonnul
 json_run ".json file, 21,500 unknown names" cnfjsonnames
 json_run ".json file, arrays 1000 deep" cnfjsondeep
+json_run ".json file, one long unknown name" cnfjsonlongname
 json_check() { run "$1" "$work/$2/dat00001.json" check "$network" --config-dir "$work/$2"; }
-json_check "kovra check of the 12,000 phases" cnfjsonphases
-json_check "kovra check of the 6 programs" cnfjsonentries
-json_check "kovra check of the 1,000 programs" cnfjsonprograms
+json_check "kovra check of the .json 12,000 phases" cnfjsonphases
+json_check "kovra check of the .json 6 programs" cnfjsonentries
+json_check "kovra check of the .json 1,000 programs" cnfjsonprograms
 run "/dev/zero as network file" /dev/zero graph /dev/zero --config-dir "$config"
 run "/dev/zero as traffic state" /dev/zero graph "$network" --config-dir "$config" --state /dev/zero
 run "FIFO as network file" "$work/fifo.json" graph "$work/fifo.json" --config-dir "$config"

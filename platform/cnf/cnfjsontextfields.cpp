@@ -200,7 +200,7 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
     int last[MaxNames] = {-1, -1, -1, -1, -1, -1};
     bool odd = false;
     bool hasUnknown = false;
-    QByteArray firstUnknown;
+    Scanner::Key firstUnknown;
     Scanner& scanner = m_walk->scanner;
     scanner.seek(m_at);
     scanner.members(m_level, [&](int index, const Scanner::Key& key, int offset) {
@@ -214,9 +214,8 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
                 return true;
             }
         }
-        const QByteArray name = scanner.keyBytes(key);
-        if (!hasUnknown || name < firstUnknown) {
-            firstUnknown = name;
+        if (!hasUnknown || scanner.compareKeys(key, firstUnknown) < 0) {
+            firstUnknown = key;
             hasUnknown = true;
         }
         return true;
@@ -224,7 +223,9 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
     if (odd)
         return collectByLibrary(unknown);
     if (hasUnknown) {
-        *unknown = QString::fromUtf8(firstUnknown);
+        // A message shows the start of a name (cnfShown), far less than
+        // this; a name of the whole file is not decoded for it.
+        *unknown = scanner.textStart(firstUnknown, 1024);
         return Members::Unknown;
     }
     // Up to 16 members the sort is an insertion sort, which keeps equal

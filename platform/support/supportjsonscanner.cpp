@@ -22,6 +22,62 @@ bool startsWithByteOrderMark(const char* p, const char* end)
     return end - p >= 3 && uchar(p[0]) == 0xEF && uchar(p[1]) == 0xBB && uchar(p[2]) == 0xBF;
 }
 
+// The code points of a string, escapes decoded as the library decodes
+// them: a \u escape gives one UTF-16 unit (a lone surrogate stays one), an
+// unknown escape the byte after the backslash.
+class CodePoints
+{
+public:
+    CodePoints(const char* p, const char* end)
+        : m_p(p)
+        , m_end(end)
+    {
+    }
+    bool next(uint* code);
+
+private:
+    const char* m_p;
+    const char* m_end;
+};
+
+bool CodePoints::next(uint* code)
+{
+    if (m_p == m_end)
+        return false;
+    const uchar c = uchar(*m_p);
+    if (c == '\\') {
+        const char escape = m_p[1];
+        m_p += 2;
+        switch (escape) {
+        case 'b': *code = 0x8; break;
+        case 'f': *code = 0xc; break;
+        case 'n': *code = 0xa; break;
+        case 'r': *code = 0xd; break;
+        case 't': *code = 0x9; break;
+        case 'u':
+            *code = 0;
+            for (int i = 0; i < 4; ++i)
+                *code = *code * 16 + uint(JsonScanner::hexValue(m_p[i]));
+            m_p += 4;
+            break;
+        default: *code = uchar(escape); break;
+        }
+        return true;
+    }
+    if (c < 0x80) {
+        *code = c;
+        ++m_p;
+        return true;
+    }
+    const int length = JsonScanner::utf8SequenceLength(reinterpret_cast<const uchar*>(m_p),
+                                                       reinterpret_cast<const uchar*>(m_end));
+    *code = c & (0x7F >> length);
+    for (int i = 1; i < length; ++i)
+        *code = *code << 6 | (uchar(m_p[i]) & 0x3F);
+    m_p += length;
+    return true;
+}
+
 } // namespace
 
 int JsonScanner::hexValue(char c)
@@ -331,51 +387,25 @@ bool JsonScanner::text(QString* out)
 QString JsonScanner::textOf(const Key& text) const
 {
     const char* p = m_begin + text.first;
-    const char* end = p + text.size;
     // Like the library, which also drops a leading byte-order mark here.
     if (!text.escaped)
         return QString::fromUtf8(p, text.size);
     if (text.oddText)
         return QJsonDocument::fromJson("[\"" + keyText(text) + "\"]").array().at(0).toString();
+    return textStart(text, text.size);
+}
+
+QString JsonScanner::textStart(const Key& text, int limit) const
+{
+    const char* p = m_begin + text.first;
+    const char* end = p + text.size;
     // The library's decoding of a string with escapes: each escape and each
-    // UTF-8 sequence one character (a \u escape a UTF-16 unit, lone
-    // surrogates kept), an unknown escape the byte after the backslash.
+    // UTF-8 sequence one character.
     QString out;
-    out.reserve(text.size);
-    while (p < end) {
-        const uchar c = uchar(*p);
-        if (c == '\\') {
-            const char escape = p[1];
-            p += 2;
-            switch (escape) {
-            case 'b': out += QChar(0x8); break;
-            case 'f': out += QChar(0xc); break;
-            case 'n': out += QChar(0xa); break;
-            case 'r': out += QChar(0xd); break;
-            case 't': out += QChar(0x9); break;
-            case 'u': {
-                ushort code = 0;
-                for (int i = 0; i < 4; ++i)
-                    code = ushort(code * 16 + hexValue(p[i]));
-                p += 4;
-                out += QChar(code);
-                break;
-            }
-            default: out += QChar(uchar(escape)); break;
-            }
-            continue;
-        }
-        if (c < 0x80) {
-            out += QChar(c);
-            ++p;
-            continue;
-        }
-        const int length = utf8SequenceLength(reinterpret_cast<const uchar*>(p),
-                                              reinterpret_cast<const uchar*>(end));
-        uint code = c & (0x7F >> length);
-        for (int i = 1; i < length; ++i)
-            code = code << 6 | (uchar(p[i]) & 0x3F);
-        p += length;
+    out.reserve(qMin(text.size, limit + 1));
+    CodePoints codes(p, end);
+    uint code = 0;
+    while (out.size() < limit && codes.next(&code)) {
         if (QChar::requiresSurrogates(code)) {
             out += QChar(QChar::highSurrogate(code));
             out += QChar(QChar::lowSurrogate(code));
@@ -401,7 +431,36 @@ bool JsonScanner::keyIs(const Key& key, const char* name) const
     const int length = int(std::strlen(name));
     if (!key.escaped)
         return key.size == length && std::memcmp(m_begin + key.first, name, size_t(length)) == 0;
-    return keyBytes(key) == QByteArray::fromRawData(name, length);
+    CodePoints codes(m_begin + key.first, m_begin + key.first + key.size);
+    uint code = 0;
+    for (int i = 0; i < length; ++i) {
+        if (!codes.next(&code) || code != uchar(name[i]))
+            return false;
+    }
+    return !codes.next(&code);
+}
+
+int JsonScanner::compareKeys(const Key& a, const Key& b) const
+{
+    const char* first = m_begin + a.first;
+    const char* second = m_begin + b.first;
+    // UTF-8 keeps the order of code points.
+    if (!a.escaped && !b.escaped) {
+        const int common = std::memcmp(first, second, size_t(qMin(a.size, b.size)));
+        return common ? common : a.size - b.size;
+    }
+    CodePoints x(first, first + a.size);
+    CodePoints y(second, second + b.size);
+    uint cx = 0;
+    uint cy = 0;
+    for (;;) {
+        const bool hasX = x.next(&cx);
+        const bool hasY = y.next(&cy);
+        if (!hasX || !hasY)
+            return int(hasX) - int(hasY);
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+    }
 }
 
 void JsonScanner::blank(const char* from, const char* to, Hole hole)

@@ -84,6 +84,13 @@ public:
     QByteArray keyText(const Key& key) const { return QByteArray(m_begin + key.first, key.size); }
     // Whether a key that is not odd is the Latin-1 text `name`.
     bool keyIs(const Key& key, const char* name) const;
+    // How the library orders two keys that are not odd (by their code
+    // points, escapes decoded): negative, 0 or positive.
+    int compareKeys(const Key& a, const Key& b) const;
+    // The first `limit` UTF-16 units (or all) of the text of a string that
+    // is not odd, as textOf() decodes it; for showing a name that may be
+    // long without decoding all of it.
+    QString textStart(const Key& text, int limit) const;
 
     // The length of the well-formed UTF-8 sequence (RFC 3629: no overlong
     // forms, no surrogates, nothing above U+10FFFF) that starts at `p`, or 0.

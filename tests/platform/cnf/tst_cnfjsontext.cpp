@@ -121,6 +121,15 @@ void TestCnfJsonText::sameAsTheDocument_data()
     QTest::newRow("the same with escapes")
         << QByteArray(head + "\"min\": 1, \"\\n\xf0\x9f\x98\x80\": 1, \"\\n\xef\xbf\xbd\": 2" + tail)
         << "unknown field";
+    QTest::newRow("unknown names with escapes in byte order")
+        << QByteArray(R"({"controller": 1, "\u00e9": 1, "zz": 2, "\u0041\/": 3, "A/b": 4})")
+        << "unknown field 'A/'";
+    QTest::newRow("a long unknown name")
+        << QByteArray("{\"controller\": 1, \"" + QByteArray(5000, 'x') + "\": 0}")
+        << "unknown field 'xxxxxxxx";
+    QTest::newRow("a long unknown name with escapes")
+        << QByteArray("{\"controller\": 1, \"\\t" + repeated("\\u00e9x", 2000) + "\": 0}")
+        << "unknown field '\t";
     QTest::newRow("a name with a NUL")
         << QByteArray(head + R"("min": 1, "min\u0000x": 2, "\u0000": 3)" + tail) << "unknown field";
     QTest::newRow("a name with a NUL among many members")
