@@ -90,7 +90,8 @@ mkdir "$work/cnfjson256k"
 # may have, each with a few entries; one long text, also with an escape; a
 # name given again and again in one object, also with a name holding a
 # NUL character, which the JSON library compares its own way; many unknown
-# names; arrays nested 1000 deep; one long unknown name with an escape.
+# names; arrays nested 1000 deep; one long unknown name with an escape,
+# also with a NUL beside another name.
 json() { mkdir "$work/$1"; cat >"$work/$1/dat00001.json"; }
 { printf '{"controller":1,"phases":[{"id":1,"name":"a","min":1,"green":['; repeat 131038 '1,'
   printf '1}]}'; } | json cnfjsonbroken
@@ -112,6 +113,7 @@ json() { mkdir "$work/$1"; cat >"$work/$1/dat00001.json"; }
 { printf '{"controller":1,"phases":[{"\\u0000":0,"id":1,'; repeat 32700 '"min":1,'; printf '"min":1}]}'; } \
     | json cnfjsonnul
 { printf '{"\\n'; head -c 262000 /dev/zero | tr '\0' x; printf '":0}'; } | json cnfjsonlongname
+{ printf '{"controller":1,"\\u0000'; head -c 262000 /dev/zero | tr '\0' x; printf '":0}'; } | json cnfjsonoddname
 { printf '{"controller":1,'; awk 'BEGIN { for (i = 1; i <= 21500; ++i) printf "\"k%06d\":0,", i }'
   printf '"phases":[]}'; } | json cnfjsonnames
 { printf '{"controller":1,"x":['; repeat 130 "$(head -c 1000 /dev/zero | tr '\0' '[')$(head -c 1000 /dev/zero | tr '\0' ']'),"
@@ -193,6 +195,7 @@ json_run "the same with a name holding a NUL" cnfjsonnul
 json_run ".json file, 21,500 unknown names" cnfjsonnames
 json_run ".json file, arrays 1000 deep" cnfjsondeep
 json_run ".json file, one long unknown name" cnfjsonlongname
+json_run "the same name with a NUL, beside another" cnfjsonoddname
 json_check() { run "$1" "$work/$2/dat00001.json" check "$network" --config-dir "$work/$2"; }
 json_check "kovra check of the .json 12,000 phases" cnfjsonphases
 json_check "kovra check of the .json 6 programs" cnfjsonentries

@@ -269,8 +269,11 @@ struct Order
 
 Order libraryOrder(const QByteArray& a, const QByteArray& b)
 {
-    const QJsonObject pair
-        = QJsonDocument::fromJson("{\"" + b + "\":0,\"" + a + "\":1}").object();
+    QByteArray text;
+    text.reserve(a.size() + b.size() + 12);
+    text.append("{\"").append(b).append("\":0,\"").append(a).append("\":1}");
+    const QJsonObject pair = QJsonDocument::fromJson(text).object();
+    text.clear();
     Order order;
     if (pair.size() == 2) {
         order.less = pair.begin().value().toInt() == 1;
@@ -279,6 +282,27 @@ Order libraryOrder(const QByteArray& a, const QByteArray& b)
         order.equal = !order.less;
     }
     return order;
+}
+
+// The start of a name as written, cut where a character ends: the library
+// decodes it to the start of what it decodes the whole name to. A message
+// shows far less (cnfShown), and a start longer than every known name is
+// none of them, so that a long name is never decoded whole.
+QByteArray nameStart(const QByteArray& name)
+{
+    const int characters = 1024;
+    const char* p = name.constData();
+    const char* end = p + name.size();
+    for (int i = 0; i < characters && p < end; ++i) {
+        if (*p == '\\')
+            p += p + 1 < end && p[1] == 'u' ? 6 : 2;
+        else if (uchar(*p) >= 0x80)
+            p += qMax(1, Support::JsonScanner::utf8SequenceLength(reinterpret_cast<const uchar*>(p),
+                                                                  reinterpret_cast<const uchar*>(end)));
+        else
+            ++p;
+    }
+    return QByteArray::fromRawData(name.constData(), int(qMin(p, end) - name.constData()));
 }
 
 } // namespace
@@ -336,7 +360,7 @@ CnfJsonTextFields::Members CnfJsonTextFields::collectByLibrary(QString* unknown)
     QByteArray known = "{";
     for (auto it = kept.base(); it != members.end(); ++it) {
         const QJsonObject one
-            = QJsonDocument::fromJson("{\"" + name(*it) + "\":0}").object();
+            = QJsonDocument::fromJson("{\"" + nameStart(name(*it)) + "\":0}").object();
         if (one.isEmpty())
             return Members::Document;
         const QString key = one.begin().key();

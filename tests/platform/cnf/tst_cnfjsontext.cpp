@@ -130,6 +130,9 @@ void TestCnfJsonText::sameAsTheDocument_data()
     QTest::newRow("a long unknown name with escapes")
         << QByteArray("{\"controller\": 1, \"\\t" + repeated("\\u00e9x", 2000) + "\": 0}")
         << "unknown field '\t";
+    QTest::newRow("a long name with a NUL")
+        << QByteArray("{\"controller\": 1, \"\\u0000" + QByteArray(5000, 'x') + "\": 0, \"\\u0000\": 1}")
+        << "unknown field";
     QTest::newRow("a name with a NUL")
         << QByteArray(head + R"("min": 1, "min\u0000x": 2, "\u0000": 3)" + tail) << "unknown field";
     QTest::newRow("a name with a NUL among many members")
