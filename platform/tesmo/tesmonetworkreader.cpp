@@ -277,6 +277,13 @@ bool NetworkReader::readProperties(const JsonMembers& m, QList<QPair<QByteArray,
 bool NetworkReader::readCommon(const JsonMembers& m, QObject* object,
                                std::initializer_list<int> directProperties)
 {
+    // Most objects of a city have neither a name nor properties: nothing to
+    // read, check or give them.
+    bool any = m.has(Name) || m.has(Properties);
+    for (int k : directProperties)
+        any = any || m.has(k);
+    if (!any)
+        return true;
     QString name;
     if (!m_cursor.text(m, Name, &name))
         return false;

@@ -372,6 +372,12 @@ void TestNetworkFile::brokenFiles_data()
         << "test.json: nodes[0].granule.signalGroups[0].number: is missing";
     QTest::newRow("edge lists a node as route") << QByteArray("{" + nodes + R"(, "edges": [ { "id": 10, "start": 1, "end": 2, "routes": [2] } ] })")
         << "test.json: edges[0].routes[0]: refers to node 2, not to a route";
+    // Name and properties are read only where an object has one of them.
+    QTest::newRow("name that is not a text") << QByteArray(R"({ "nodes": [ { "id": 1, "name": 5 } ] })")
+        << "test.json: nodes[0].name: must be a text";
+    QTest::newRow("properties that are not an object")
+        << QByteArray(R"({ "nodes": [ { "id": 1, "properties": [1] } ] })")
+        << "test.json: nodes[0].properties: must be an object";
     QTest::newRow("empty property name") << QByteArray(R"({ "nodes": [ { "id": 1, "properties": { "": 1 } } ] })")
         << "test.json: nodes[0].properties: a property name must not be empty";
     QTest::newRow("default percentage above a byte") << QByteArray(R"({ "state": { "defaultTurnPercentage": [1, 9, 300, 20] } })")
