@@ -183,11 +183,8 @@ bool CnfJsonTextFields::checkKnown(std::initializer_list<const char*> keys, QStr
 
 // Takes the members of the object: finds the first unknown name in the
 // library's order (byte order of the names, for names that are not odd)
-// and the member of each known name that the library keeps. Of a name
-// given more than once the library keeps the member that its sort of the
-// members (std::sort, which moves equal names about in objects of more
-// than 16 members) puts last, so the same sort is made here, on the ranks
-// of the names.
+// and the member of each known name that the library keeps of names given
+// more than once.
 CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
 {
     // The rank of each name in byte order.
@@ -196,7 +193,7 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
         for (int j = 0; j < m_count; ++j)
             rank[i] += std::strcmp(m_names[j], m_names[i]) < 0 ? 1 : 0;
     }
-    QVarLengthArray<quint32, 16> order; // rank << 29 | index of the member
+    QVarLengthArray<quint32, 16> order; // rank << KeepRankShift | index of the member
     int last[MaxNames] = {-1, -1, -1, -1, -1, -1};
     bool odd = false;
     bool hasUnknown = false;
@@ -209,7 +206,7 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
             return true;
         for (int i = 0; i < m_count; ++i) {
             if (scanner.keyIs(key, m_names[i])) {
-                order.append(rank[i] << 29 | quint32(index));
+                order.append(rank[i] << Scanner::KeepRankShift | quint32(index));
                 last[i] = offset;
                 return true;
             }
@@ -228,20 +225,14 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
         *unknown = scanner.textStart(firstUnknown, 1024);
         return Members::Unknown;
     }
-    // Up to 16 members the sort is an insertion sort, which keeps equal
-    // names in their order: the last member of a name is kept.
-    if (order.size() <= 16) {
+    int keptByRank[MaxNames] = {-1, -1, -1, -1, -1, -1};
+    if (!Scanner::sortLikeLibrary(order.data(), order.size(), keptByRank)) {
         std::copy(last, last + MaxNames, m_offsets);
         return Members::Read;
     }
-    std::sort(order.begin(), order.end(), [](quint32 a, quint32 b) { return (a >> 29) < (b >> 29); });
     int kept[MaxNames] = {-1, -1, -1, -1, -1, -1};
-    for (const quint32 member : order) {
-        for (int i = 0; i < m_count; ++i) {
-            if (rank[i] == member >> 29)
-                kept[i] = int(member & 0x1fffffff);
-        }
-    }
+    for (int i = 0; i < m_count; ++i)
+        kept[i] = keptByRank[rank[i]];
     return offsetsOf(kept) ? Members::Read : Members::Document;
 }
 

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -89,6 +90,17 @@ int JsonScanner::hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+bool JsonScanner::sortLikeLibrary(quint32* members, int count, int* kept)
+{
+    if (count <= 16)
+        return false;
+    std::sort(members, members + count,
+              [](quint32 a, quint32 b) { return (a >> KeepRankShift) < (b >> KeepRankShift); });
+    for (int i = 0; i < count; ++i)
+        kept[members[i] >> KeepRankShift] = int(members[i] & ((quint32(1) << KeepRankShift) - 1));
+    return true;
 }
 
 int JsonScanner::utf8SequenceLength(const uchar* p, const uchar* end)

@@ -98,6 +98,20 @@ public:
     // The value of a hex digit, or -1.
     static int hexValue(char c);
 
+    // Which member of each name the library keeps in an object that gives
+    // names more than once. `members` holds, in text order, one entry
+    // `rank << KeepRankShift | index` for every member whose name is one of
+    // those asked about (rank: the name's place in the library's order,
+    // below 8; index: the member's, below 2^KeepRankShift). The library
+    // sorts an object's members and keeps the last of equal names; up to
+    // 16 members its sort is an insertion sort, which keeps equal names in
+    // their order, so that the last one given is kept: then nothing is
+    // sorted and false comes back. Beyond that std::sort moves equal names
+    // about, so the same sort is made on the ranks, and `kept[rank]` gets
+    // the index of the member kept (-1 is left for a rank without one).
+    static constexpr int KeepRankShift = 29;
+    static bool sortLikeLibrary(quint32* members, int count, int* kept);
+
     // Calls `visit(index, offset)` for each item of the array at the
     // position (at `level`) with the offset of the item, then passes over
     // the item. `visit` may seek; false from it stops with false.

@@ -93,14 +93,12 @@ private:
 
 // Takes the members of the object at `at`: classifies the names and finds
 // the first unknown one in byte order, the one the document reader
-// complains about, and the values the library keeps. Of a name given more than once the library keeps the
-// member that its sort of the members (std::sort, which moves equal names
-// about in objects of more than 16 members) puts last, so the same sort is
-// made here, on the ranks of the names.
+// complains about, and the values the library keeps of names given more
+// than once.
 template<int Count>
 Outcome StreamReader::collect(int at, int level, const char* const (&names)[Count], Members* out)
 {
-    QVarLengthArray<quint32, 16> order; // rank << 30 | index of the member
+    QVarLengthArray<quint32, 16> order; // rank << KeepRankShift | index of the member
     int last[Members::MaxNames] = {-1, -1, -1}; // value offset of each name's last member
     bool odd = false;
     bool hasUnknown = false;
@@ -112,7 +110,7 @@ Outcome StreamReader::collect(int at, int level, const char* const (&names)[Coun
             return true;
         for (int rank = 0; rank < Count; ++rank) {
             if (m_scanner.keyIs(key, names[rank])) {
-                order.append(quint32(rank) << 30 | quint32(index));
+                order.append(quint32(rank) << Scanner::KeepRankShift | quint32(index));
                 last[rank] = offset;
                 return true;
             }
@@ -134,16 +132,11 @@ Outcome StreamReader::collect(int at, int level, const char* const (&names)[Coun
         m_cursor.fail(tr("unknown member \"%1\"").arg(QString::fromUtf8(firstUnknown)));
         return Outcome::Failed;
     }
-    // Up to 16 members the sort is an insertion sort, which keeps equal
-    // names in their order: the last member of a name is kept.
-    if (order.size() <= 16) {
+    int kept[Members::MaxNames] = {-1, -1, -1};
+    if (!Scanner::sortLikeLibrary(order.data(), order.size(), kept)) {
         std::copy(last, last + Count, out->offsets);
         return Outcome::Read;
     }
-    std::sort(order.begin(), order.end(), [](quint32 a, quint32 b) { return (a >> 30) < (b >> 30); });
-    int kept[Members::MaxNames] = {-1, -1, -1};
-    for (const quint32 member : order)
-        kept[member >> 30] = int(member & 0x3fffffff);
     return offsetsOf(at, level, kept, Count, out) ? Outcome::Read : Outcome::Library;
 }
 
