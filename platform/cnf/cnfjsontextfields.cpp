@@ -2,6 +2,7 @@
 
 #include "cnfassembler_p.h"
 #include "cnfjsonlog_p.h"
+#include "supportjsonkeyorder.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -238,42 +239,14 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
 
 namespace {
 
-// A member of an object as the library sorts it: its name as written, and
-// whether that is plain (no escape, no NUL, no leading byte-order mark):
-// the library orders two plain names by their bytes.
+// A member of an object as the library sorts it: where its name stands in
+// the text, and whether the name holds an escape.
 struct Member
 {
     int first;
     quint32 size : 31;
-    quint32 plain : 1;
+    quint32 escaped : 1;
 };
-
-// How the library's sort of members orders `a` before `b`, names as
-// written: whether it takes a for less than b, and whether for equal. In
-// {b: 0, a: 1} its insertion sort moves a before b when a is less; equal
-// neighbours merge into the one that the sort put last.
-struct Order
-{
-    bool less = false;
-    bool equal = false;
-};
-
-Order libraryOrder(const QByteArray& a, const QByteArray& b)
-{
-    QByteArray text;
-    text.reserve(a.size() + b.size() + 12);
-    text.append("{\"").append(b).append("\":0,\"").append(a).append("\":1}");
-    const QJsonObject pair = QJsonDocument::fromJson(text).object();
-    text.clear();
-    Order order;
-    if (pair.size() == 2) {
-        order.less = pair.begin().value().toInt() == 1;
-    } else {
-        order.less = pair.begin().value().toInt() == 0;
-        order.equal = !order.less;
-    }
-    return order;
-}
 
 // The start of a name as written, cut where a character ends: the library
 // decodes it to the start of what it decodes the whole name to. A message
@@ -301,9 +274,9 @@ QByteArray nameStart(const QByteArray& name)
 // An object with a name that the library compares its own way (with a NUL
 // character, a lone surrogate, a leading byte-order mark) is sorted here
 // with the library's own std::sort and std::unique, as it sorts its
-// members, the library itself comparing each pair of different names of
-// which one is not plain: the same members kept in the same order, the
-// names as the library decodes them, and no document of the whole object.
+// members, with its comparison of names worked out from the text: the same
+// members kept in the same order, the names as the library decodes them,
+// and no document of the whole object nor a decoded copy of a long name.
 CnfJsonTextFields::Members CnfJsonTextFields::collectByLibrary(QString* unknown)
 {
     qCDebug(lcCnfJson, "offset %d: the JSON library orders the names of an object", m_at);
@@ -318,31 +291,22 @@ CnfJsonTextFields::Members CnfJsonTextFields::collectByLibrary(QString* unknown)
     members.reserve(size_t(count));
     scanner.seek(m_at);
     scanner.members(m_level, [&](int, const Scanner::Key& key, int) {
-        members.push_back(Member{key.first, quint32(key.size), !key.escaped && !key.odd});
+        members.push_back(Member{key.first, quint32(key.size), key.escaped});
         return true;
     });
     const auto name = [&](const Member& member) {
         return QByteArray::fromRawData(m_walk->text.constData() + member.first, member.size);
     };
     const auto order = [&](const Member& a, const Member& b) {
-        const QByteArray first = name(a);
-        const QByteArray second = name(b);
-        Order known;
-        known.equal = first == second;
-        if (known.equal)
-            return known;
-        if (a.plain && b.plain) {
-            known.less = first < second;
-            return known;
-        }
-        return libraryOrder(first, second);
+        return Support::JsonKeyOrder::compare({m_walk->text.constData() + a.first, int(a.size), bool(a.escaped)},
+                                              {m_walk->text.constData() + b.first, int(b.size), bool(b.escaped)});
     };
     std::sort(members.begin(), members.end(),
-              [&](const Member& a, const Member& b) { return order(a, b).less; });
+              [&](const Member& a, const Member& b) { return order(a, b) < 0; });
     // Of equal neighbours the library keeps the last, walking backwards.
     const auto kept = std::unique(members.rbegin(), members.rend(), [&](const Member& a,
                                                                        const Member& b) {
-        return order(a, b).equal;
+        return order(a, b) == 0;
     });
     // The first name that is none of the known ones, in the library's
     // order; else the known members, in which the library looks the names

@@ -45,37 +45,7 @@ bool CodePoints::next(uint* code)
 {
     if (m_p == m_end)
         return false;
-    const uchar c = uchar(*m_p);
-    if (c == '\\') {
-        const char escape = m_p[1];
-        m_p += 2;
-        switch (escape) {
-        case 'b': *code = 0x8; break;
-        case 'f': *code = 0xc; break;
-        case 'n': *code = 0xa; break;
-        case 'r': *code = 0xd; break;
-        case 't': *code = 0x9; break;
-        case 'u':
-            *code = 0;
-            for (int i = 0; i < 4; ++i)
-                *code = *code * 16 + uint(JsonScanner::hexValue(m_p[i]));
-            m_p += 4;
-            break;
-        default: *code = uchar(escape); break;
-        }
-        return true;
-    }
-    if (c < 0x80) {
-        *code = c;
-        ++m_p;
-        return true;
-    }
-    const int length = JsonScanner::utf8SequenceLength(reinterpret_cast<const uchar*>(m_p),
-                                                       reinterpret_cast<const uchar*>(m_end));
-    *code = c & (0x7F >> length);
-    for (int i = 1; i < length; ++i)
-        *code = *code << 6 | (uchar(m_p[i]) & 0x3F);
-    m_p += length;
+    *code = JsonScanner::codeAt(&m_p, m_end);
     return true;
 }
 
@@ -90,6 +60,49 @@ int JsonScanner::hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+uint JsonScanner::codeAt(const char** at, const char* end)
+{
+    const char* p = *at;
+    const uchar c = uchar(*p);
+    if (c == '\\' && end - p >= 2) {
+        const uchar escape = uchar(p[1]);
+        *at = p + 2;
+        switch (escape) {
+        case 'b': return 0x8;
+        case 'f': return 0xc;
+        case 'n': return 0xa;
+        case 'r': return 0xd;
+        case 't': return 0x9;
+        case 'u': {
+            uint code = 0;
+            for (p += 2; p < end && p < *at + 4; ++p)
+                code = code * 16 + uint(qMax(0, hexValue(*p)));
+            *at = p;
+            return code;
+        }
+        default:
+            // The library takes the byte as a char, which is signed here.
+            return escape < 0x80 ? escape : 0xFFFFFF00u | escape;
+        }
+    }
+    if (c < 0x80) {
+        *at = p + 1;
+        return c;
+    }
+    const int length = utf8SequenceLength(reinterpret_cast<const uchar*>(p), reinterpret_cast<const uchar*>(end));
+    // Only well-formed sequences were let through; a byte that is none
+    // stands for itself rather than being read past the end.
+    if (length == 0) {
+        *at = p + 1;
+        return c;
+    }
+    uint code = c & (0x7Fu >> length);
+    for (int i = 1; i < length; ++i)
+        code = code << 6 | (uchar(p[i]) & 0x3Fu);
+    *at = p + length;
+    return code;
 }
 
 bool JsonScanner::sortLikeLibrary(quint32* members, int count, int* kept)

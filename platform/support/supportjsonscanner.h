@@ -97,6 +97,11 @@ public:
     static int utf8SequenceLength(const uchar* p, const uchar* end);
     // The value of a hex digit, or -1.
     static int hexValue(char c);
+    // The code of the character or escape at `*at` in a string that the
+    // scanner passed, as the library decodes it; `*at` moves past it. An
+    // escaped byte above ASCII comes back as the library reads it, as a
+    // negative char: 0xFFFFFF00 | the byte.
+    static uint codeAt(const char** at, const char* end);
 
     // Which member of each name the library keeps in an object that gives
     // names more than once. `members` holds, in text order, one entry
