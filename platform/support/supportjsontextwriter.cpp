@@ -388,11 +388,19 @@ void JsonTextWriter::number(double value)
         // The shortest digits that read back to the value, in fixed
         // notation: at most 17 digits, a sign, a point and two zeros.
         constexpr int Longest = 24;
+        static_assert(DecimalTexts::Longest <= Longest, "a kept text is copied at its full length");
         reserve(Longest);
         if (m_limit - m_cursor < Longest)
             return;
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        if (const int length = m_decimalTexts.find(bits, m_cursor)) {
+            m_cursor += length;
+            return;
+        }
         const std::to_chars_result result = std::to_chars(m_cursor, m_cursor + Longest, value, std::chars_format::fixed);
         if (result.ec == std::errc()) {
+            m_decimalTexts.store(bits, m_cursor, int(result.ptr - m_cursor));
             m_cursor = result.ptr;
             return;
         }

@@ -1,6 +1,7 @@
 #ifndef SUPPORTJSONTEXTWRITER_H
 #define SUPPORTJSONTEXTWRITER_H
 
+#include "supportdecimaltexts.h"
 #include "supportjsonsink.h"
 
 #include <QByteArray>
@@ -165,6 +166,8 @@ private:
     QVarLengthArray<Frame, 16> m_frames;
     // The few runs of fixed members a document has, each at its depth.
     QVarLengthArray<FixedText, 8> m_fixedTexts;
+    // The texts of the fractions written last, by their bits.
+    DecimalTexts m_decimalTexts;
     qint64 m_orderBreaks = 0;
     bool m_failed = false;
     QIODevice* m_device = nullptr;

@@ -229,6 +229,23 @@ private slots:
         QCOMPARE(writerText(values), libraryText(values));
     }
 
+    void repeatedDoubles()
+    {
+        // A document repeats a few thousand distinct fractions many times,
+        // and the writer keeps the text of each: drawn from a pool larger
+        // than what it keeps, each value comes back with its own text, also
+        // after another one took its place.
+        std::mt19937_64 random(20261225);
+        std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        QVector<double> pool;
+        for (int i = 0; i < 6000; ++i)
+            pool.append(std::ldexp(unit(random), int(random() % 40) - 10));
+        QJsonArray values;
+        for (int i = 0; i < 60000; ++i)
+            values.append(pool.at(int(random() % quint64(pool.size()))));
+        QCOMPARE(writerText(values), libraryText(values));
+    }
+
     void membersOutOfKeyOrder()
     {
         // The library would sort them: the writer's text is not the
