@@ -29,13 +29,48 @@ constexpr double ExactIntegerLimit = 9007199254740992.0;
 const char Spaces[] = "                                                                "
                       "                                                                ";
 constexpr int SpaceCount = sizeof(Spaces) - 1;
-// Spaces copied at a time where the text has room for a whole block.
-constexpr int SpaceBlock = 8;
+// Spaces copied at a time where the text has room for a whole block: the
+// indents of a document's elements, up to eight levels, in one copy.
+constexpr int SpaceBlock = 32;
+static_assert(SpaceBlock <= SpaceCount, "a block is a stretch of the spaces");
 
 // A character that the JSON library writes as itself inside a string.
 inline bool isPlain(ushort c)
 {
     return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+}
+
+// Whether none of the eight bytes of `word` is outside 0x20..0x7e or a
+// quote or a backslash. It may say no for plain bytes (a carry between
+// bytes), never yes for others: a no is checked byte by byte.
+inline bool plainWord(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    const auto hasZero = [](quint64 v) { return (v - ones) & ~v & highs; };
+    // A byte below 0x20, one of 0x7f (0x7f + 1 sets its high bit), one
+    // with the high bit set, a quote, a backslash.
+    const quint64 odd = ((word - 0x20 * ones) & ~word) | (word + ones) | word
+            | hasZero(word ^ (quint64('"') * ones)) | hasZero(word ^ (quint64('\\') * ones));
+    return (odd & highs) == 0;
+}
+
+// Whether `text` holds only characters that the library writes as
+// themselves.
+inline bool isPlainText(const char* text, int length)
+{
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {
+        quint64 word;
+        std::memcpy(&word, text + i, sizeof word);
+        if (!plainWord(word))
+            break;
+    }
+    for (; i < length; ++i) {
+        if (!isPlain(uchar(text[i])))
+            return false;
+    }
+    return true;
 }
 
 // The library's own text of a scalar value, for the rare values whose
@@ -457,11 +492,9 @@ void JsonTextWriter::string(QLatin1String value)
 {
     const char* chars = value.data();
     const int length = value.size();
-    for (int i = 0; i < length; ++i) {
-        if (!isPlain(uchar(chars[i]))) {
-            string(QString(value));
-            return;
-        }
+    if (!isPlainText(chars, length)) {
+        string(QString(value));
+        return;
     }
     beforeValue();
     reserve(length + 2);

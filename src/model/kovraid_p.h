@@ -4,19 +4,34 @@
 #include <QLatin1String>
 #include <QString>
 
+#include <cstring>
+
 namespace Kovra {
 
 // Writes `number` in decimal so that it ends just before `end`; returns
 // where it starts. 11 characters are room for any int.
 inline char* spellDecimal(int number, char* end)
 {
+    // Two digits at a time from a table of all pairs: the ids of a city
+    // have eight to ten digits.
+    static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                "8081828384858687888990919293949596979899";
     char* p = end;
     // The magnitude as unsigned, so that the most negative id has one.
     unsigned magnitude = number < 0 ? 0u - unsigned(number) : unsigned(number);
-    do {
-        *--p = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
+    while (magnitude >= 100) {
+        const unsigned pair = magnitude % 100;
+        magnitude /= 100;
+        p -= 2;
+        std::memcpy(p, pairs + 2 * pair, 2);
+    }
+    if (magnitude >= 10) {
+        p -= 2;
+        std::memcpy(p, pairs + 2 * magnitude, 2);
+    } else {
+        *--p = char('0' + magnitude);
+    }
     if (number < 0)
         *--p = '-';
     return p;

@@ -16,6 +16,12 @@ const QLatin1String affixes[] = {
     QLatin1String("-1"), QLatin1String("-2"),
 };
 const int affixCount = int(sizeof affixes / sizeof affixes[0]);
+// The same texts in slots of a fixed width, so that an id is spelled by
+// copies of one length each.
+constexpr int AffixWidth = 8;
+const char affixSlots[][AffixWidth] = { "", "sl", "esn", "ptstop", "cw", "c", "l", "cwe", "-1", "-2" };
+static_assert(sizeof affixSlots / sizeof affixSlots[0] == sizeof affixes / sizeof affixes[0],
+              "an affix has a slot");
 
 // The table entry of `text`, or -1.
 int affixCode(QLatin1String text)
@@ -53,18 +59,20 @@ ObjectId& ObjectId::operator=(const QString& text)
 
 int ObjectId::spell(char* out) const
 {
-    const QLatin1String prefix = affixes[m_prefix];
-    const QLatin1String suffix = affixes[m_suffix];
+    // Each part is copied at a fixed length and the next one overwrites
+    // what lies past its end: an affix slot, then the digits from a buffer
+    // that reaches a whole copy past the number's start.
+    constexpr int DigitCopy = 16;
+    static_assert(AffixWidth + 11 + DigitCopy + AffixWidth <= MaxSpelled, "every copy fits");
     char* p = out;
-    std::memcpy(p, prefix.data(), size_t(prefix.size()));
-    p += prefix.size();
-    char digits[12];
-    const char* d = spellDecimal(m_number, digits + sizeof digits);
-    const size_t length = size_t(digits + sizeof digits - d);
-    std::memcpy(p, d, length);
-    p += length;
-    std::memcpy(p, suffix.data(), size_t(suffix.size()));
-    p += suffix.size();
+    std::memcpy(p, affixSlots[m_prefix], AffixWidth);
+    p += affixes[m_prefix].size();
+    char digits[2 * DigitCopy] = {};
+    const char* d = spellDecimal(m_number, digits + DigitCopy);
+    std::memcpy(p, d, DigitCopy);
+    p += digits + DigitCopy - d;
+    std::memcpy(p, affixSlots[m_suffix], AffixWidth);
+    p += affixes[m_suffix].size();
     return int(p - out);
 }
 

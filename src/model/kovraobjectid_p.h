@@ -32,9 +32,9 @@ public:
     void write(Support::JsonSink& sink) const;
 
 private:
-    // Longest spelled-out id: the longest affixes and 11 characters of a
-    // negative number.
-    static constexpr int MaxSpelled = 32;
+    // Room for a spelled-out id (the longest affixes and 11 characters of
+    // a negative number) and for the fixed-length copies that make it.
+    static constexpr int MaxSpelled = 48;
     // Spells the id of the three parts into `out`; returns its length.
     int spell(char* out) const;
 

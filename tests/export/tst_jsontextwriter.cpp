@@ -229,6 +229,29 @@ private slots:
         QCOMPARE(writerText(values), libraryText(values));
     }
 
+    void latin1Texts()
+    {
+        // Texts the writer is handed as Latin-1 (ids, types, icons) are
+        // checked for characters to escape eight at a time: one such
+        // character at any place of a text of any length gets the
+        // library's escape, and a text without one is written as it is.
+        const char odd[] = { '\x01', '\x1f', '\x7f', '\x80', '\xff', '"', '\\', ' ', '~' };
+        for (int length = 1; length <= 19; ++length) {
+            for (int at = 0; at < length; ++at) {
+                for (char c : odd) {
+                    QByteArray text(length, 'a');
+                    text[at] = c;
+                    text[0] = at == 0 ? c : '!';
+                    Kovra::JsonTextWriter writer;
+                    writer.beginObject();
+                    writer.member(QLatin1String("v"), QLatin1String(text.constData(), text.size()));
+                    writer.endObject();
+                    QCOMPARE(writer.takeDocument(), libraryText(QString::fromLatin1(text)));
+                }
+            }
+        }
+    }
+
     void repeatedDoubles()
     {
         // A document repeats a few thousand distinct fractions many times,

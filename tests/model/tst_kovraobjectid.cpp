@@ -33,6 +33,12 @@ void TestKovraObjectId::readsBackAsItsText_data()
     QTest::newRow("negative") << "esn" << -2 << "";
     QTest::newRow("lowest") << "ptstop" << lowest << "-1";
     QTest::newRow("highest") << "cwe" << highest << "-2";
+    // Digits are spelled in pairs: odd and even counts.
+    QTest::newRow("nine") << "sl" << 9 << "";
+    QTest::newRow("ten") << "sl" << 10 << "";
+    QTest::newRow("ninety-nine") << "c" << -99 << "";
+    QTest::newRow("hundred") << "l" << 100 << "-1";
+    QTest::newRow("city id") << "sl" << 100000312 << "";
     // Anything else is kept as text.
     QTest::newRow("other prefix") << "x" << 3 << "";
     QTest::newRow("other suffix") << "l" << 3 << "_9";
@@ -48,7 +54,8 @@ void TestKovraObjectId::readsBackAsItsText()
     const QByteArray suffixBytes = suffix.toLatin1();
     const QLatin1String p(prefixBytes.constData(), prefixBytes.size());
     const QLatin1String s(suffixBytes.constData(), suffixBytes.size());
-    const QString expected = Kovra::objectId(p, number, s);
+    const QString expected = prefix + QString::number(number) + suffix;
+    QCOMPARE(Kovra::objectId(p, number, s), expected);
 
     const ObjectId id(p, number, s);
     QCOMPARE(id.toString(), expected);
