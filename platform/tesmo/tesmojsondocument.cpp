@@ -54,6 +54,18 @@ bool keyEqual(const JsonDocument* document, const JsonRecord& a, const JsonRecor
             && std::memcmp(document->stringBytes(a), document->stringBytes(b), size_t(size)) == 0;
 }
 
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+// The value of the eight decimal digits in `chunk`, the first in its
+// lowest byte, each byte holding a digit's value (its character less '0'):
+// pairs, then quadruples, then the whole, in three multiplications.
+inline quint64 eightDigits(quint64 chunk)
+{
+    chunk = (chunk * 10 + (chunk >> 8)) & 0x00FF00FF00FF00FFull;
+    chunk = (chunk * 100 + (chunk >> 16)) & 0x0000FFFF0000FFFFull;
+    return (chunk * 10000 + (chunk >> 32)) & 0xFFFFFFFFull;
+}
+#endif
+
 } // namespace
 
 int JsonDocument::hexValue(char c)
@@ -467,8 +479,8 @@ private:
         // A decimal without exponent that is not a whole number (the
         // coordinates of a network file) is kept as its text and read when
         // asked, which saves the table of numbers 8 bytes for each: by one
-        // exact division when it has at most 15 digits (exactDecimal()),
-        // else by from_chars (textDecimal()).
+        // exact division when its digits allow it (exactDecimal()), else by
+        // from_chars (textDecimal()).
         constexpr quint64 exactLimit = quint64(1) << 53;
         bool exact = fits && magnitude <= exactLimit;
         bool whole = true;
@@ -498,10 +510,17 @@ private:
             while (p < end && isDigit(*p))
                 nonZero |= uint(*p++ - '0');
             whole = nonZero == 0;
-            // At most 15 digits in all stay below 2^53 (and within 22 after
-            // the point); a longer decimal is left to from_chars, which
-            // reads every decimal as the division reads these.
-            exact = exact && wholeDigits + (p - fractionBegin) <= 15;
+            // Up to 16 significant digits may stay within 2^53, which
+            // exactDecimal() tells from their value; 17 and more never do
+            // and go to from_chars straight away. A whole part of 0 and the
+            // zeros that open its fraction count as no digit.
+            qint64 significant = wholeDigits + (p - fractionBegin);
+            if (fits && magnitude == 0) {
+                significant -= wholeDigits;
+                for (const char* q = fractionBegin; q < p && *q == '0'; ++q)
+                    --significant;
+            }
+            exact = exact && significant <= 16 && p - fractionBegin <= 22;
         }
         if (p < end && (*p == 'e' || *p == 'E')) {
             exact = false;
@@ -646,20 +665,46 @@ JsonRecord JsonDocument::spanRecord(JsonRecord::Kind kind, JsonRecord::Storage s
 
 double JsonDocument::exactDecimal(const char* text, quint32 size)
 {
+    // Digits of at most 2^53 and a power of ten up to 10^22 are both exact
+    // doubles, and their quotient, rounded once by the division, is the
+    // correctly rounded value of the decimal, which from_chars gives too.
     static constexpr double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* const end = text + size;
     const bool negative = text < end && *text == '-';
     const char* p = text + (negative ? 1 : 0);
+    // The parser hands over at most 16 significant digits, which cannot
+    // overflow, and no more than 22 digits after the point.
     quint64 digits = 0;
     while (p < end && *p != '.')
         digits = digits * 10 + quint64(*p++ - '0');
-    const char* const point = p;
-    for (p = qMin(p + 1, end); p < end; ++p)
+    const int fractionDigits = p < end ? int(end - p - 1) : 0;
+    p = qMin(p + 1, end);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // The fraction eight digits at a time, and the last few from the eight
+    // characters that end the text, the bytes before them cleared (leading
+    // zeros).
+    static constexpr quint64 zeros = 0x3030303030303030ull;
+    static constexpr quint64 scales[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    for (; end - p >= 8; p += 8) {
+        quint64 chunk;
+        std::memcpy(&chunk, p, sizeof chunk);
+        digits = digits * 100000000 + eightDigits(chunk - zeros);
+    }
+    const int rest = int(end - p);
+    if (rest > 0 && size >= 8) {
+        quint64 chunk;
+        std::memcpy(&chunk, end - 8, sizeof chunk);
+        const quint64 kept = ~quint64(0) << (8 * (8 - rest));
+        digits = digits * scales[rest] + eightDigits((chunk & kept) - (zeros & kept));
+        p = end;
+    }
+#endif
+    for (; p < end; ++p)
         digits = digits * 10 + quint64(*p - '0');
-    // The parser hands over no more than 22 digits after the point.
-    const int fractionDigits = point < end ? int(end - point - 1) : 0;
+    if (digits > (quint64(1) << 53))
+        return textDecimal(text, size);
     const double result = double(digits) / powers[qMin(fractionDigits, 22)];
     return negative && result != 0 ? -result : result;
 }

@@ -99,9 +99,10 @@ public:
     QString stringOf(const JsonRecord& record) const;
 
     // The value of the `size` characters at `text`: an optional minus, at
-    // most 2^53 in all digits and at most 22 digits after the point, which
-    // the quotient of two exact doubles gives correctly rounded, as
-    // from_chars would (-0.0 reads as 0, as the JSON library reads it).
+    // most 16 significant digits and at most 22 digits after the point.
+    // When the digits make at most 2^53, the quotient of two exact doubles
+    // gives it correctly rounded, as from_chars would; else from_chars
+    // reads it (-0.0 reads as 0, as the JSON library reads it).
     static double exactDecimal(const char* text, quint32 size);
     // The same for any decimal without exponent, through from_chars.
     static double textDecimal(const char* text, quint32 size);

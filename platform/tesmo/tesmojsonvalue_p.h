@@ -35,8 +35,8 @@ struct JsonRecord
     // in its decoded text (a string with escapes), or UTF-16 (a string taken
     // over from the JSON library that UTF-8 cannot hold, a lone surrogate).
     // A Number is a decimal in the document's text, its `size` characters
-    // read when asked: InText by one exact division, Wide by from_chars;
-    // or InTable.
+    // read when asked: InText by one exact division where its digits
+    // allow, Wide by from_chars; or InTable.
     enum Storage : quint32 { InText, Decoded, Wide, InTable };
 
     // The size that says "the span is in the document's table".
