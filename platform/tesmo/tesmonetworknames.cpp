@@ -1,7 +1,15 @@
 #include "tesmonetworknames_p.h"
 
+#include <cstring>
+
 namespace Tesmo {
 namespace NetworkNames {
+
+// Whether `value` is the text `name`.
+static bool is(const JsonValue& value, const char* name)
+{
+    return value.stringEquals(name, int(std::strlen(name)));
+}
 
 const VehicleClassName vehicleClasses[] = {
     {"car", Lane::Car},
@@ -21,12 +29,12 @@ const VehicleClassName vehicleClasses[] = {
 const int vehicleClassCount = int(sizeof(vehicleClasses) / sizeof(vehicleClasses[0]));
 const char* const roadVehicles = "road";
 
-quint32 vehicleClass(const QString& name)
+quint32 vehicleClass(const JsonValue& name)
 {
-    if (name == QLatin1String(roadVehicles))
+    if (is(name, roadVehicles))
         return Lane::RoadVehicles;
     for (const VehicleClassName& entry : vehicleClasses) {
-        if (name == QLatin1String(entry.name))
+        if (is(name, entry.name))
             return entry.flag;
     }
     return 0;
@@ -35,10 +43,10 @@ quint32 vehicleClass(const QString& name)
 static const char* const nodeTypes[] = {"plain", "priority", "traffic_light"};
 static const char* const directions[] = {"uturn", "left", "straight", "right"};
 
-bool nodeType(const QString& name, Node::Type* type)
+bool nodeType(const JsonValue& name, Node::Type* type)
 {
     for (int i = 0; i < 3; ++i) {
-        if (name == QLatin1String(nodeTypes[i])) {
+        if (is(name, nodeTypes[i])) {
             *type = static_cast<Node::Type>(i);
             return true;
         }
@@ -51,10 +59,10 @@ QString nodeTypeName(int type)
     return type >= 0 && type < 3 ? QString::fromLatin1(nodeTypes[type]) : QString();
 }
 
-bool direction(const QString& name, int* direction)
+bool direction(const JsonValue& name, int* direction)
 {
     for (int i = 0; i < 4; ++i) {
-        if (name == QLatin1String(directions[i])) {
+        if (is(name, directions[i])) {
             *direction = i;
             return true;
         }

@@ -5,6 +5,7 @@
 // junction types and movement directions. Shared by reader and writer so
 // that both speak the same names.
 
+#include "tesmojsonvalue_p.h"
 #include "tesmolane.h"
 #include "tesmonode.h"
 
@@ -26,17 +27,20 @@ extern const int vehicleClassCount;
 // "road": all road vehicles, car to coach, as one name.
 extern const char* const roadVehicles;
 
+// The readers take the name as the file's string value and compare it in
+// place, without a copy.
+
 // The flag (or flags, for "road") of a vehicle-class name, or 0 for an
 // unknown name.
-quint32 vehicleClass(const QString& name);
+quint32 vehicleClass(const JsonValue& name);
 
 // "plain", "priority", "traffic_light"; false for an unknown name.
-bool nodeType(const QString& name, Node::Type* type);
+bool nodeType(const JsonValue& name, Node::Type* type);
 // The name of a type, or an empty text for a value without one.
 QString nodeTypeName(int type);
 
 // "uturn", "left", "straight", "right" for the direction values 0 to 3.
-bool direction(const QString& name, int* direction);
+bool direction(const JsonValue& name, int* direction);
 QString directionName(int direction);
 
 } // namespace NetworkNames

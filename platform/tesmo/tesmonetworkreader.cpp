@@ -361,7 +361,7 @@ bool NetworkReader::readVehicles(const JsonMembers& m, int k, Lane::VehicleClass
         Scope item(m_cursor, i);
         const JsonValue value = names.at(i);
         if (value.isString()) {
-            const quint32 flag = NetworkNames::vehicleClass(value.toString());
+            const quint32 flag = NetworkNames::vehicleClass(value);
             if (!flag)
                 return m_cursor.fail(tr("unknown vehicle class \"%1\"").arg(value.toString()));
             flags |= flag;
@@ -408,7 +408,7 @@ bool NetworkReader::readNode(const JsonObject& o)
     Node::Type type = hasGranule ? Node::TrafficLight : Node::Plain;
     const JsonValue typeValue = m.value(NodeType);
     if (typeValue.isString()) {
-        if (!NetworkNames::nodeType(typeValue.toString(), &type))
+        if (!NetworkNames::nodeType(typeValue, &type))
             return m_cursor.failAt("type", tr("unknown node type \"%1\"").arg(typeValue.toString()));
     } else if (!typeValue.isUndefined()) {
         int value = 0;
@@ -687,7 +687,7 @@ bool NetworkReader::readConnection(const JsonObject& o, QObject* parent)
     int direction = Connection::Straight;
     const JsonValue directionValue = m.value(ConnectionDirection);
     if (directionValue.isString()) {
-        if (!NetworkNames::direction(directionValue.toString(), &direction))
+        if (!NetworkNames::direction(directionValue, &direction))
             return m_cursor.failAt("direction", tr("unknown direction \"%1\"").arg(directionValue.toString()));
     } else if (!directionValue.isUndefined()) {
         Scope scope(m_cursor, "direction");

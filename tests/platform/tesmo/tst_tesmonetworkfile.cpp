@@ -197,16 +197,18 @@ void TestNetworkFile::documentedExampleIsTheFixture()
 
 void TestNetworkFile::defaultsAndOptionalForms()
 {
+    // Names of types and vehicle classes count by their characters, also
+    // when written with escapes.
     const Parsed parsed(R"({
         "nodes": [
             { "id": 1, "granule": { "id": 2, "tlId": 5 } },
-            { "id": 3, "type": "priority" },
+            { "id": 3, "type": "pri\u006frity" },
             { "id": 4, "connections": [ { "id": 40, "from": 10, "to": 20, "direction": 7,
                                           "endLane": null } ] }
         ],
         "edges": [
             { "id": 9, "start": 3, "end": 1, "lanes": [
-                { "id": 10, "skeleton": [[0, 0], [5, 0]], "vehicles": ["bus", 1024],
+                { "id": 10, "skeleton": [[0, 0], [5, 0]], "vehicles": ["b\u0075s", 1024],
                   "stopLine": { "marked": false, "properties": { "kerb": true } },
                   "endNode": null,
                   "stops": [ { "id": 11, "timeStop": "20 s", "properties": { "shelter": [1, "a"] } } ] },
