@@ -14,6 +14,7 @@ JsonMembers::Keys::Keys(std::initializer_list<const char*> names)
             break;
         m_names[m_count] = name;
         m_lengths[m_count] = int(std::strlen(name));
+        m_ofLength[qMin(m_lengths[m_count], ShortLength + 1)] |= quint32(1) << m_count;
         ++m_count;
     }
 }
@@ -32,7 +33,8 @@ bool JsonMembers::assign(const JsonObject& object, const Keys& keys, int* unknow
         const JsonRecord& key = pairs[2 * i];
         const quint32 size = document->sizeOf(key);
         int found = -1;
-        for (int k = 0; k < keys.count(); ++k) {
+        for (quint32 candidates = keys.ofLength(size); candidates; candidates &= candidates - 1) {
+            const int k = qCountTrailingZeroBits(candidates);
             if (quint32(keys.length(k)) == size && document->stringEquals(key, size, keys.name(k))) {
                 found = k;
                 break;

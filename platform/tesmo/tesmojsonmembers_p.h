@@ -25,11 +25,19 @@ public:
         int count() const { return m_count; }
         const char* name(int k) const { return m_names[k]; }
         int length(int k) const { return m_lengths[k]; }
+        // The names that may be `size` bytes long, one bit each (bit k for
+        // name k): mostly one or two of them, so that a member's key is
+        // compared with those only. Names longer than ShortLength share one
+        // set and need their length compared as well.
+        quint32 ofLength(quint32 size) const { return m_ofLength[qMin(size, quint32(ShortLength) + 1)]; }
+
+        static constexpr int ShortLength = 31;
 
     private:
         int m_count = 0;
         const char* m_names[MaxKeys] = {};
         int m_lengths[MaxKeys] = {};
+        quint32 m_ofLength[ShortLength + 2] = {};
     };
 
     JsonMembers() = default;
