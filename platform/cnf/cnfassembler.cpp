@@ -14,17 +14,17 @@ public:
     QSet<QString> programIds;
     QList<QSharedPointer<CnfProgram>> programs;
 
-    static bool definedTwice(const QString& id, const QString& where, QString* error)
+    static bool definedTwice(const QString& id, const CnfPlace& where, QString* error)
     {
-        *error = cnfFailure(where, CnfAssembler::tr("phase %1 is defined twice").arg(cnfShown(id)));
+        *error = cnfFailure(where.text(), CnfAssembler::tr("phase %1 is defined twice").arg(cnfShown(id)));
         return false;
     }
-    static bool unknown(const QString& id, const QString& where, QString* error)
+    static bool unknown(const QString& id, const CnfPlace& where, QString* error)
     {
-        *error = cnfFailure(where, CnfAssembler::tr("unknown phase %1").arg(cnfShown(id)));
+        *error = cnfFailure(where.text(), CnfAssembler::tr("unknown phase %1").arg(cnfShown(id)));
         return false;
     }
-    static bool roomForEntry(CnfProgram* program, const QString& where, QString* error)
+    static bool roomForEntry(CnfProgram* program, const CnfPlace& where, QString* error)
     {
         return CnfAssembler::checkEntryCount(
             *program, CnfProgramPrivate::get(program)->entryCount() + 1, where, error);
@@ -48,7 +48,7 @@ void CnfAssembler::reservePhases(int phases, int greenGroups)
     d->phases->reserve(phases, greenGroups);
 }
 
-int CnfAssembler::addPhase(const QString& id, const QString& where, QString* error)
+int CnfAssembler::addPhase(const QString& id, const CnfPlace& where, QString* error)
 {
     const int phase = d->phases->add(id);
     if (phase < 0)
@@ -66,18 +66,18 @@ void CnfAssembler::setPhaseMinLength(int phase, int seconds)
     d->phases->setMinLength(phase, seconds);
 }
 
-bool CnfAssembler::addGreenGroup(int phase, CnfGroupSet* seen, int group, const QString& where,
+bool CnfAssembler::addGreenGroup(int phase, CnfGroupSet* seen, int group, const CnfPlace& where,
                                  QString* error)
 {
     if (!seen->insert(group)) {
-        *error = cnfFailure(where, tr("signal group %1 is listed twice").arg(group));
+        *error = cnfFailure(where.text(), tr("signal group %1 is listed twice").arg(group));
         return false;
     }
     d->phases->appendGreen(phase, group);
     return true;
 }
 
-int CnfAssembler::phaseNumber(const QString& id, const QString& where, QString* error) const
+int CnfAssembler::phaseNumber(const QString& id, const CnfPlace& where, QString* error) const
 {
     const int phase = d->phases->find(id);
     if (phase < 0)
@@ -85,16 +85,16 @@ int CnfAssembler::phaseNumber(const QString& id, const QString& where, QString* 
     return phase;
 }
 
-bool CnfAssembler::addProgram(const QSharedPointer<CnfProgram>& program, const QString& where,
+bool CnfAssembler::addProgram(const QSharedPointer<CnfProgram>& program, const CnfPlace& where,
                               QString* error)
 {
     if (d->programIds.contains(program->identifier())) {
-        *error = cnfFailure(where,
+        *error = cnfFailure(where.text(),
                             tr("program %1 is defined twice").arg(cnfShown(program->identifier())));
         return false;
     }
     if (d->programs.size() >= maxPrograms) {
-        *error = cnfFailure(where, tr("program %1 exceeds the limit of %2 programs per controller")
+        *error = cnfFailure(where.text(), tr("program %1 exceeds the limit of %2 programs per controller")
                                        .arg(cnfShown(program->identifier()))
                                        .arg(maxPrograms));
         return false;
@@ -104,18 +104,18 @@ bool CnfAssembler::addProgram(const QSharedPointer<CnfProgram>& program, const Q
     return true;
 }
 
-bool CnfAssembler::checkEntryCount(const CnfProgram& program, int count, const QString& where,
+bool CnfAssembler::checkEntryCount(const CnfProgram& program, int count, const CnfPlace& where,
                                    QString* error)
 {
     if (count <= maxEntriesPerProgram)
         return true;
-    *error = cnfFailure(where, tr("program %1 exceeds the limit of %2 phase entries per program")
+    *error = cnfFailure(where.text(), tr("program %1 exceeds the limit of %2 phase entries per program")
                                    .arg(cnfShown(program.identifier()))
                                    .arg(maxEntriesPerProgram));
     return false;
 }
 
-bool CnfAssembler::addEntry(CnfProgram* program, const Entry& entry, const QString& where,
+bool CnfAssembler::addEntry(CnfProgram* program, const Entry& entry, const CnfPlace& where,
                             QString* error)
 {
     if (!d->roomForEntry(program, where, error))
@@ -132,12 +132,12 @@ bool CnfAssembler::addEntry(CnfProgram* program, const Entry& entry, const QStri
     return true;
 }
 
-bool CnfAssembler::resolveType(const QString& keyword, CnfProgram::Type* type, const QString& where,
-                               QString* error)
+bool CnfAssembler::resolveType(const QString& keyword, CnfProgram::Type* type,
+                               const CnfPlace& where, QString* error)
 {
     if (CnfProgram::typeFromName(keyword, type))
         return true;
-    *error = cnfFailure(where, tr("unknown program type %1").arg(cnfShown(keyword)));
+    *error = cnfFailure(where.text(), tr("unknown program type %1").arg(cnfShown(keyword)));
     return false;
 }
 

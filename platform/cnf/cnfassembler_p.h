@@ -1,6 +1,7 @@
 #ifndef CNFASSEMBLER_P_H
 #define CNFASSEMBLER_P_H
 
+#include "cnfplace_p.h"
 #include "cnfprogram.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,8 @@ class CnfAssemblerPrivate;
 // about as much as its text.
 //
 // Every failure is written as "<where>: <problem>", `where` being what the
-// reader names the place by ("line 12" or "programs[0].phases[1].phase").
+// reader names the place by ("line 12" or "programs[0].phases[1].phase"),
+// made only for the message.
 class CnfAssembler
 {
     Q_DECLARE_TR_FUNCTIONS(CnfAssembler)
@@ -62,31 +64,31 @@ public:
     // Registers a phase body under `id`: its number, or -1 when the id is
     // taken. Its fields follow with the setters below; its green groups
     // before the next body is registered.
-    int addPhase(const QString& id, const QString& where, QString* error);
+    int addPhase(const QString& id, const CnfPlace& where, QString* error);
     void setPhaseName(int phase, const QString& name);
     void setPhaseMinLength(int phase, int seconds);
     // Appends a green signal group to the body registered last; false when
     // `seen`, the groups it listed so far, holds it already.
-    bool addGreenGroup(int phase, CnfGroupSet* seen, int group, const QString& where,
+    bool addGreenGroup(int phase, CnfGroupSet* seen, int group, const CnfPlace& where,
                        QString* error);
     // The number of the body registered as `id`, or -1 with "unknown phase".
-    int phaseNumber(const QString& id, const QString& where, QString* error) const;
+    int phaseNumber(const QString& id, const CnfPlace& where, QString* error) const;
 
     // Appends a program; false when its identifier() is taken or the file
     // has the most programs a controller may have.
-    bool addProgram(const QSharedPointer<CnfProgram>& program, const QString& where,
+    bool addProgram(const QSharedPointer<CnfProgram>& program, const CnfPlace& where,
                     QString* error);
     // Appends an entry to a program that addProgram() took; false when the
     // program has the most entries it may have.
-    bool addEntry(CnfProgram* program, const Entry& entry, const QString& where, QString* error);
+    bool addEntry(CnfProgram* program, const Entry& entry, const CnfPlace& where, QString* error);
     // False, with the limit's message at `where`, when `count` entries are
     // more than a program may have; for a reader that knows the count first.
-    static bool checkEntryCount(const CnfProgram& program, int count, const QString& where,
+    static bool checkEntryCount(const CnfProgram& program, int count, const CnfPlace& where,
                                 QString* error);
 
     // The type named by a file keyword; false with "unknown program type".
-    static bool resolveType(const QString& keyword, CnfProgram::Type* type, const QString& where,
-                            QString* error);
+    static bool resolveType(const QString& keyword, CnfProgram::Type* type,
+                            const CnfPlace& where, QString* error);
 
     // Gives the controller its number and appends the programs.
     void commit(CnfController* controller) const;

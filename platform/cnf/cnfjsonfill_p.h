@@ -26,7 +26,7 @@ bool phase(Fields& fields, CnfAssembler* assembler, QString* error)
     int number = 0;
     if (!fields.identifier("id", &text, error))
         return false;
-    const int body = assembler->addPhase(text, fields.pathOf("id"), error);
+    const int body = assembler->addPhase(text, [&] { return fields.pathOf("id"); }, error);
     if (body < 0)
         return false;
     if (fields.has("name")) {
@@ -59,7 +59,8 @@ bool entry(Fields& fields, CnfProgram* program, CnfAssembler* assembler, QString
     if (!fields.identifier("phase", &phaseId, error))
         return false;
     CnfAssembler::Entry entry;
-    entry.phase = assembler->phaseNumber(phaseId, fields.pathOf("phase"), error);
+    const auto where = [&] { return fields.pathOf("phase"); };
+    entry.phase = assembler->phaseNumber(phaseId, where, error);
     if (entry.phase < 0)
         return false;
     if (!fields.whole("interstage", CnfJsonFields::NotNegative, &entry.interstage, error)
@@ -76,7 +77,7 @@ bool entry(Fields& fields, CnfProgram* program, CnfAssembler* assembler, QString
             return false;
         entry.hasMinGreen = true;
     }
-    return assembler->addEntry(program, entry, fields.pathOf("phase"), error);
+    return assembler->addEntry(program, entry, where, error);
 }
 
 // "type": "fixed" or "type": 3; a code need not be listed.
@@ -88,7 +89,8 @@ bool type(Fields& fields, CnfProgram* program, QString* error)
         QString keyword;
         CnfProgram::Type type = CnfProgram::Off;
         if (!fields.text("type", &keyword, error)
-            || !CnfAssembler::resolveType(keyword, &type, fields.pathOf("type"), error))
+            || !CnfAssembler::resolveType(keyword, &type, [&] { return fields.pathOf("type"); },
+                                        error))
             return false;
         program->setType(type);
         return true;
@@ -118,7 +120,7 @@ bool program(Fields& fields, CnfAssembler* assembler, QString* error)
     if (!fields.identifier("id", &text, error))
         return false;
     program->setIdentifier(text);
-    if (!assembler->addProgram(program, fields.pathOf("id"), error))
+    if (!assembler->addProgram(program, [&] { return fields.pathOf("id"); }, error))
         return false;
     if (!type(fields, program.data(), error))
         return false;
@@ -144,7 +146,8 @@ bool program(Fields& fields, CnfAssembler* assembler, QString* error)
     int entries = 0;
     return fields.eachObject("phases", error, [&](auto& item) {
         if (++entries > CnfAssembler::maxEntriesPerProgram)
-            return CnfAssembler::checkEntryCount(*program, entries, fields.pathOf("phases"), error);
+            return CnfAssembler::checkEntryCount(
+                *program, entries, [&] { return fields.pathOf("phases"); }, error);
         return entry(item, program.data(), assembler, error);
     });
 }

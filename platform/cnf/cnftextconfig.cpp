@@ -17,6 +17,14 @@ QString at(int line)
     return CnfTextConfig::tr("line %1").arg(line);
 }
 
+// The place of a line as the assembler's checks name it, made only for a
+// message.
+struct LinePlace
+{
+    int line;
+    QString operator()() const { return at(line); }
+};
+
 bool fail(int line, const QString& problem, QString* error)
 {
     *error = cnfFailure(at(line), problem);
@@ -114,7 +122,7 @@ bool readType(CnfTextStatements* statement, CnfProgram* program, QString* error)
         return true;
     }
     CnfProgram::Type type = CnfProgram::Off;
-    if (!CnfAssembler::resolveType(token.text, &type, at(statement->line()), error))
+    if (!CnfAssembler::resolveType(token.text, &type, LinePlace{statement->line()}, error))
         return false;
     program->setType(type);
     return true;
@@ -144,7 +152,7 @@ bool readGreen(CnfTextStatements* statement, CnfAssembler* assembler, int phase,
         return fail(statement->line(),
                     CnfTextConfig::tr("'green' needs at least one signal group number"), error);
     }
-    const QString where = at(statement->line());
+    const LinePlace where{statement->line()};
     do {
         int group = 0;
         if (!readWhole(token, statement->keyword(), statement->line(), false, &group, error)
@@ -160,7 +168,7 @@ bool fillPhase(CnfTextStatements* statement, CnfAssembler* assembler, QString* e
 {
     const int blockLine = statement->line();
     const QString id = blockId(statement);
-    const int phase = assembler->addPhase(id, at(blockLine), error);
+    const int phase = assembler->addPhase(id, LinePlace{blockLine}, error);
     if (phase < 0)
         return false;
 
@@ -199,7 +207,7 @@ bool fillEntry(CnfTextStatements* statement, CnfProgram* program, CnfAssembler* 
     if (!statement->argument(&token))
         return fail(line, CnfTextConfig::tr("'phase' needs the identifier of a phase"), error);
     const QString phaseId = token.text;
-    const QString where = at(line);
+    const LinePlace where{line};
     CnfAssembler::Entry entry;
     entry.phase = assembler->phaseNumber(phaseId, where, error);
     if (entry.phase < 0)
@@ -259,7 +267,7 @@ bool fillProgram(CnfTextStatements* statement, CnfAssembler* assembler, QString*
     const int blockLine = statement->line();
     const QSharedPointer<CnfProgram> program = QSharedPointer<CnfProgram>::create();
     program->setIdentifier(blockId(statement));
-    if (!assembler->addProgram(program, at(blockLine), error))
+    if (!assembler->addProgram(program, LinePlace{blockLine}, error))
         return false;
 
     QSet<QString> given;

@@ -18,6 +18,7 @@ set(CNF_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/cnfmessages_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfnumbertext_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfphasetable_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfplace_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfprogram_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnftextconfig_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnftextdocument_p.h
