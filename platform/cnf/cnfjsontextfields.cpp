@@ -39,8 +39,10 @@ QString CnfJsonTextFields::path() const
 
 int CnfJsonTextFields::offsetOf(const char* key) const
 {
+    // The fill names a field by the same literal it listed it by, which
+    // is most often the same pointer.
     for (int i = 0; i < m_count; ++i) {
-        if (std::strcmp(m_names[i], key) == 0)
+        if (m_names[i] == key || std::strcmp(m_names[i], key) == 0)
             return m_offsets[i];
     }
     return -1;
@@ -101,15 +103,25 @@ void CnfJsonTextFields::reservePhases(CnfAssembler* assembler) const
     scanner.seek(offset);
     if (scanner.kind() != Scanner::Array)
         return;
+    const CnfCheckedJson& checked = m_walk->checked;
+    const auto isArray = [&](int at) {
+        scanner.seek(at);
+        return scanner.kind() == Scanner::Array;
+    };
     int bodies = 0;
     int greenGroups = 0;
-    scanner.items(m_level + 1, [&](int, int) {
+    checked.items(scanner.position(), [&](int, int item, int* end) {
         ++bodies;
-        if (scanner.kind() != Scanner::Object)
+        if (m_walk->text.at(item) != '{')
             return true;
-        return scanner.members(m_level + 2, [&](int, const Scanner::Key& key, int) {
-            if (!key.odd && scanner.keyIs(key, "green") && scanner.kind() == Scanner::Array) {
-                scanner.items(m_level + 3, [&](int, int) {
+        // Only a plain name is taken for "green" here: room is made for what
+        // is common, and a file that spells the name with escapes grows its
+        // records as they come.
+        return checked.members(item, end, [&](int, const CnfCheckedJson::Name& name, int value) {
+            if (name.plain && name.size == 5
+                && std::memcmp(m_walk->text.constData() + name.first, "green", 5) == 0
+                && isArray(value)) {
+                checked.items(value, [&](int, int, int*) {
                     ++greenGroups;
                     return true;
                 });
@@ -165,8 +177,10 @@ bool CnfJsonTextFields::checkKnown(std::initializer_list<const char*> keys, QStr
     Q_ASSERT(keys.size() <= size_t(MaxNames));
     m_count = 0;
     for (const char* key : keys) {
-        if (m_count < MaxNames)
+        if (m_count < MaxNames) {
+            m_sizes[m_count] = int(std::strlen(key));
             m_names[m_count++] = key;
+        }
     }
     QString unknown;
     switch (collect(&unknown)) {
@@ -188,26 +202,25 @@ bool CnfJsonTextFields::checkKnown(std::initializer_list<const char*> keys, QStr
 // more than once.
 CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
 {
-    // The rank of each name in byte order.
-    quint32 rank[MaxNames] = {};
-    for (int i = 0; i < m_count; ++i) {
-        for (int j = 0; j < m_count; ++j)
-            rank[i] += std::strcmp(m_names[j], m_names[i]) < 0 ? 1 : 0;
-    }
-    QVarLengthArray<quint32, 16> order; // rank << KeepRankShift | index of the member
+    // name << KeepRankShift | index of the member, for each known name
+    QVarLengthArray<quint32, 16> order;
     int last[MaxNames] = {-1, -1, -1, -1, -1, -1};
     bool odd = false;
     bool hasUnknown = false;
     Scanner::Key firstUnknown;
     Scanner& scanner = m_walk->scanner;
-    scanner.seek(m_at);
-    scanner.members(m_level, [&](int index, const Scanner::Key& key, int offset) {
+    const auto take = [&](int index, const Scanner::Key& key, int offset) {
         odd = odd || key.odd;
         if (odd)
             return true;
         for (int i = 0; i < m_count; ++i) {
-            if (scanner.keyIs(key, m_names[i])) {
-                order.append(rank[i] << Scanner::KeepRankShift | quint32(index));
+            const bool is = key.escaped
+                ? scanner.keyIs(key, m_names[i])
+                : key.size == m_sizes[i]
+                    && std::memcmp(m_walk->text.constData() + key.first, m_names[i], size_t(key.size))
+                        == 0;
+            if (is) {
+                order.append(quint32(i) << Scanner::KeepRankShift | quint32(index));
                 last[i] = offset;
                 return true;
             }
@@ -217,7 +230,29 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
             hasUnknown = true;
         }
         return true;
+    };
+    // Names of plain ASCII are their own text, which the scanner need not
+    // read again; a name with an escape or a byte beyond ASCII is left to
+    // it, and then so is the whole object.
+    bool plain = true;
+    m_walk->checked.members(m_at, &m_end, [&](int index, const CnfCheckedJson::Name& name,
+                                              int offset) {
+        plain = name.plain;
+        if (!plain)
+            return false;
+        Scanner::Key key;
+        key.first = name.first;
+        key.size = name.size;
+        return take(index, key, offset);
     });
+    if (!plain) {
+        order.clear();
+        std::fill(last, last + MaxNames, -1);
+        hasUnknown = false;
+        scanner.seek(m_at);
+        scanner.members(m_level, take);
+        m_end = scanner.position();
+    }
     if (odd)
         return collectByLibrary(unknown);
     if (hasUnknown) {
@@ -226,11 +261,24 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
         *unknown = scanner.textStart(firstUnknown, 1024);
         return Members::Unknown;
     }
-    int keptByRank[MaxNames] = {-1, -1, -1, -1, -1, -1};
-    if (!Scanner::sortLikeLibrary(order.data(), order.size(), keptByRank)) {
+    // Up to 16 members the library's sort keeps names given twice in
+    // their order, and the last one counts (Scanner::sortLikeLibrary);
+    // only beyond that is the order of the names needed.
+    if (order.size() <= 16) {
         std::copy(last, last + MaxNames, m_offsets);
         return Members::Read;
     }
+    // The rank of each name in byte order.
+    quint32 rank[MaxNames] = {};
+    for (int i = 0; i < m_count; ++i) {
+        for (int j = 0; j < m_count; ++j)
+            rank[i] += std::strcmp(m_names[j], m_names[i]) < 0 ? 1 : 0;
+    }
+    const quint32 indexMask = (quint32(1) << Scanner::KeepRankShift) - 1;
+    for (quint32& member : order)
+        member = rank[member >> Scanner::KeepRankShift] << Scanner::KeepRankShift | (member & indexMask);
+    int keptByRank[MaxNames] = {-1, -1, -1, -1, -1, -1};
+    Scanner::sortLikeLibrary(order.data(), order.size(), keptByRank);
     int kept[MaxNames] = {-1, -1, -1, -1, -1, -1};
     for (int i = 0; i < m_count; ++i)
         kept[i] = keptByRank[rank[i]];
@@ -352,9 +400,9 @@ CnfJsonTextFields::Members CnfJsonTextFields::collectByLibrary(QString* unknown)
 bool CnfJsonTextFields::offsetsOf(const int* kept)
 {
     std::fill(m_offsets, m_offsets + MaxNames, -1);
-    Scanner& scanner = m_walk->scanner;
-    scanner.seek(m_at);
-    return scanner.members(m_level, [&](int index, const Scanner::Key&, int offset) {
+    int end = 0;
+    return m_walk->checked.members(m_at, &end, [&](int index, const CnfCheckedJson::Name&,
+                                                   int offset) {
         for (int i = 0; i < m_count; ++i) {
             if (kept[i] == index)
                 m_offsets[i] = offset;

@@ -1,6 +1,7 @@
 #ifndef CNFJSONTEXTFIELDS_P_H
 #define CNFJSONTEXTFIELDS_P_H
 
+#include "cnfcheckedjson_p.h"
 #include "cnfjsonfields_p.h"
 
 #include "supportjsonscanner.h"
@@ -27,10 +28,14 @@ public:
         explicit Walk(const QByteArray& text)
             : text(text)
             , scanner(text)
+            , checked(text)
         {
         }
         const QByteArray& text;
+        // Reads values and the names it must decode; the walks from one
+        // value to the next go through `checked`.
         Support::JsonScanner scanner;
+        CnfCheckedJson checked;
         // Set where an object could not be read without the JSON library's
         // document of the whole text: the fill must then be made from it.
         bool needsDocument = false;
@@ -79,8 +84,9 @@ private:
     // Item `index` of the array `key` of `parent`, whose '{' is at `at`.
     CnfJsonTextFields(const CnfJsonTextFields* parent, const char* key, int index, int at);
 
-    // Calls `visit(offset, index)` for each item of the optional array
-    // `key` until it returns false.
+    // Calls `visit(offset, index, &end)` for each item of the optional
+    // array `key` until it returns false; the visitor may set `end` to
+    // where the item ends, when it knows.
     template<typename Visit>
     bool eachItem(const char* key, QString* error, Visit visit) const;
     // Positions the scanner at the '[' of the array `key`, with `*found`
@@ -97,7 +103,9 @@ private:
     int m_index = 0;
     int m_at;
     int m_level;
+    int m_end = -1; // where the object ends, once its members were read
     const char* m_names[MaxNames] = {};
+    int m_sizes[MaxNames] = {};
     int m_count = 0;
     // The offset of the value of each name, -1 when it is not given.
     int m_offsets[MaxNames] = {-1, -1, -1, -1, -1, -1};
@@ -112,8 +120,8 @@ bool CnfJsonTextFields::eachItem(const char* key, QString* error, Visit visit) c
     if (!found)
         return true;
     bool filled = true;
-    m_walk->scanner.items(m_level + 1, [&](int index, int offset) {
-        filled = visit(offset, index);
+    m_walk->checked.items(m_walk->scanner.position(), [&](int index, int offset, int* end) {
+        filled = visit(offset, index, end);
         return filled;
     });
     return filled;
@@ -122,13 +130,16 @@ bool CnfJsonTextFields::eachItem(const char* key, QString* error, Visit visit) c
 template<typename Visit>
 bool CnfJsonTextFields::eachObject(const char* key, QString* error, Visit visit) const
 {
-    return eachItem(key, error, [&](int offset, int index) {
+    return eachItem(key, error, [&](int offset, int index, int* end) {
+        m_walk->scanner.seek(offset);
         if (m_walk->scanner.kind() != Support::JsonScanner::Object) {
             return CnfJsonFields::failAt(CnfJsonFields::itemPath(pathOf(key), index),
                                          CnfJsonFields::notAnObject(), error);
         }
         CnfJsonTextFields fields(this, key, index, offset);
-        return visit(fields);
+        const bool filled = visit(fields);
+        *end = fields.m_end;
+        return filled;
     });
 }
 
@@ -136,7 +147,7 @@ template<typename Visit>
 bool CnfJsonTextFields::eachWhole(const char* key, CnfJsonFields::Sign sign, QString* error,
                                   Visit visit) const
 {
-    return eachItem(key, error, [&](int offset, int index) {
+    return eachItem(key, error, [&](int offset, int index, int*) {
         const auto where = [&] { return CnfJsonFields::itemPath(pathOf(key), index); };
         int number = 0;
         const QString problem = CnfJsonFields::wholeProblem(valueAt(offset, false), sign, &number);

@@ -7,6 +7,7 @@ set(CNF_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/cnfprogram.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfwriter.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfassembler_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnfcheckedjson_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfentryrecord_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfgroupset_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnfjsonconfig_p.h
@@ -31,6 +32,7 @@ set(CNF_HEADERS
 
 set(CNF_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/cnfassembler.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnfcheckedjson.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnfcontroller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnfgroupset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnfjsonconfig.cpp
