@@ -8,8 +8,6 @@
 #include "cnfprogram.h"
 #include "cnftextstatements_p.h"
 
-#include <QSet>
-
 namespace {
 
 QString at(int line)
@@ -25,18 +23,43 @@ struct LinePlace
     QString operator()() const { return at(line); }
 };
 
+// What the statements' scratch tokens are taken for.
+enum Slot { IdSlot, FieldSlot, ValueSlot };
+
+// Whether `text` is `name`; the sizes, compared first, tell most names
+// apart.
+bool is(const QString& text, QLatin1String name)
+{
+    return text.size() == name.size() && text == name;
+}
+
+// The bit of `name` by its place among `names`, or 0 when it is none of
+// them.
+template<size_t N>
+quint32 bitOf(const QString& name, const char* const (&names)[N])
+{
+    static_assert(N < 32, "a bit for each name");
+    for (size_t i = 0; i < N; ++i) {
+        if (is(name, QLatin1String(names[i])))
+            return 1u << i;
+    }
+    return 0;
+}
+
 bool fail(int line, const QString& problem, QString* error)
 {
     *error = cnfFailure(at(line), problem);
     return false;
 }
 
-// Notes that `key` is given on `line`; false when it was given before.
-bool giveOnce(QSet<QString>* given, const QString& key, int line, QString* error)
+// Notes that `key`, which has the bit `bit` among the names that a block
+// or an entry may give, is given on `line`; false when it was given before.
+// A bit of 0 is never given twice.
+bool giveOnce(quint32* given, quint32 bit, const QString& key, int line, QString* error)
 {
-    if (given->contains(key))
+    if (*given & bit)
         return fail(line, CnfTextConfig::tr("'%1' is given twice").arg(key), error);
-    given->insert(key);
+    *given |= bit;
     return true;
 }
 
@@ -67,7 +90,7 @@ bool singleArgument(CnfTextStatements* statement, CnfTextToken* value, QString* 
 bool readWholeStatement(CnfTextStatements* statement, bool allowNegative, int* value,
                         QString* error)
 {
-    CnfTextToken token;
+    CnfTextToken& token = *statement->scratch(ValueSlot);
     return singleArgument(statement, &token, error)
         && readWhole(token, statement->keyword(), statement->line(), allowNegative, value, error);
 }
@@ -75,7 +98,7 @@ bool readWholeStatement(CnfTextStatements* statement, bool allowNegative, int* v
 // The text of a statement such as "name Main" or "name \"Main Street\"".
 bool readTextStatement(CnfTextStatements* statement, QString* text, QString* error)
 {
-    CnfTextToken token;
+    CnfTextToken& token = *statement->scratch(ValueSlot);
     if (!statement->argument(&token) || !statement->atEnd()) {
         return fail(statement->line(),
                     CnfTextConfig::tr("'%1' takes one value (quote a text that has spaces)")
@@ -88,7 +111,7 @@ bool readTextStatement(CnfTextStatements* statement, QString* text, QString* err
 
 bool readCycle(CnfTextStatements* statement, CnfProgram* program, QString* error)
 {
-    CnfTextToken token;
+    CnfTextToken& token = *statement->scratch(ValueSlot);
     if (!singleArgument(statement, &token, error))
         return false;
     int tenths = 0;
@@ -110,7 +133,7 @@ bool readCycle(CnfTextStatements* statement, CnfProgram* program, QString* error
 // "type fixed" or "type 3": a keyword, or a code that need not be listed.
 bool readType(CnfTextStatements* statement, CnfProgram* program, QString* error)
 {
-    CnfTextToken token;
+    CnfTextToken& token = *statement->scratch(ValueSlot);
     if (!singleArgument(statement, &token, error))
         return false;
     int code = 0;
@@ -131,7 +154,7 @@ bool readType(CnfTextStatements* statement, CnfProgram* program, QString* error)
 // The identifier of the block that `statement` opens.
 QString blockId(CnfTextStatements* statement)
 {
-    CnfTextToken token;
+    CnfTextToken& token = *statement->scratch(IdSlot);
     statement->argument(&token);
     return token.text;
 }
@@ -140,14 +163,14 @@ QString blockId(CnfTextStatements* statement)
 // line of.
 void skipBlock(CnfTextStatements* statement)
 {
-    while (statement->next() && statement->keyword() != QLatin1String("end")) {
+    while (statement->next() && !is(statement->keyword(), QLatin1String("end"))) {
     }
 }
 
 bool readGreen(CnfTextStatements* statement, CnfAssembler* assembler, int phase,
                CnfGroupSet* seenGreen, QString* error)
 {
-    CnfTextToken token;
+    CnfTextToken& token = *statement->scratch(ValueSlot);
     if (!statement->argument(&token)) {
         return fail(statement->line(),
                     CnfTextConfig::tr("'green' needs at least one signal group number"), error);
@@ -172,19 +195,23 @@ bool fillPhase(CnfTextStatements* statement, CnfAssembler* assembler, QString* e
     if (phase < 0)
         return false;
 
-    QSet<QString> given;
+    // The shape of the file lets only these statements stand in a phase.
+    static const char* const statements[] = {"name", "min", "green"};
+    enum { Name = 1, Min = 2 };
+    quint32 given = 0;
     CnfGroupSet seenGreen;
-    while (statement->next() && statement->keyword() != QLatin1String("end")) {
-        const QString keyword = statement->keyword();
-        if (!giveOnce(&given, keyword, statement->line(), error))
+    while (statement->next() && !is(statement->keyword(), QLatin1String("end"))) {
+        const QString& keyword = statement->keyword();
+        const quint32 which = bitOf(keyword, statements);
+        if (!giveOnce(&given, which, keyword, statement->line(), error))
             return false;
 
-        if (keyword == QLatin1String("name")) {
+        if (which == Name) {
             QString name;
             if (!readTextStatement(statement, &name, error))
                 return false;
             assembler->setPhaseName(phase, name);
-        } else if (keyword == QLatin1String("min")) {
+        } else if (which == Min) {
             int seconds = 0;
             if (!readWholeStatement(statement, false, &seconds, error))
                 return false;
@@ -193,7 +220,7 @@ bool fillPhase(CnfTextStatements* statement, CnfAssembler* assembler, QString* e
             return false;
         }
     }
-    if (!given.contains(QStringLiteral("min")))
+    if (!(given & Min))
         return fail(blockLine, CnfTextConfig::tr("phase %1 has no 'min'").arg(cnfShown(id)), error);
     return true;
 }
@@ -203,35 +230,35 @@ bool fillEntry(CnfTextStatements* statement, CnfProgram* program, CnfAssembler* 
                QString* error)
 {
     const int line = statement->line();
-    CnfTextToken token;
+    CnfTextToken& token = *statement->scratch(IdSlot);
     if (!statement->argument(&token))
         return fail(line, CnfTextConfig::tr("'phase' needs the identifier of a phase"), error);
-    const QString phaseId = token.text;
+    const QString& phaseId = token.text;
     const LinePlace where{line};
     CnfAssembler::Entry entry;
     entry.phase = assembler->phaseNumber(phaseId, where, error);
     if (entry.phase < 0)
         return false;
 
-    QSet<QString> given;
-    CnfTextToken key;
+    static const char* const fields[] = {"interstage", "length", "recall", "minGreen"};
+    enum { Interstage = 1, Length = 2, Recall = 4 };
+    quint32 given = 0;
+    CnfTextToken& key = *statement->scratch(FieldSlot);
+    CnfTextToken& value = *statement->scratch(ValueSlot);
     while (statement->argument(&key)) {
         const QString& field = key.text;
-        const bool known = !key.quoted
-            && (field == QLatin1String("interstage") || field == QLatin1String("length")
-                || field == QLatin1String("recall") || field == QLatin1String("minGreen"));
-        if (!known) {
+        const quint32 bit = key.quoted ? 0 : bitOf(field, fields);
+        if (bit == 0) {
             return fail(line,
                         CnfTextConfig::tr("unknown field %1 in a phase entry").arg(cnfShown(field)),
                         error);
         }
-        if (!giveOnce(&given, field, line, error))
+        if (!giveOnce(&given, bit, field, line, error))
             return false;
-        CnfTextToken value;
         if (!statement->argument(&value))
             return fail(line, CnfTextConfig::tr("'%1' has no value").arg(field), error);
 
-        if (field == QLatin1String("recall")) {
+        if (bit == Recall) {
             if (value.text.isEmpty())
                 return fail(line, CnfTextConfig::tr("'recall' must not be empty"), error);
             entry.recall = value.text;
@@ -240,20 +267,21 @@ bool fillEntry(CnfTextStatements* statement, CnfProgram* program, CnfAssembler* 
         int seconds = 0;
         if (!readWhole(value, field, line, false, &seconds, error))
             return false;
-        if (field == QLatin1String("interstage")) {
+        if (bit == Interstage) {
             entry.interstage = seconds;
-        } else if (field == QLatin1String("length")) {
+        } else if (bit == Length) {
             entry.fullLength = seconds;
         } else {
             entry.hasMinGreen = true;
             entry.minGreen = seconds;
         }
     }
-    for (const char* required : {"interstage", "length"}) {
-        if (!given.contains(QLatin1String(required))) {
+    for (const quint32 required : {Interstage, Length}) {
+        if (!(given & required)) {
             return fail(line,
                         CnfTextConfig::tr("the entry of phase %1 has no '%2'")
-                            .arg(cnfShown(phaseId), QLatin1String(required)),
+                            .arg(cnfShown(phaseId),
+                                 QLatin1String(fields[required == Interstage ? 0 : 1])),
                         error);
         }
     }
@@ -270,25 +298,30 @@ bool fillProgram(CnfTextStatements* statement, CnfAssembler* assembler, QString*
     if (!assembler->addProgram(program, LinePlace{blockLine}, error))
         return false;
 
-    QSet<QString> given;
+    // The shape of the file lets only these statements and "phase" stand
+    // in a program.
+    static const char* const statements[] = {"type", "cycle", "offset", "name"};
+    enum { Type = 1, Cycle = 2, Offset = 4 };
+    quint32 given = 0;
     bool hasEntries = false;
-    while (statement->next() && statement->keyword() != QLatin1String("end")) {
-        const QString keyword = statement->keyword();
-        if (keyword == QLatin1String("phase")) {
+    while (statement->next() && !is(statement->keyword(), QLatin1String("end"))) {
+        const QString& keyword = statement->keyword();
+        if (is(keyword, QLatin1String("phase"))) {
             if (!fillEntry(statement, program.data(), assembler, error))
                 return false;
             hasEntries = true;
             continue;
         }
-        if (!giveOnce(&given, keyword, statement->line(), error))
+        const quint32 which = bitOf(keyword, statements);
+        if (!giveOnce(&given, which, keyword, statement->line(), error))
             return false;
 
         bool ok = true;
-        if (keyword == QLatin1String("type")) {
+        if (which == Type) {
             ok = readType(statement, program.data(), error);
-        } else if (keyword == QLatin1String("cycle")) {
+        } else if (which == Cycle) {
             ok = readCycle(statement, program.data(), error);
-        } else if (keyword == QLatin1String("offset")) {
+        } else if (which == Offset) {
             int seconds = 0;
             ok = readWholeStatement(statement, true, &seconds, error);
             program->setOffset(seconds);
@@ -301,10 +334,10 @@ bool fillProgram(CnfTextStatements* statement, CnfAssembler* assembler, QString*
             return false;
     }
     const QString id = program->identifier();
-    if (!given.contains(QStringLiteral("type")))
+    if (!(given & Type))
         return fail(blockLine, CnfTextConfig::tr("program %1 has no 'type'").arg(cnfShown(id)), error);
     // A program that runs phases needs a cycle to run them in.
-    if (hasEntries && !given.contains(QStringLiteral("cycle")))
+    if (hasEntries && !(given & Cycle))
         return fail(blockLine, CnfTextConfig::tr("program %1 has no 'cycle'").arg(cnfShown(id)), error);
     return true;
 }
@@ -318,10 +351,10 @@ bool fillBlocks(const QByteArray& data, QLatin1String opener,
     CnfTextStatements statement{CnfTextLines(data)};
     while (statement.next()) {
         const QString& keyword = statement.keyword();
-        if (keyword == opener) {
+        if (is(keyword, opener)) {
             if (!fillBlock(&statement, assembler, error))
                 return false;
-        } else if (keyword == QLatin1String("phase") || keyword == QLatin1String("program")) {
+        } else if (is(keyword, QLatin1String("phase")) || is(keyword, QLatin1String("program"))) {
             skipBlock(&statement);
         }
     }

@@ -1,15 +1,10 @@
 #ifndef CNFTEXTDOCUMENT_P_H
 #define CNFTEXTDOCUMENT_P_H
 
+#include "cnftexttoken_p.h"
+
 #include <QByteArray>
 #include <QString>
-
-// One word, number or quoted text of a line.
-struct CnfTextToken
-{
-    QString text;
-    bool quoted = false;
-};
 
 // A ".cnf" file whose shape has been checked: its text, and where its
 // "controller" statements stand. The statements are read again from the text

@@ -40,7 +40,92 @@ QString describe(const QString& line, int index)
     return QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
 }
 
+// What splitAscii() takes each byte for: a byte that it leaves to next()
+// (beyond printable ASCII, or a control character other than a tab), a
+// character of a bare token (what isBare() takes of ASCII), a space or a
+// tab, or any other printable character.
+enum ByteClass : uchar { Refused, BareByte, SpaceByte, OtherByte };
+
+struct ByteClasses
+{
+    constexpr ByteClasses()
+        : of()
+    {
+        for (int c = 0x20; c < 0x7F; ++c)
+            of[c] = OtherByte;
+        for (int c = '0'; c <= '9'; ++c)
+            of[c] = BareByte;
+        for (int c = 'a'; c <= 'z'; ++c) {
+            of[c] = BareByte;
+            of[c - 'a' + 'A'] = BareByte;
+        }
+        for (char c : {'_', '-', '+', '.', ':', '/'})
+            of[uchar(c)] = BareByte;
+        of[uchar(' ')] = SpaceByte;
+        of[uchar('\t')] = SpaceByte;
+    }
+    ByteClass operator()(char c) const { return ByteClass(of[uchar(c)]); }
+    uchar of[256];
+};
+
+constexpr ByteClasses classOf;
+
 } // namespace
+
+bool CnfTextLexer::splitAscii(const char* line, int size, bool keepSecond, CnfTextToken* first,
+                              CnfTextToken* second, int* count)
+{
+    int tokens = 0;
+    int i = 0;
+    for (;;) {
+        while (i < size && classOf(line[i]) == SpaceByte)
+            ++i;
+        if (i >= size)
+            break;
+        if (line[i] == '#') {
+            // A comment must still be of bytes that need no decoding.
+            while (++i < size) {
+                if (classOf(line[i]) == Refused)
+                    return false;
+            }
+            break;
+        }
+        CnfTextToken* token = tokens == 0 ? first : tokens == 1 && keepSecond ? second : nullptr;
+        if (line[i] == '"') {
+            const int start = ++i;
+            bool escaped = false;
+            while (i < size && line[i] != '"') {
+                if (classOf(line[i]) == Refused)
+                    return false;
+                if (line[i] == '\\') {
+                    if (i + 1 >= size || (line[i + 1] != '"' && line[i + 1] != '\\'))
+                        return false;
+                    escaped = true;
+                    ++i;
+                }
+                ++i;
+            }
+            if (i >= size)
+                return false;
+            if (token)
+                token->setQuoted(line + start, i - start, escaped);
+            ++i;
+        } else if (classOf(line[i]) == BareByte) {
+            const int start = i;
+            while (i < size && classOf(line[i]) == BareByte)
+                ++i;
+            if (token)
+                token->setBare(line + start, i - start);
+        } else {
+            return false;
+        }
+        if (i < size && classOf(line[i]) != SpaceByte && line[i] != '#')
+            return false;
+        ++tokens;
+    }
+    *count = tokens;
+    return true;
+}
 
 bool CnfTextLexer::isBareWord(const QString& text)
 {

@@ -1,5 +1,7 @@
 #include "cnftextlines_p.h"
 
+#include <cstring>
+
 CnfTextLines::CnfTextLines(const QByteArray& data)
     : m_data(data)
 {
@@ -20,11 +22,11 @@ bool CnfTextLines::next()
     if (m_next > size)
         return false;
     m_start = m_next;
-    int end = m_data.indexOf('\n', m_start);
-    if (end < 0)
-        end = size;
+    const char* begin = m_data.constData();
+    const void* lineBreak = std::memchr(begin + m_start, '\n', size_t(size - m_start));
+    const int end = lineBreak ? int(static_cast<const char*>(lineBreak) - begin) : size;
     m_length = end - m_start;
-    if (m_length > 0 && m_data.at(m_start + m_length - 1) == '\r')
+    if (m_length > 0 && begin[m_start + m_length - 1] == '\r')
         --m_length;
     m_next = end + 1;
     ++m_number;

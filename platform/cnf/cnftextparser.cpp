@@ -40,28 +40,30 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
     while (lines.next()) {
         const int lineNumber = lines.number();
         *errorLine = lineNumber;
-        if (!lines.decode(&line)) {
-            *error = tr("the line is not valid UTF-8");
-            return false;
-        }
         // The whole line is read first, so that a broken token anywhere in
-        // it is reported before what its statement means.
-        CnfTextLexer lexer(line);
+        // it is reported before what its statement means. Only the
+        // statement name and the identifier of a block are needed as text.
         int count = 0;
-        for (;;) {
-            // Only the statement name and the identifier of a block are
-            // needed as text.
-            const bool keepText = count == 0 || (count == 1 && context == Context::TopLevel);
-            const CnfTextLexer::Result result = lexer.next(&token, error, keepText);
-            if (result == CnfTextLexer::Error)
+        if (!CnfTextLexer::splitAscii(lines.bytes(), lines.length(), context == Context::TopLevel,
+                                      &first, &second, &count)) {
+            if (!lines.decode(&line)) {
+                *error = tr("the line is not valid UTF-8");
                 return false;
-            if (result == CnfTextLexer::End)
-                break;
-            if (count == 0)
-                first = token;
-            else if (count == 1)
-                second = token;
-            ++count;
+            }
+            CnfTextLexer lexer(line);
+            for (;;) {
+                const bool keepText = count == 0 || (count == 1 && context == Context::TopLevel);
+                const CnfTextLexer::Result result = lexer.next(&token, error, keepText);
+                if (result == CnfTextLexer::Error)
+                    return false;
+                if (result == CnfTextLexer::End)
+                    break;
+                if (count == 0)
+                    first = token;
+                else if (count == 1)
+                    second = token;
+                ++count;
+            }
         }
 
         if (count == 0)

@@ -21,19 +21,26 @@ public:
     bool next();
 
     int line() const { return m_lines.number(); }
-    const QString& keyword() const { return m_keyword; }
+    const QString& keyword() const { return m_keyword.text; }
 
     // The next argument of the current statement; false when none is left.
     bool argument(CnfTextToken* token);
     // Whether the current statement has no argument left.
     bool atEnd();
 
+    // Tokens for a reader of the statements to take arguments into, the
+    // same ones for every statement, so that taking one seldom makes a
+    // text of its own. A statement needs at most three at once.
+    static constexpr int ScratchTokens = 3;
+    CnfTextToken* scratch(int slot) { return &m_scratch[slot]; }
+
 private:
     // Moves past spaces and tabs; false at the end of the line or a comment.
     bool skipSpace();
 
     CnfTextLines m_lines;
-    QString m_keyword;
+    CnfTextToken m_keyword;
+    CnfTextToken m_scratch[ScratchTokens];
     int m_pos = 0;
 };
 

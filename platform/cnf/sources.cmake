@@ -28,6 +28,7 @@ set(CNF_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/cnftextparser_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnftextpool_p.h
     ${CMAKE_CURRENT_LIST_DIR}/cnftextstatements_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/cnftexttoken_p.h
 )
 
 set(CNF_SOURCES
@@ -52,5 +53,6 @@ set(CNF_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/cnftextparser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnftextpool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnftextstatements.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cnftexttoken.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cnfwriter.cpp
 )
