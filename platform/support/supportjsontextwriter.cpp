@@ -73,6 +73,38 @@ inline bool isPlainText(const char* text, int length)
     return true;
 }
 
+// Copies `length` bytes, at least the width of `Word` and at most twice
+// it, as two overlapping words: the first and the last of the text.
+template<typename Word>
+inline void copyOverlapping(char* out, const char* text, int length)
+{
+    Word head;
+    Word tail;
+    std::memcpy(&head, text, sizeof head);
+    std::memcpy(&tail, text + length - int(sizeof tail), sizeof tail);
+    std::memcpy(out, &head, sizeof head);
+    std::memcpy(out + length - int(sizeof tail), &tail, sizeof tail);
+}
+
+// Copies `length` bytes to `out`; returns the end. Names of members are
+// short: they go in two overlapping moves of a fixed width (three single
+// bytes below four), which read nothing outside the text.
+inline char* copyShort(char* out, const char* text, int length)
+{
+    if (length >= 8 && length <= 16) {
+        copyOverlapping<quint64>(out, text, length);
+    } else if (length >= 4 && length < 8) {
+        copyOverlapping<quint32>(out, text, length);
+    } else if (length > 0 && length < 4) {
+        out[0] = text[0];
+        out[length / 2] = text[length / 2];
+        out[length - 1] = text[length - 1];
+    } else if (length > 16) {
+        std::memcpy(out, text, size_t(length));
+    }
+    return out + length;
+}
+
 // The library's own text of a scalar value, for the rare values whose
 // rules are not repeated here (escapes, non-ASCII text, huge integers).
 QByteArray libraryText(const QJsonValue& value)
@@ -145,7 +177,7 @@ void JsonTextWriter::flush()
 JsonTextWriter::Mark JsonTextWriter::mark() const
 {
     const Mark mark = { m_cursor ? m_cursor - m_bytes.constData() : 0, int(m_frames.size()),
-                        m_frames.isEmpty() ? 0 : m_frames.last().count, m_orderBreaks };
+                        m_top ? m_top->count : 0, m_orderBreaks };
     return mark;
 }
 
@@ -159,8 +191,9 @@ void JsonTextWriter::rewrite(const Mark& mark, const char* kind, const QJsonObje
         return;
     m_cursor = m_bytes.data() + mark.offset;
     m_frames.resize(mark.depth);
-    if (!m_frames.isEmpty())
-        m_frames.last().count = mark.count;
+    syncTop();
+    if (m_top)
+        m_top->count = mark.count;
     beforeValue();
 
     // The library's text of the element alone, moved to the element's depth:
@@ -208,15 +241,14 @@ void JsonTextWriter::putSpaces(int count)
     }
 }
 
-void JsonTextWriter::putBlockIndent(int indent)
+char* JsonTextWriter::putBlockIndent(char* out, int indent)
 {
     // Room for `indent` and a block more is reserved: the spaces go out in
     // whole blocks, the last one reaching past the indent, and what comes
     // next overwrites the excess.
-    char* out = m_cursor;
     for (int written = 0; written < indent; written += SpaceBlock)
         std::memcpy(out + written, Spaces, SpaceBlock);
-    m_cursor = out + indent;
+    return out + indent;
 }
 
 void JsonTextWriter::putInteger(qint64 value)
@@ -233,17 +265,24 @@ void JsonTextWriter::putInteger(qint64 value)
 void JsonTextWriter::beforeItem()
 {
     // An item of the open array: after a comma, on a line of its own.
-    Frame& frame = m_frames.last();
-    const int indent = 4 * m_frames.size();
+    Frame& frame = *m_top;
+    const int indent = frame.indent;
     reserve(2 + indent + SpaceBlock);
     if (m_limit - m_cursor < 2 + indent + SpaceBlock)
         return;
+    char* out = m_cursor;
     if (frame.count++ > 0) {
-        m_cursor[0] = ',';
-        m_cursor[1] = '\n';
-        m_cursor += 2;
+        std::memcpy(out, ",\n", 2);
+        out += 2;
     }
-    putBlockIndent(indent);
+    m_cursor = putBlockIndent(out, indent);
+}
+
+void JsonTextWriter::pushFrame(bool isObject)
+{
+    const int indent = 4 * (int(m_frames.size()) + 1);
+    m_frames.append(Frame{ isObject, 0, indent, QLatin1String() });
+    syncTop();
 }
 
 void JsonTextWriter::open(char bracket, bool isObject)
@@ -255,24 +294,27 @@ void JsonTextWriter::open(char bracket, bool isObject)
         m_cursor[1] = '\n';
         m_cursor += 2;
     }
-    m_frames.append(Frame{ isObject, 0, QLatin1String() });
+    pushFrame(isObject);
 }
 
 void JsonTextWriter::close(char bracket)
 {
-    if (m_frames.isEmpty())
+    if (!m_top)
         return;
-    const bool empty = m_frames.last().count == 0;
+    const bool empty = m_top->count == 0;
     m_frames.removeLast();
+    syncTop();
     // The line break, the indent and the bracket in one reserved stretch.
-    const int indent = 4 * m_frames.size();
+    const int indent = m_top ? m_top->indent : 0;
     reserve(2 + indent + SpaceBlock);
     if (m_limit - m_cursor < 2 + indent + SpaceBlock)
         return;
+    char* out = m_cursor;
     if (!empty)
-        *m_cursor++ = '\n';
-    putBlockIndent(indent);
-    *m_cursor++ = bracket;
+        *out++ = '\n';
+    out = putBlockIndent(out, indent);
+    *out++ = bracket;
+    m_cursor = out;
 }
 
 void JsonTextWriter::beginObject()
@@ -297,39 +339,35 @@ void JsonTextWriter::endArray()
 
 void JsonTextWriter::key(QLatin1String key)
 {
-    if (m_frames.isEmpty() || !m_frames.last().isObject) {
+    if (!m_top || !m_top->isObject) {
         orderBroken();
         return;
     }
-    Frame& frame = m_frames.last();
+    Frame& frame = *m_top;
     if (frame.count > 0 && !keyLess(frame.lastKey, key))
         orderBroken();
     frame.lastKey = key;
     // Keys are names of this library, plain ASCII: the line is written in
     // one go.
-    const int indent = 4 * m_frames.size();
+    const int indent = frame.indent;
     // The indent goes out in whole blocks of spaces, up to a block past its
     // end, which the key then overwrites: room for that block is asked for.
     const qsizetype length = 2 + indent + key.size() + 4 + SpaceBlock;
     reserve(length);
     if (m_limit - m_cursor < length)
         return;
-    if (frame.count++ > 0) {
-        m_cursor[0] = ',';
-        m_cursor[1] = '\n';
-        m_cursor += 2;
-    }
-    putBlockIndent(indent);
     // Through a local cursor: a store through the text's char pointer could
     // change the writer's own members as far as the compiler knows, and it
     // would read the cursor back after every byte.
     char* out = m_cursor;
+    if (frame.count++ > 0) {
+        std::memcpy(out, ",\n", 2);
+        out += 2;
+    }
+    out = putBlockIndent(out, indent);
     *out++ = '"';
-    std::memcpy(out, key.data(), size_t(key.size()));
-    out += key.size();
-    out[0] = '"';
-    out[1] = ':';
-    out[2] = ' ';
+    out = copyShort(out, key.data(), key.size());
+    std::memcpy(out, "\": ", 3);
     m_cursor = out + 3;
 }
 
@@ -343,7 +381,7 @@ const JsonTextWriter::FixedText& JsonTextWriter::fixedText(const FixedMember* me
     // the same depth: the same bytes as member by member.
     JsonTextWriter scratch;
     for (int i = 0; i < depth; ++i)
-        scratch.m_frames.append(Frame{ true, 0, QLatin1String() });
+        scratch.pushFrame(true);
     const char* start = scratch.m_cursor;
     JsonSink& sink = scratch;
     sink.JsonSink::fixedMembers(members, count);
@@ -357,12 +395,12 @@ const JsonTextWriter::FixedText& JsonTextWriter::fixedText(const FixedMember* me
 
 void JsonTextWriter::fixedMembers(const FixedMember* members, int count)
 {
-    if (count <= 0 || m_frames.isEmpty() || !m_frames.last().isObject) {
+    if (count <= 0 || !m_top || !m_top->isObject) {
         JsonSink::fixedMembers(members, count);
         return;
     }
     const FixedText& fixed = fixedText(members, count, int(m_frames.size()));
-    Frame& frame = m_frames.last();
+    Frame& frame = *m_top;
     if (!fixed.inOrder || (frame.count > 0 && !keyLess(frame.lastKey, members[0].key)))
         orderBroken();
     const qsizetype length = 2 + fixed.text.size();
@@ -383,7 +421,7 @@ void JsonTextWriter::fixedMembers(const FixedMember* members, int count)
 void JsonTextWriter::keyText(const QString& key)
 {
     // Keys of objects that the library built itself, and so ordered.
-    if (m_frames.isEmpty() || !m_frames.last().isObject) {
+    if (!m_top || !m_top->isObject) {
         orderBroken();
         return;
     }
@@ -556,6 +594,7 @@ bool JsonTextWriter::finish()
     put('\n');
     flush();
     m_frames.clear();
+    m_top = nullptr;
     return !m_failed;
 }
 
@@ -570,6 +609,7 @@ QByteArray JsonTextWriter::takeDocument()
     m_bytes = QByteArray();
     m_cursor = m_limit = nullptr;
     m_frames.clear();
+    m_top = nullptr;
     return result;
 }
 

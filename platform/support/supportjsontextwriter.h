@@ -92,8 +92,12 @@ private:
     {
         bool isObject;
         int count;
+        int indent; // of the frame's members: four spaces per level
         QLatin1String lastKey;
     };
+    // A frame more; the innermost again after frames went.
+    void pushFrame(bool isObject);
+    void syncTop() { m_top = m_frames.isEmpty() ? nullptr : &m_frames.last(); }
 
     // The text of a run of fixed members at one depth, from the indent of
     // the first to the end of the last value; whether the run's own keys
@@ -131,7 +135,7 @@ private:
     // array.
     void beforeValue()
     {
-        if (!m_frames.isEmpty() && !m_frames.last().isObject)
+        if (m_top && !m_top->isObject)
             beforeItem();
     }
     void beforeItem();
@@ -155,7 +159,7 @@ private:
     void put(const char* text, qsizetype length);
     void putIndent(int depth);
     void putSpaces(int count);
-    void putBlockIndent(int indent);
+    static char* putBlockIndent(char* out, int indent);
     void putInteger(qint64 value);
 
     void orderBroken() { ++m_orderBreaks; }
@@ -164,6 +168,7 @@ private:
     char* m_cursor = nullptr;
     char* m_limit = nullptr;
     QVarLengthArray<Frame, 16> m_frames;
+    Frame* m_top = nullptr; // the innermost frame, or null
     // The few runs of fixed members a document has, each at its depth.
     QVarLengthArray<FixedText, 8> m_fixedTexts;
     // The texts of the fractions written last, by their bits.

@@ -252,6 +252,31 @@ private slots:
         }
     }
 
+    void keysOfEveryLength()
+    {
+        // Keys are copied in pieces of fixed widths that depend on their
+        // length: every length from none to beyond the widest piece.
+        QVector<QByteArray> names;
+        QJsonObject expected;
+        for (int length = 0; length <= 40; ++length) {
+            QByteArray name(length, 'k');
+            for (int i = 0; i < length; ++i)
+                name[i] = char('a' + (i % 26));
+            names.append(name);
+            expected.insert(QString::fromLatin1(name), length);
+        }
+        Kovra::JsonTextWriter writer;
+        writer.beginObject();
+        writer.key(QLatin1String("v"));
+        writer.beginObject();
+        for (int length = 0; length < names.size(); ++length)
+            writer.member(QLatin1String(names.at(length).constData(), names.at(length).size()), length);
+        writer.endObject();
+        writer.endObject();
+        QVERIFY(writer.inOrder());
+        QCOMPARE(writer.takeDocument(), libraryText(expected));
+    }
+
     void repeatedDoubles()
     {
         // A document repeats a few thousand distinct fractions many times,
