@@ -13,6 +13,9 @@
 
 #include <QLatin1String>
 #include <QList>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,9 +26,17 @@ int effectiveCapacity(KovraNode* node)
     int capacity = node->capacity();
     if (capacity != 0)
         return capacity;
-    const QList<KovraNode*> sources = node->sourceNodes();
-    for (KovraNode* source : sources)
+    // The predecessors as sourceNodes() gives them, each once, walked in
+    // place: every node of a city without a capacity of its own asks.
+    const QList<KovraEdge*>& edges = KovraNodePrivate::get(node)->edges;
+    QVarLengthArray<KovraNode*, 16> sources;
+    for (KovraEdge* edge : edges) {
+        KovraNode* source = edge && edge->target() == node ? edge->source() : nullptr;
+        if (!source || source == node || std::find(sources.cbegin(), sources.cend(), source) != sources.cend())
+            continue;
+        sources.append(source);
         capacity = Kovra::add32(capacity, source->capacity());
+    }
     if (capacity != 0)
         return capacity;
     if (KovraNet* net = qobject_cast<KovraNet*>(node->parent()))

@@ -39,7 +39,7 @@ public:
             for (int i = 0; i < pairs.size(); ++i)
                 m_table.insert(pairs.at(i).first, i);
         } else {
-            m_table.insert(pairs.constLast().first, pairs.size() - 1);
+            m_table.insert(pairs.at(pairs.size() - 1).first, pairs.size() - 1);
         }
     }
 

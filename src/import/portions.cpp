@@ -1,5 +1,6 @@
 #include "portions.h"
 
+#include "edgepositions.h"
 #include "lanegroup.h"
 #include "saturationflow.h"
 #include "vehicleclasses.h"
@@ -8,13 +9,15 @@
 #include "kovraedge.h"
 #include "kovraregistry_p.h"
 #include "kovranode.h"
+#include "kovranode_p.h"
 
 #include "tesmoconnection.h"
 #include "tesmolane.h"
 #include "tesmotrafficstate.h"
 
-#include <QHash>
-#include <QVector>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace Kovra {
 
@@ -86,39 +89,63 @@ void Portions::setPortions(const Movements& movements, const QList<LaneGroup*>& 
                            Tesmo::TrafficState* state, int usableLanes)
 {
     // Every connection edge of a group belongs to the first movement that
-    // leads to its target road edge. The pairs of each movement are kept by
-    // the movement's position, so the movements are handled in the order of
-    // the edge's connection list.
-    QHash<const Tesmo::Edge*, int> firstMovementTo; // look-up only
+    // leads to its target road edge. The pairs are handled movement by
+    // movement in the order of the edge's connection list, and the pairs of
+    // one movement in the order of the groups and their targets. An edge
+    // has a handful of movements and pairs: all of it lives on the stack.
+    using FirstMovement = QPair<Tesmo::Edge*, int>;
+    QVarLengthArray<FirstMovement, 16> firstMovementTo;
+    EdgePositions firstMovementPositions;
     for (int i = 0; i < movements.size(); ++i) {
-        const Tesmo::Edge* to = movements.at(i)->to();
-        if (!firstMovementTo.contains(to))
-            firstMovementTo.insert(to, i);
-    }
-    QVector<QList<Pair>> assigned(movements.size());
-    for (LaneGroup* group : groups) {
-        for (const LaneGroup::TargetEdge& target : qAsConst(group->targetEdges)) {
-            const auto it = firstMovementTo.constFind(target.first);
-            if (it != firstMovementTo.constEnd() && target.second)
-                assigned[it.value()].append(Pair(target.second, group));
+        Tesmo::Edge* to = movements.at(i)->to();
+        if (firstMovementPositions.find(firstMovementTo, to) < 0) {
+            firstMovementTo.append(FirstMovement(to, i));
+            firstMovementPositions.appended(firstMovementTo);
         }
     }
+    struct Entry
+    {
+        int movement;
+        KovraEdge* edge;
+        LaneGroup* group;
+    };
+    QVarLengthArray<Entry, 32> found;
+    QVarLengthArray<int, 16> starts(movements.size() + 1);
+    std::fill(starts.begin(), starts.end(), 0);
+    for (LaneGroup* group : groups) {
+        for (const LaneGroup::TargetEdge& target : qAsConst(group->targetEdges)) {
+            const int at = firstMovementPositions.find(firstMovementTo, target.first);
+            if (at >= 0 && target.second) {
+                const int movement = firstMovementTo.at(at).second;
+                found.append(Entry{ movement, target.second, group });
+                ++starts[movement + 1];
+            }
+        }
+    }
+    // The pairs grouped by movement, each group in the order found.
+    for (int i = 0; i < movements.size(); ++i)
+        starts[i + 1] += starts[i];
+    QVarLengthArray<int, 16> next(starts.constBegin(), starts.constBegin() + movements.size());
+    QVarLengthArray<Pair, 32> assigned(found.size());
+    for (const Entry& entry : qAsConst(found))
+        assigned[next[entry.movement]++] = Pair(entry.edge, entry.group);
 
     for (int i = 0; i < movements.size(); ++i) {
-        const QList<Pair>& pairs = assigned.at(i);
-        if (pairs.isEmpty())
+        const Pair* pairs = assigned.constData() + starts.at(i);
+        const int pairCount = starts.at(i + 1) - starts.at(i);
+        if (pairCount == 0)
             continue;
         Tesmo::Edge::Connection* movement = movements.at(i);
         int portion = 0;
-        if (pairs.size() == 1) {
+        if (pairCount == 1) {
             portion = state ? state->turnPercentage(movement) : movement->flowPercent();
         } else {
             // A movement that several approaches serve is shared among those
             // that are not tram approaches; a tram approach takes the same
             // share without diminishing the others'.
             int sharing = 0;
-            for (const Pair& pair : pairs) {
-                if (!pair.second->tram)
+            for (int k = 0; k < pairCount; ++k) {
+                if (!pairs[k].second->tram)
                     ++sharing;
             }
             if (sharing == 0)
@@ -128,14 +155,14 @@ void Portions::setPortions(const Movements& movements, const QList<LaneGroup*>& 
             else
                 portion = usableLanes != 0 ? movement->flowPercent() / sharing : 0;
         }
-        for (const Pair& pair : pairs) {
+        for (int k = 0; k < pairCount; ++k) {
+            const Pair& pair = pairs[k];
             pair.first->setPortion(portion);
             pair.second->portionSum = add32(pair.second->portionSum, portion);
             // The lane edge into the stop line carries what all of the
             // group's movements carry.
-            const QList<KovraEdge*> previous = pair.first->previousEdges();
-            if (!previous.isEmpty() && previous.constFirst())
-                previous.constFirst()->setPortion(add32(previous.constFirst()->portion(), portion));
+            if (KovraEdge* previous = KovraNodePrivate::firstSourceEdge(pair.first->source()))
+                previous->setPortion(add32(previous->portion(), portion));
         }
     }
 }

@@ -183,6 +183,17 @@ void KovraNode::removeEdge(KovraEdge* edge)
     d->edges.removeOne(edge);
 }
 
+KovraEdge* KovraNodePrivate::firstSourceEdge(KovraNode* node)
+{
+    if (!node)
+        return nullptr;
+    for (KovraEdge* edge : qAsConst(node->d->edges)) {
+        if (edge && edge->target() == node)
+            return edge;
+    }
+    return nullptr;
+}
+
 QList<KovraEdge*> KovraNode::sourceEdges()
 {
     QList<KovraEdge*> result;

@@ -34,6 +34,9 @@ class KovraNodePrivate
 {
 public:
     static KovraNodePrivate* get(KovraNode* q) { return q ? q->d : nullptr; }
+    // The first edge that ends at `node`, as sourceEdges() lists it first,
+    // found without making the list; null for none and for no node.
+    static KovraEdge* firstSourceEdge(KovraNode* node);
 
     // The identity of a node made from the road-network object `tesmoid`:
     // its id is `prefix`, the object id and `suffix`.
