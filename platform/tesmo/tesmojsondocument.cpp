@@ -459,6 +459,19 @@ private:
         if (*p == '0') {
             ++p;
         } else {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+            // Up to the first eight digits at once (ids have seven to nine):
+            // shifted to the top of the word, so that the bytes below them
+            // are leading zeros.
+            if (end - p >= 8) {
+                quint64 chunk;
+                std::memcpy(&chunk, p, sizeof chunk);
+                const int digits = leadingDigits(chunk);
+                const int shift = 8 * (8 - digits);
+                magnitude = eightDigits((chunk << shift) - (0x3030303030303030ull << shift));
+                p += digits;
+            }
+#endif
             // 19 digits cannot overflow 64 bits; a longer run wraps here
             // (unsigned) and is read again digit by digit.
             while (p < end && isDigit(*p))
