@@ -1,5 +1,7 @@
 #include "tesmojsoncursor_p.h"
 
+#include "tesmojsondocument_p.h"
+
 #include <QCoreApplication>
 #include <QJsonValue>
 #include <QVarLengthArray>
@@ -114,6 +116,11 @@ bool JsonCursor::toDouble(const JsonValue& value, double* out, bool nonNegative)
         return fail(tr("must not be negative"));
     *out = number;
     return true;
+}
+
+static bool isNumber(const JsonRecord& record)
+{
+    return record.kind() == JsonRecord::Number || record.kind() == JsonRecord::Integer;
 }
 
 // The point that `value` holds, without a complaint: false when it is not
@@ -268,17 +275,29 @@ bool JsonCursor::polylineValue(const JsonValue& value, const char* key, GeoPolyl
     if (!value.isArray())
         return fail(tr("must be an array of points [x, y]"));
     const JsonArray points = value.toArray();
-    // Filled in place; the path steps down to a point only for a complaint.
-    // Exactly as many points: resize() alone would leave room to grow.
+    // Filled in place, straight from the records of the points (most of a
+    // network file's values); the path steps down to a point only for a
+    // complaint. Made with exactly as many points, in one allocation.
     GeoPolyline line;
-    line.reserve(points.count());
-    line.resize(points.count());
+    static_cast<QVector<QPointF>&>(line) = QVector<QPointF>(points.count());
     QPointF* next = line.data();
+    const JsonDocument* document = points.document();
+    const JsonRecord* items = points.records();
     for (int i = 0; i < points.count(); ++i) {
-        if (!pointOf(points.at(i), next++)) {
-            Scope item(*this, i);
-            return fail(tr("must be a point [x, y] of two finite numbers"));
+        const JsonRecord& item = items[i];
+        if (item.kind() == JsonRecord::Array && document->sizeOf(item) == 2) {
+            const JsonRecord* pair = document->block(document->firstOf(item));
+            if (isNumber(pair[0]) && isNumber(pair[1])) {
+                const double x = document->numberOf(pair[0]);
+                const double y = document->numberOf(pair[1]);
+                if (std::isfinite(x) && std::isfinite(y)) {
+                    *next++ = QPointF(x, y);
+                    continue;
+                }
+            }
         }
+        Scope step(*this, i);
+        return fail(tr("must be a point [x, y] of two finite numbers"));
     }
     *out = line;
     return true;

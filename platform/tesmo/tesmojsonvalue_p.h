@@ -129,6 +129,11 @@ public:
         return i >= 0 && i < m_count ? JsonValue(m_document, m_items + i) : JsonValue();
     }
 
+    // The document and the items' records, for walks over many small
+    // items without a value object per step.
+    const JsonDocument* document() const { return m_document; }
+    const JsonRecord* records() const { return m_items; }
+
     class const_iterator
     {
     public:

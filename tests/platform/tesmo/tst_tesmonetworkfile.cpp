@@ -328,6 +328,8 @@ void TestNetworkFile::brokenFiles_data()
         << "test.json: edges[0].lanes[0].skeleton[1]: must be a point [x, y] of two finite numbers";
     QTest::newRow("point with a text") << withLane(R"({ "id": 11, "skeleton": [[0, "north"]] })")
         << "test.json: edges[0].lanes[0].skeleton[0]: must be a point [x, y] of two finite numbers";
+    QTest::newRow("point that is a number") << withLane(R"({ "id": 11, "skeleton": [[0, 0.5], [1.25, 2], 7] })")
+        << "test.json: edges[0].lanes[0].skeleton[2]: must be a point [x, y] of two finite numbers";
     QTest::newRow("skeleton not an array") << withLane(R"({ "id": 11, "skeleton": 4 })")
         << "test.json: edges[0].lanes[0].skeleton: must be an array of points [x, y]";
     QTest::newRow("unknown vehicle class") << withLane(R"({ "id": 11, "vehicles": ["car", "cars"] })")
