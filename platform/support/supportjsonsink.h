@@ -46,6 +46,10 @@ public:
     virtual void boolean(bool value) = 0;
     virtual void string(const QString& value) = 0;
     virtual void string(QLatin1String value) = 0;
+    // A text known to hold only characters that JSON writes as themselves
+    // (printable ASCII without a quote or a backslash), such as an id this
+    // library spells: a text sink takes it without looking at each.
+    virtual void plainString(QLatin1String value) { string(value); }
     virtual void null() = 0;
     // A value the graph already holds as JSON (a tram schedule, a green
     // phase array).

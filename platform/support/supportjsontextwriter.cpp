@@ -502,20 +502,22 @@ void JsonTextWriter::quoted(const QString& text)
 {
     const ushort* chars = text.utf16();
     const int length = text.size();
+    reserve(length + 2);
+    if (m_limit - m_cursor < length + 2)
+        return;
+    // Checked and narrowed in one pass; the cursor moves only once the
+    // whole text was plain.
+    char* out = m_cursor;
+    *out++ = '"';
     for (int i = 0; i < length; ++i) {
-        if (!isPlain(chars[i])) {
+        const ushort c = chars[i];
+        if (!isPlain(c)) {
             const QByteArray escaped = libraryText(QJsonValue(text));
             put(escaped.constData(), escaped.size());
             return;
         }
+        *out++ = char(c);
     }
-    reserve(length + 2);
-    if (m_limit - m_cursor < length + 2)
-        return;
-    char* out = m_cursor;
-    *out++ = '"';
-    for (int i = 0; i < length; ++i)
-        *out++ = char(chars[i]);
     *out++ = '"';
     m_cursor = out;
 }
@@ -535,13 +537,23 @@ void JsonTextWriter::string(QLatin1String value)
         return;
     }
     beforeValue();
+    putQuoted(chars, length);
+}
+
+void JsonTextWriter::plainString(QLatin1String value)
+{
+    beforeValue();
+    putQuoted(value.data(), value.size());
+}
+
+void JsonTextWriter::putQuoted(const char* text, int length)
+{
     reserve(length + 2);
     if (m_limit - m_cursor < length + 2)
         return;
     char* out = m_cursor;
     *out++ = '"';
-    std::memcpy(out, chars, size_t(length));
-    out += length;
+    out = copyShort(out, text, length);
     *out++ = '"';
     m_cursor = out;
 }

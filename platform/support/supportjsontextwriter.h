@@ -51,6 +51,7 @@ public:
     void boolean(bool value) override;
     void string(const QString& value) override;
     void string(QLatin1String value) override;
+    void plainString(QLatin1String value) override;
     void null() override;
     void json(const QJsonValue& value) override;
     // Writes the members' text as made once for the table and the depth.
@@ -143,6 +144,7 @@ private:
     void close(char bracket);
     void keyText(const QString& key);
     void quoted(const QString& text);
+    void putQuoted(const char* text, int length);
 
     void reserve(qsizetype bytes)
     {

@@ -104,8 +104,9 @@ void ObjectId::write(Support::JsonSink& sink) const
         sink.string(m_text);
         return;
     }
+    // Affixes, digits and a minus sign: nothing to escape.
     char text[MaxSpelled];
-    sink.string(QLatin1String(text, spell(text)));
+    sink.plainString(QLatin1String(text, spell(text)));
 }
 
 } // namespace Kovra

@@ -1,6 +1,7 @@
 #include "jsonobjectsink.h"
 #include "kovraid_p.h"
 #include "kovraobjectid_p.h"
+#include "supportjsontextwriter.h"
 
 #include <QtTest>
 
@@ -72,6 +73,15 @@ void TestKovraObjectId::readsBackAsItsText()
     id.write(sink);
     sink.endObject();
     QCOMPARE(sink.object().value(QLatin1String("id")).toString(), expected);
+
+    // As document text, byte for byte as the JSON library writes it.
+    Support::JsonTextWriter writer;
+    writer.beginObject();
+    writer.key(QLatin1String("id"));
+    id.write(writer);
+    writer.endObject();
+    QCOMPARE(writer.takeDocument(),
+             QJsonDocument(QJsonObject{ { QStringLiteral("id"), expected } }).toJson(QJsonDocument::Indented));
 }
 
 void TestKovraObjectId::givenTextReplacesParts()
