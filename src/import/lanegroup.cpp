@@ -4,7 +4,7 @@
 
 namespace Kovra {
 
-LaneGroup::LaneGroup(Tesmo::Edge* roadEdge, Tesmo::Lane* lane, const QList<Target>& laneTargets)
+LaneGroup::LaneGroup(Tesmo::Edge* roadEdge, Tesmo::Lane* lane, const Targets& laneTargets)
     : tram(admitsTrams(lane))
     , edge(roadEdge)
     , firstLane(lane)
@@ -18,7 +18,7 @@ bool LaneGroup::hasTarget(Tesmo::Edge* target) const
     return m_targetPositions.find(targets, target) >= 0;
 }
 
-void LaneGroup::addTargets(const QList<Target>& laneTargets)
+void LaneGroup::addTargets(const Targets& laneTargets)
 {
     for (const Target& target : laneTargets) {
         if (m_targetPositions.find(targets, target.first) >= 0)

@@ -3,8 +3,8 @@
 
 #include "edgepositions.h"
 
-#include <QList>
 #include <QPair>
+#include <QVector>
 
 namespace Tesmo {
 class Connection;
@@ -33,26 +33,29 @@ struct LaneGroup
     using Target = QPair<Tesmo::Edge*, Tesmo::Connection*>;
     // A target road edge with the connection edge made for it.
     using TargetEdge = QPair<Tesmo::Edge*, KovraEdge*>;
+    // In one block each: a list of pairs would allocate every pair apart.
+    using Targets = QVector<Target>;
+    using TargetEdges = QVector<TargetEdge>;
 
-    LaneGroup(Tesmo::Edge* roadEdge, Tesmo::Lane* lane, const QList<Target>& laneTargets);
+    LaneGroup(Tesmo::Edge* roadEdge, Tesmo::Lane* lane, const Targets& laneTargets);
 
     bool hasTarget(Tesmo::Edge* edge) const;
     // Enters the targets that the group does not lead to yet; a target it
     // already holds keeps its lane connection.
-    void addTargets(const QList<Target>& laneTargets);
+    void addTargets(const Targets& laneTargets);
     // The connection edge made for `edge`; an earlier one is replaced.
     void setTargetEdge(Tesmo::Edge* edge, KovraEdge* connectionEdge);
 
     int portionSum = 0;
     bool tram = false;
     Tesmo::Edge* edge = nullptr;
-    QList<Target> targets;
+    Targets targets;
     Tesmo::Lane* firstLane = nullptr;
     Tesmo::Lane* lastLane = nullptr;
     int laneCount = 0;
     double width = 0.0;
     KovraNode* stoplineNode = nullptr;
-    QList<TargetEdge> targetEdges;
+    TargetEdges targetEdges;
 
 private:
     EdgePositions m_targetPositions;

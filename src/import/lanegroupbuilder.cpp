@@ -89,7 +89,7 @@ bool LaneGroupBuilder::build(LaneGroup* group, KovraCrossroad* crossroad)
         }
     }
 
-    const QList<LaneGroup::Target> targets = group->targets;
+    const LaneGroup::Targets targets = group->targets;
     for (const LaneGroup::Target& entry : targets) {
         Tesmo::Edge* target = entry.first;
         Tesmo::Connection* connection = entry.second;

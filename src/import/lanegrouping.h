@@ -31,7 +31,7 @@ public:
     // signal groups of all its lane connections (each once, in order).
     struct LaneTargets
     {
-        QList<LaneGroup::Target> targets;
+        LaneGroup::Targets targets;
         QList<Tesmo::SignalGroup*> signalGroups;
     };
 

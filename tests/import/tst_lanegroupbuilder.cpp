@@ -321,7 +321,7 @@ void TestLaneGroupBuilder::failures()
     Tesmo::Lane* lane = nullptr;
     // Groups that the grouping rule never forms are handed to the builder
     // directly; the others go through a whole import.
-    QList<LaneGroup::Target> handMade;
+    LaneGroup::Targets handMade;
     if (fault == QLatin1String("first lane")) {
         lane = kit.build.lane(11, kit.approach, Tesmo::GeoPolyline());
         kit.connectTo(lane, QStringLiteral("E"), 100);

@@ -168,7 +168,7 @@ void TestLaneGrouping::mergedGroupKeepsFirstConnectionPerTarget()
     const auto groups = LaneGrouping::formGroups(kit.approach);
     QCOMPARE(int(groups.size()), 1);
     const LaneGroup& group = *groups.front();
-    const QList<LaneGroup::Target> expected{{kit.toEast, rightEast},
+    const LaneGroup::Targets expected{{kit.toEast, rightEast},
                                             {kit.toSouth, rightSouth},
                                             {kit.toNorth, leftNorth}};
     QCOMPARE(group.targets, expected);
@@ -215,14 +215,14 @@ void TestLaneGrouping::manyTargetsKeepOrderAndFirstConnection()
     }
     QVERIFY2(!kit.build.hasError(), qPrintable(kit.build.errorString()));
 
-    QList<LaneGroup::Target> rightTargets;
+    LaneGroup::Targets rightTargets;
     for (int exit = 0; exit < 40; ++exit)
         rightTargets << LaneGroup::Target(exits.at(exit), first.value(exit));
     QCOMPARE(LaneGrouping::laneTargets(right, kit.approach).targets, rightTargets);
 
     const auto groups = LaneGrouping::formGroups(kit.approach);
     QCOMPARE(int(groups.size()), 1);
-    QList<LaneGroup::Target> expected;
+    LaneGroup::Targets expected;
     for (int exit = 0; exit < 50; ++exit)
         expected << LaneGroup::Target(exits.at(exit), first.value(exit));
     QCOMPARE(groups.front()->targets, expected);
