@@ -48,10 +48,12 @@ public:
 private:
     const char* skipSpace(const char* p) const
     {
-        while (p < m_end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
-            ++p;
-        return p;
+        // Most values stand right after a ',' or a ':', or one space.
+        if (p < m_end && uchar(*p) > ' ')
+            return p;
+        return skipSpaceRun(p);
     }
+    const char* skipSpaceRun(const char* p) const;
     // Past the closing quote of the string whose opening quote is at `p`;
     // `*plain` is cleared when it holds anything but plain ASCII.
     const char* passString(const char* p, bool* plain) const;

@@ -42,7 +42,11 @@ int CnfJsonTextFields::offsetOf(const char* key) const
     // The fill names a field by the same literal it listed it by, which
     // is most often the same pointer.
     for (int i = 0; i < m_count; ++i) {
-        if (m_names[i] == key || std::strcmp(m_names[i], key) == 0)
+        if (m_names[i] == key)
+            return m_offsets[i];
+    }
+    for (int i = 0; i < m_count; ++i) {
+        if (std::strcmp(m_names[i], key) == 0)
             return m_offsets[i];
     }
     return -1;
@@ -104,6 +108,12 @@ void CnfJsonTextFields::reservePhases(CnfAssembler* assembler) const
     if (scanner.kind() != Scanner::Array)
         return;
     const CnfCheckedJson& checked = m_walk->checked;
+    // The table's own room holds a common controller, and the few copies
+    // of records that growing it takes cost little for an array this
+    // small: only a larger one is counted.
+    const int smallArray = 4096;
+    if (checked.end(scanner.position()) - scanner.position() < smallArray)
+        return;
     const auto isArray = [&](int at) {
         scanner.seek(at);
         return scanner.kind() == Scanner::Array;
