@@ -33,17 +33,38 @@ bool is(const QString& text, QLatin1String name)
     return text.size() == name.size() && text == name;
 }
 
-// The bit of `name` by its place among `names`, or 0 when it is none of
-// them.
-template<size_t N>
-quint32 bitOf(const QString& name, const char* const (&names)[N])
+// A name that a block or an entry gives once: its place among the names
+// that may stand there, as a bit (0 for none of them), and its text.
+struct Given
+{
+    quint32 bit = 0;
+    QLatin1String name;
+};
+
+template<size_t N, typename Is>
+Given givenOf(const char* const (&names)[N], Is is)
 {
     static_assert(N < 32, "a bit for each name");
     for (size_t i = 0; i < N; ++i) {
-        if (is(name, QLatin1String(names[i])))
-            return 1u << i;
+        const QLatin1String name(names[i]);
+        if (is(name))
+            return Given{1u << i, name};
     }
-    return 0;
+    return Given();
+}
+
+// The name of `statement` among `names`.
+template<size_t N>
+Given givenOf(const CnfTextStatements& statement, const char* const (&names)[N])
+{
+    return givenOf(names, [&](QLatin1String name) { return statement.is(name); });
+}
+
+// The field `text` among `names`.
+template<size_t N>
+Given givenOf(const QString& text, const char* const (&names)[N])
+{
+    return givenOf(names, [&](QLatin1String name) { return is(text, name); });
 }
 
 bool fail(int line, const QString& problem, QString* error)
@@ -52,19 +73,18 @@ bool fail(int line, const QString& problem, QString* error)
     return false;
 }
 
-// Notes that `key`, which has the bit `bit` among the names that a block
-// or an entry may give, is given on `line`; false when it was given before.
-// A bit of 0 is never given twice.
-bool giveOnce(quint32* given, quint32 bit, const QString& key, int line, QString* error)
+// Notes that `key` is given on `line`; false when it was given before. A
+// key of none of the names is never given twice.
+bool giveOnce(quint32* given, const Given& key, int line, QString* error)
 {
-    if (*given & bit)
-        return fail(line, CnfTextConfig::tr("'%1' is given twice").arg(key), error);
-    *given |= bit;
+    if (*given & key.bit)
+        return fail(line, CnfTextConfig::tr("'%1' is given twice").arg(key.name), error);
+    *given |= key.bit;
     return true;
 }
 
 // A whole number token; `field` names it in messages.
-bool readWhole(const CnfTextToken& token, const QString& field, int line, bool allowNegative,
+bool readWhole(const CnfTextToken& token, QLatin1String field, int line, bool allowNegative,
                int* value, QString* error)
 {
     const CnfNumberText::Result result
@@ -87,12 +107,13 @@ bool singleArgument(CnfTextStatements* statement, CnfTextToken* value, QString* 
                 CnfTextConfig::tr("'%1' takes one value").arg(statement->keyword()), error);
 }
 
-bool readWholeStatement(CnfTextStatements* statement, bool allowNegative, int* value,
-                        QString* error)
+// The statement `name`, such as "min 10".
+bool readWholeStatement(CnfTextStatements* statement, QLatin1String name, bool allowNegative,
+                        int* value, QString* error)
 {
     CnfTextToken& token = *statement->scratch(ValueSlot);
     return singleArgument(statement, &token, error)
-        && readWhole(token, statement->keyword(), statement->line(), allowNegative, value, error);
+        && readWhole(token, name, statement->line(), allowNegative, value, error);
 }
 
 // The text of a statement such as "name Main" or "name \"Main Street\"".
@@ -139,7 +160,7 @@ bool readType(CnfTextStatements* statement, CnfProgram* program, QString* error)
     int code = 0;
     if (!token.quoted
         && CnfNumberText::parseWhole(token.text, &code) != CnfNumberText::NotANumber) {
-        if (!readWhole(token, statement->keyword(), statement->line(), false, &code, error))
+        if (!readWhole(token, QLatin1String("type"), statement->line(), false, &code, error))
             return false;
         program->setType(static_cast<CnfProgram::Type>(code));
         return true;
@@ -163,7 +184,7 @@ QString blockId(CnfTextStatements* statement)
 // line of.
 void skipBlock(CnfTextStatements* statement)
 {
-    while (statement->next() && !is(statement->keyword(), QLatin1String("end"))) {
+    while (statement->next() && !statement->is(QLatin1String("end"))) {
     }
 }
 
@@ -178,7 +199,7 @@ bool readGreen(CnfTextStatements* statement, CnfAssembler* assembler, int phase,
     const LinePlace where{statement->line()};
     do {
         int group = 0;
-        if (!readWhole(token, statement->keyword(), statement->line(), false, &group, error)
+        if (!readWhole(token, QLatin1String("green"), statement->line(), false, &group, error)
             || !assembler->addGreenGroup(phase, seenGreen, group, where, error)) {
             return false;
         }
@@ -200,20 +221,19 @@ bool fillPhase(CnfTextStatements* statement, CnfAssembler* assembler, QString* e
     enum { Name = 1, Min = 2 };
     quint32 given = 0;
     CnfGroupSet seenGreen;
-    while (statement->next() && !is(statement->keyword(), QLatin1String("end"))) {
-        const QString& keyword = statement->keyword();
-        const quint32 which = bitOf(keyword, statements);
-        if (!giveOnce(&given, which, keyword, statement->line(), error))
+    while (statement->next() && !statement->is(QLatin1String("end"))) {
+        const Given which = givenOf(*statement, statements);
+        if (!giveOnce(&given, which, statement->line(), error))
             return false;
 
-        if (which == Name) {
+        if (which.bit == Name) {
             QString name;
             if (!readTextStatement(statement, &name, error))
                 return false;
             assembler->setPhaseName(phase, name);
-        } else if (which == Min) {
+        } else if (which.bit == Min) {
             int seconds = 0;
-            if (!readWholeStatement(statement, false, &seconds, error))
+            if (!readWholeStatement(statement, which.name, false, &seconds, error))
                 return false;
             assembler->setPhaseMinLength(phase, seconds);
         } else if (!readGreen(statement, assembler, phase, &seenGreen, error)) {
@@ -246,17 +266,18 @@ bool fillEntry(CnfTextStatements* statement, CnfProgram* program, CnfAssembler* 
     CnfTextToken& key = *statement->scratch(FieldSlot);
     CnfTextToken& value = *statement->scratch(ValueSlot);
     while (statement->argument(&key)) {
-        const QString& field = key.text;
-        const quint32 bit = key.quoted ? 0 : bitOf(field, fields);
-        if (bit == 0) {
+        const Given field = key.quoted ? Given() : givenOf(key.text, fields);
+        if (field.bit == 0) {
             return fail(line,
-                        CnfTextConfig::tr("unknown field %1 in a phase entry").arg(cnfShown(field)),
+                        CnfTextConfig::tr("unknown field %1 in a phase entry")
+                            .arg(cnfShown(key.text)),
                         error);
         }
-        if (!giveOnce(&given, bit, field, line, error))
+        if (!giveOnce(&given, field, line, error))
             return false;
         if (!statement->argument(&value))
-            return fail(line, CnfTextConfig::tr("'%1' has no value").arg(field), error);
+            return fail(line, CnfTextConfig::tr("'%1' has no value").arg(field.name), error);
+        const quint32 bit = field.bit;
 
         if (bit == Recall) {
             if (value.text.isEmpty())
@@ -265,7 +286,7 @@ bool fillEntry(CnfTextStatements* statement, CnfProgram* program, CnfAssembler* 
             continue;
         }
         int seconds = 0;
-        if (!readWhole(value, field, line, false, &seconds, error))
+        if (!readWhole(value, field.name, line, false, &seconds, error))
             return false;
         if (bit == Interstage) {
             entry.interstage = seconds;
@@ -304,26 +325,25 @@ bool fillProgram(CnfTextStatements* statement, CnfAssembler* assembler, QString*
     enum { Type = 1, Cycle = 2, Offset = 4 };
     quint32 given = 0;
     bool hasEntries = false;
-    while (statement->next() && !is(statement->keyword(), QLatin1String("end"))) {
-        const QString& keyword = statement->keyword();
-        if (is(keyword, QLatin1String("phase"))) {
+    while (statement->next() && !statement->is(QLatin1String("end"))) {
+        if (statement->is(QLatin1String("phase"))) {
             if (!fillEntry(statement, program.data(), assembler, error))
                 return false;
             hasEntries = true;
             continue;
         }
-        const quint32 which = bitOf(keyword, statements);
-        if (!giveOnce(&given, which, keyword, statement->line(), error))
+        const Given which = givenOf(*statement, statements);
+        if (!giveOnce(&given, which, statement->line(), error))
             return false;
 
         bool ok = true;
-        if (which == Type) {
+        if (which.bit == Type) {
             ok = readType(statement, program.data(), error);
-        } else if (which == Cycle) {
+        } else if (which.bit == Cycle) {
             ok = readCycle(statement, program.data(), error);
-        } else if (which == Offset) {
+        } else if (which.bit == Offset) {
             int seconds = 0;
-            ok = readWholeStatement(statement, true, &seconds, error);
+            ok = readWholeStatement(statement, which.name, true, &seconds, error);
             program->setOffset(seconds);
         } else { // name
             QString name;
@@ -350,11 +370,10 @@ bool fillBlocks(const QByteArray& data, QLatin1String opener,
 {
     CnfTextStatements statement{CnfTextLines(data)};
     while (statement.next()) {
-        const QString& keyword = statement.keyword();
-        if (is(keyword, opener)) {
+        if (statement.is(opener)) {
             if (!fillBlock(&statement, assembler, error))
                 return false;
-        } else if (is(keyword, QLatin1String("phase")) || is(keyword, QLatin1String("program"))) {
+        } else if (statement.is(QLatin1String("phase")) || statement.is(QLatin1String("program"))) {
             skipBlock(&statement);
         }
     }
@@ -384,7 +403,7 @@ bool CnfTextConfigPrivate::fill(CnfAssembler* assembler, QString* error) const
         CnfTextLines(document.data, document.controllerOffset, document.controllerLine)};
     controller.next();
     int number = 0;
-    if (!readWholeStatement(&controller, false, &number, error))
+    if (!readWholeStatement(&controller, QLatin1String("controller"), false, &number, error))
         return false;
     assembler->setNumber(number);
 

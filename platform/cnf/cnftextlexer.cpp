@@ -72,8 +72,7 @@ constexpr ByteClasses classOf;
 
 } // namespace
 
-bool CnfTextLexer::splitAscii(const char* line, int size, bool keepSecond, CnfTextToken* first,
-                              CnfTextToken* second, int* count)
+bool CnfTextLexer::splitAscii(const char* line, int size, Span* first, Span* second, int* count)
 {
     int tokens = 0;
     int i = 0;
@@ -90,7 +89,7 @@ bool CnfTextLexer::splitAscii(const char* line, int size, bool keepSecond, CnfTe
             }
             break;
         }
-        CnfTextToken* token = tokens == 0 ? first : tokens == 1 && keepSecond ? second : nullptr;
+        Span* token = tokens == 0 ? first : tokens == 1 ? second : nullptr;
         if (line[i] == '"') {
             const int start = ++i;
             bool escaped = false;
@@ -108,14 +107,14 @@ bool CnfTextLexer::splitAscii(const char* line, int size, bool keepSecond, CnfTe
             if (i >= size)
                 return false;
             if (token)
-                token->setQuoted(line + start, i - start, escaped);
+                *token = Span{start, i - start, true, escaped};
             ++i;
         } else if (classOf(line[i]) == BareByte) {
             const int start = i;
             while (i < size && classOf(line[i]) == BareByte)
                 ++i;
             if (token)
-                token->setBare(line + start, i - start);
+                *token = Span{start, i - start, false, false};
         } else {
             return false;
         }

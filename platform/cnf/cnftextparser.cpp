@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <cstring>
+
 namespace {
 
 enum class Context { TopLevel, Phase, Program };
@@ -13,14 +15,45 @@ enum class Context { TopLevel, Phase, Program };
 const char* const phaseStatements[] = {"name", "min", "green"};
 const char* const programStatements[] = {"type", "cycle", "offset", "name", "phase"};
 
+// The name of a statement: its bytes in UTF-8, compared as they are and
+// decoded only for a message.
+class Keyword
+{
+public:
+    Keyword(const char* bytes, int size)
+        : m_bytes(bytes)
+        , m_size(size)
+    {
+    }
+    bool operator==(QLatin1String name) const
+    {
+        return m_size == name.size() && std::memcmp(m_bytes, name.data(), size_t(m_size)) == 0;
+    }
+    bool operator!=(QLatin1String name) const { return !(*this == name); }
+    QString text() const { return QString::fromUtf8(m_bytes, m_size); }
+
+private:
+    const char* m_bytes;
+    int m_size;
+};
+
 template<size_t N>
-bool isOneOf(const QString& keyword, const char* const (&names)[N])
+bool isOneOf(const Keyword& keyword, const char* const (&names)[N])
 {
     for (const char* name : names) {
         if (keyword == QLatin1String(name))
             return true;
     }
     return false;
+}
+
+// Sets `token` to the token that `span` marks in `line`.
+void setToken(CnfTextToken* token, const char* line, const CnfTextLexer::Span& span)
+{
+    if (span.quoted)
+        token->setQuoted(line + span.at, span.size, span.escaped);
+    else
+        token->setBare(line + span.at, span.size);
 }
 
 } // namespace
@@ -44,8 +77,12 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
         // it is reported before what its statement means. Only the
         // statement name and the identifier of a block are needed as text.
         int count = 0;
-        if (!CnfTextLexer::splitAscii(lines.bytes(), lines.length(), context == Context::TopLevel,
-                                      &first, &second, &count)) {
+        CnfTextLexer::Span firstSpan;
+        CnfTextLexer::Span secondSpan;
+        const bool ascii
+            = CnfTextLexer::splitAscii(lines.bytes(), lines.length(), &firstSpan, &secondSpan, &count);
+        QByteArray decodedName; // of a line that was decoded
+        if (!ascii) {
             if (!lines.decode(&line)) {
                 *error = tr("the line is not valid UTF-8");
                 return false;
@@ -64,15 +101,17 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
                     second = token;
                 ++count;
             }
+            decodedName = first.text.toUtf8();
         }
 
         if (count == 0)
             continue;
-        if (first.quoted) {
+        if (ascii ? firstSpan.quoted : first.quoted) {
             *error = tr("a statement must start with its name, not with a quoted text");
             return false;
         }
-        const QString& keyword = first.text;
+        const Keyword keyword = ascii ? Keyword(lines.bytes() + firstSpan.at, firstSpan.size)
+                                      : Keyword(decodedName.constData(), decodedName.size());
         const int arguments = count - 1;
 
         if (keyword == QLatin1String("end")) {
@@ -99,8 +138,10 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
                 }
                 ++document->controllers;
             } else if (keyword == QLatin1String("phase") || keyword == QLatin1String("program")) {
+                if (ascii && arguments >= 1)
+                    setToken(&second, lines.bytes(), secondSpan);
                 if (arguments != 1 || second.text.isEmpty()) {
-                    *error = tr("'%1' needs one identifier").arg(keyword);
+                    *error = tr("'%1' needs one identifier").arg(keyword.text());
                     return false;
                 }
                 blockLine = lineNumber;
@@ -109,14 +150,14 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
                 if (context == Context::Phase)
                     ++document->phases;
             } else {
-                *error = tr("unknown statement %1").arg(cnfShown(keyword));
+                *error = tr("unknown statement %1").arg(cnfShown(keyword.text()));
                 return false;
             }
             break;
         case Context::Phase:
             if (!isOneOf(keyword, phaseStatements)) {
                 *error = tr("unknown statement %1 in phase %2")
-                             .arg(cnfShown(keyword), cnfShown(blockId));
+                             .arg(cnfShown(keyword.text()), cnfShown(blockId));
                 return false;
             }
             if (keyword == QLatin1String("green"))
@@ -125,7 +166,7 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
         case Context::Program:
             if (!isOneOf(keyword, programStatements)) {
                 *error = tr("unknown statement %1 in program %2")
-                             .arg(cnfShown(keyword), cnfShown(blockId));
+                             .arg(cnfShown(keyword.text()), cnfShown(blockId));
                 return false;
             }
             break;

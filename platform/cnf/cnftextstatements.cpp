@@ -23,10 +23,19 @@ bool CnfTextStatements::next()
         m_pos = 0;
         if (m_lines.length() >= 3 && std::memcmp(m_lines.bytes(), byteOrderMark, 3) == 0)
             m_pos = 3;
-        if (argument(&m_keyword))
+        if (skipSpace()) {
+            // A statement starts with its bare name.
+            const char* line = m_lines.bytes();
+            const int size = m_lines.length();
+            m_keywordAt = m_pos;
+            while (m_pos < size && line[m_pos] != ' ' && line[m_pos] != '\t' && line[m_pos] != '#')
+                ++m_pos;
+            m_keywordSize = m_pos - m_keywordAt;
             return true;
+        }
     }
-    m_keyword.text.clear();
+    m_keywordAt = 0;
+    m_keywordSize = 0;
     return false;
 }
 

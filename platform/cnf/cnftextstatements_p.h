@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cstring>
+
 // Walks the statements of a ".cnf" file whose shape has been checked, and
 // hands out the arguments of each one token at a time, so that a line of
 // many tokens is never held as a list. The tokens are found in the line's
@@ -21,7 +23,14 @@ public:
     bool next();
 
     int line() const { return m_lines.number(); }
-    const QString& keyword() const { return m_keyword.text; }
+    // The statement's name, which the check made one of the names known
+    // where it stands: compared by its bytes, decoded only for a message.
+    bool is(QLatin1String name) const
+    {
+        return m_keywordSize == name.size()
+            && std::memcmp(m_lines.bytes() + m_keywordAt, name.data(), size_t(m_keywordSize)) == 0;
+    }
+    QString keyword() const { return QString::fromUtf8(m_lines.bytes() + m_keywordAt, m_keywordSize); }
 
     // The next argument of the current statement; false when none is left.
     bool argument(CnfTextToken* token);
@@ -39,9 +48,10 @@ private:
     bool skipSpace();
 
     CnfTextLines m_lines;
-    CnfTextToken m_keyword;
     CnfTextToken m_scratch[ScratchTokens];
     int m_pos = 0;
+    int m_keywordAt = 0;
+    int m_keywordSize = 0;
 };
 
 #endif // CNFTEXTSTATEMENTS_P_H
