@@ -40,8 +40,8 @@ public:
     template<typename Visit>
     bool items(int at, Visit visit) const;
     // The same for the members of the object whose '{' is at `at`:
-    // `visit(index, name, offset)` with the offset of the member's value.
-    // `*end` gets where the object ends.
+    // `visit(index, name, offset, end)` with where the member's value
+    // starts and ends. `*end` gets where the object ends.
     template<typename Visit>
     bool members(int at, int* end, Visit visit) const;
 
@@ -95,9 +95,10 @@ bool CnfCheckedJson::members(int at, int* end, Visit visit) const
         p = passString(p, &name.plain);
         name.size = offset(p) - name.first - 1;
         p = skipSpace(skipSpace(p) + 1); // the ':'
-        if (!visit(index, name, offset(p)))
+        const int valueEnd = this->end(offset(p));
+        if (!visit(index, name, offset(p), valueEnd))
             return false;
-        p = skipSpace(m_begin + this->end(offset(p)));
+        p = skipSpace(m_begin + valueEnd);
         *end = offset(p + 1);
         if (p >= m_end || *p != ',')
             return true;

@@ -39,15 +39,21 @@ QString CnfJsonTextFields::path() const
 
 int CnfJsonTextFields::offsetOf(const char* key) const
 {
+    const int index = indexOf(key);
+    return index < 0 ? -1 : m_offsets[index];
+}
+
+int CnfJsonTextFields::indexOf(const char* key) const
+{
     // The fill names a field by the same literal it listed it by, which
     // is most often the same pointer.
     for (int i = 0; i < m_count; ++i) {
         if (m_names[i] == key)
-            return m_offsets[i];
+            return i;
     }
     for (int i = 0; i < m_count; ++i) {
         if (std::strcmp(m_names[i], key) == 0)
-            return m_offsets[i];
+            return i;
     }
     return -1;
 }
@@ -112,7 +118,10 @@ void CnfJsonTextFields::reservePhases(CnfAssembler* assembler) const
     // of records that growing it takes cost little for an array this
     // small: only a larger one is counted.
     const int smallArray = 4096;
-    if (checked.end(scanner.position()) - scanner.position() < smallArray)
+    int end = m_ends[indexOf("phases")];
+    if (end < 0)
+        end = checked.end(scanner.position());
+    if (end - scanner.position() < smallArray)
         return;
     const auto isArray = [&](int at) {
         scanner.seek(at);
@@ -127,7 +136,8 @@ void CnfJsonTextFields::reservePhases(CnfAssembler* assembler) const
         // Only a plain name is taken for "green" here: room is made for what
         // is common, and a file that spells the name with escapes grows its
         // records as they come.
-        return checked.members(item, end, [&](int, const CnfCheckedJson::Name& name, int value) {
+        return checked.members(item, end, [&](int, const CnfCheckedJson::Name& name, int value,
+                                              int) {
             if (name.plain && name.size == 5
                 && std::memcmp(m_walk->text.constData() + name.first, "green", 5) == 0
                 && isArray(value)) {
@@ -215,10 +225,12 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
     // name << KeepRankShift | index of the member, for each known name
     QVarLengthArray<quint32, 16> order;
     int last[MaxNames] = {-1, -1, -1, -1, -1, -1};
+    int lastEnd[MaxNames] = {-1, -1, -1, -1, -1, -1};
     bool odd = false;
     bool hasUnknown = false;
     Scanner::Key firstUnknown;
     Scanner& scanner = m_walk->scanner;
+    int valueEnd = -1; // of the member taken, where known
     const auto take = [&](int index, const Scanner::Key& key, int offset) {
         odd = odd || key.odd;
         if (odd)
@@ -232,6 +244,7 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
             if (is) {
                 order.append(quint32(i) << Scanner::KeepRankShift | quint32(index));
                 last[i] = offset;
+                lastEnd[i] = valueEnd;
                 return true;
             }
         }
@@ -246,18 +259,21 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
     // it, and then so is the whole object.
     bool plain = true;
     m_walk->checked.members(m_at, &m_end, [&](int index, const CnfCheckedJson::Name& name,
-                                              int offset) {
+                                              int offset, int end) {
         plain = name.plain;
         if (!plain)
             return false;
         Scanner::Key key;
         key.first = name.first;
         key.size = name.size;
+        valueEnd = end;
         return take(index, key, offset);
     });
     if (!plain) {
         order.clear();
         std::fill(last, last + MaxNames, -1);
+        std::fill(lastEnd, lastEnd + MaxNames, -1);
+        valueEnd = -1;
         hasUnknown = false;
         scanner.seek(m_at);
         scanner.members(m_level, take);
@@ -276,6 +292,7 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
     // only beyond that is the order of the names needed.
     if (order.size() <= 16) {
         std::copy(last, last + MaxNames, m_offsets);
+        std::copy(lastEnd, lastEnd + MaxNames, m_ends);
         return Members::Read;
     }
     // The rank of each name in byte order.
@@ -412,10 +429,12 @@ bool CnfJsonTextFields::offsetsOf(const int* kept)
     std::fill(m_offsets, m_offsets + MaxNames, -1);
     int end = 0;
     return m_walk->checked.members(m_at, &end, [&](int index, const CnfCheckedJson::Name&,
-                                                   int offset) {
+                                                   int offset, int valueEnd) {
         for (int i = 0; i < m_count; ++i) {
-            if (kept[i] == index)
+            if (kept[i] == index) {
                 m_offsets[i] = offset;
+                m_ends[i] = valueEnd;
+            }
         }
         return true;
     });

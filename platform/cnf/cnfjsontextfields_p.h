@@ -79,6 +79,8 @@ private:
     static constexpr int MaxNames = 6;
 
     int offsetOf(const char* key) const;
+    // The place of `key` among the names checkKnown() was given, or -1.
+    int indexOf(const char* key) const;
     // The value at `offset` (-1: missing); its text only when asked for.
     CnfJsonFields::Value valueAt(int offset, bool withText) const;
     // Item `index` of the array `key` of `parent`, whose '{' is at `at`.
@@ -109,6 +111,8 @@ private:
     int m_count = 0;
     // The offset of the value of each name, -1 when it is not given.
     int m_offsets[MaxNames] = {-1, -1, -1, -1, -1, -1};
+    // Where each of those values ends, -1 where that is not known.
+    int m_ends[MaxNames] = {-1, -1, -1, -1, -1, -1};
 };
 
 template<typename Visit>
