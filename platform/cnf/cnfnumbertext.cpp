@@ -10,13 +10,13 @@ const qint64 magnitudeLimit = qint64(std::numeric_limits<int>::max()) * 10 + 10;
 
 // Reads text[from, to) as unsigned decimal digits; false unless it is a
 // non-empty run of ASCII digits. A magnitude beyond the limit is capped.
-bool readDigits(const QString& text, int from, int to, qint64* magnitude)
+bool readDigits(QLatin1String text, int from, int to, qint64* magnitude)
 {
     if (from >= to)
         return false;
     qint64 value = 0;
     for (int i = from; i < to; ++i) {
-        const ushort c = text.at(i).unicode();
+        const char c = text.at(i).toLatin1();
         if (c < '0' || c > '9')
             return false;
         if (value <= magnitudeLimit)
@@ -28,7 +28,7 @@ bool readDigits(const QString& text, int from, int to, qint64* magnitude)
 
 // The sign at the front of `text`: the index of the first digit, and
 // whether the number is negative.
-int readSign(const QString& text, bool* negative)
+int readSign(QLatin1String text, bool* negative)
 {
     *negative = false;
     if (!text.isEmpty() && (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+'))) {
@@ -51,7 +51,7 @@ CnfNumberText::Result toInt(qint64 magnitude, bool negative, int* value)
 
 } // namespace
 
-CnfNumberText::Result CnfNumberText::parseWhole(const QString& text, int* value)
+CnfNumberText::Result CnfNumberText::parseWhole(QLatin1String text, int* value)
 {
     bool negative = false;
     const int start = readSign(text, &negative);
@@ -61,11 +61,15 @@ CnfNumberText::Result CnfNumberText::parseWhole(const QString& text, int* value)
     return toInt(magnitude, negative, value);
 }
 
-CnfNumberText::Result CnfNumberText::parseTenths(const QString& text, int* tenths)
+CnfNumberText::Result CnfNumberText::parseTenths(QLatin1String text, int* tenths)
 {
     bool negative = false;
     const int start = readSign(text, &negative);
-    const int point = text.indexOf(QLatin1Char('.'), start);
+    int point = -1;
+    for (int i = start; i < text.size() && point < 0; ++i) {
+        if (text.at(i) == QLatin1Char('.'))
+            point = i;
+    }
     const int wholeEnd = point < 0 ? text.size() : point;
     qint64 magnitude = 0;
     if (!readDigits(text, start, wholeEnd, &magnitude))

@@ -11,10 +11,11 @@ class CnfNumberText
 public:
     enum Result { Ok, NotANumber, OutOfRange };
 
-    // A whole number such as "12", "-5" or "+3".
-    static Result parseWhole(const QString& text, int* value);
+    // A whole number such as "12", "-5" or "+3", read from the bytes of a
+    // token as the file holds them (a byte beyond ASCII is no digit).
+    static Result parseWhole(QLatin1String text, int* value);
     // Seconds with at most one decimal ("90", "90.5"), as tenths of a second.
-    static Result parseTenths(const QString& text, int* tenths);
+    static Result parseTenths(QLatin1String text, int* tenths);
 };
 
 #endif // CNFNUMBERTEXT_P_H

@@ -8,6 +8,8 @@
 #include "cnfprogram.h"
 #include "cnftextstatements_p.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 QString at(int line)
@@ -25,13 +27,6 @@ struct LinePlace
 
 // What the statements' scratch tokens are taken for.
 enum Slot { IdSlot, FieldSlot, ValueSlot };
-
-// Whether `text` is `name`; the sizes, compared first, tell most names
-// apart.
-bool is(const QString& text, QLatin1String name)
-{
-    return text.size() == name.size() && text == name;
-}
 
 // A name that a block or an entry gives once: its place among the names
 // that may stand there, as a bit (0 for none of them), and its text.
@@ -60,11 +55,11 @@ Given givenOf(const CnfTextStatements& statement, const char* const (&names)[N])
     return givenOf(names, [&](QLatin1String name) { return statement.is(name); });
 }
 
-// The field `text` among `names`.
+// The field of the bytes `text` among `names`.
 template<size_t N>
-Given givenOf(const QString& text, const char* const (&names)[N])
+Given givenOf(QLatin1String text, const char* const (&names)[N])
 {
-    return givenOf(names, [&](QLatin1String name) { return is(text, name); });
+    return givenOf(names, [&](QLatin1String name) { return text == name; });
 }
 
 bool fail(int line, const QString& problem, QString* error)
@@ -83,12 +78,15 @@ bool giveOnce(quint32* given, const Given& key, int line, QString* error)
     return true;
 }
 
-// A whole number token; `field` names it in messages.
-bool readWhole(const CnfTextToken& token, QLatin1String field, int line, bool allowNegative,
-               int* value, QString* error)
+// A whole number token of the current statement; `field` names it in
+// messages.
+bool readWhole(const CnfTextStatements& statement, const CnfTextSpan& token, QLatin1String field,
+               bool allowNegative, int* value, QString* error)
 {
-    const CnfNumberText::Result result
-        = token.quoted ? CnfNumberText::NotANumber : CnfNumberText::parseWhole(token.text, value);
+    const int line = statement.line();
+    const CnfNumberText::Result result = token.quoted
+        ? CnfNumberText::NotANumber
+        : CnfNumberText::parseWhole(statement.bytes(token), value);
     if (result == CnfNumberText::NotANumber)
         return fail(line, CnfTextConfig::tr("'%1' needs a whole number").arg(field), error);
     if (result == CnfNumberText::OutOfRange)
@@ -99,7 +97,7 @@ bool readWhole(const CnfTextToken& token, QLatin1String field, int line, bool al
 }
 
 // The single value of a statement such as "min 10".
-bool singleArgument(CnfTextStatements* statement, CnfTextToken* value, QString* error)
+bool singleArgument(CnfTextStatements* statement, CnfTextSpan* value, QString* error)
 {
     if (statement->argument(value) && statement->atEnd())
         return true;
@@ -111,9 +109,9 @@ bool singleArgument(CnfTextStatements* statement, CnfTextToken* value, QString* 
 bool readWholeStatement(CnfTextStatements* statement, QLatin1String name, bool allowNegative,
                         int* value, QString* error)
 {
-    CnfTextToken& token = *statement->scratch(ValueSlot);
+    CnfTextSpan token;
     return singleArgument(statement, &token, error)
-        && readWhole(token, name, statement->line(), allowNegative, value, error);
+        && readWhole(*statement, token, name, allowNegative, value, error);
 }
 
 // The text of a statement such as "name Main" or "name \"Main Street\"".
@@ -132,13 +130,13 @@ bool readTextStatement(CnfTextStatements* statement, QString* text, QString* err
 
 bool readCycle(CnfTextStatements* statement, CnfProgram* program, QString* error)
 {
-    CnfTextToken& token = *statement->scratch(ValueSlot);
+    CnfTextSpan token;
     if (!singleArgument(statement, &token, error))
         return false;
     int tenths = 0;
     const CnfNumberText::Result result = token.quoted
         ? CnfNumberText::NotANumber
-        : CnfNumberText::parseTenths(token.text, &tenths);
+        : CnfNumberText::parseTenths(statement->bytes(token), &tenths);
     if (result == CnfNumberText::NotANumber) {
         return fail(statement->line(),
                     CnfTextConfig::tr("'cycle' needs seconds with at most one decimal"), error);
@@ -154,19 +152,22 @@ bool readCycle(CnfTextStatements* statement, CnfProgram* program, QString* error
 // "type fixed" or "type 3": a keyword, or a code that need not be listed.
 bool readType(CnfTextStatements* statement, CnfProgram* program, QString* error)
 {
-    CnfTextToken& token = *statement->scratch(ValueSlot);
+    CnfTextSpan token;
     if (!singleArgument(statement, &token, error))
         return false;
     int code = 0;
     if (!token.quoted
-        && CnfNumberText::parseWhole(token.text, &code) != CnfNumberText::NotANumber) {
-        if (!readWhole(token, QLatin1String("type"), statement->line(), false, &code, error))
+        && CnfNumberText::parseWhole(statement->bytes(token), &code)
+            != CnfNumberText::NotANumber) {
+        if (!readWhole(*statement, token, QLatin1String("type"), false, &code, error))
             return false;
         program->setType(static_cast<CnfProgram::Type>(code));
         return true;
     }
+    CnfTextToken& keyword = *statement->scratch(ValueSlot);
+    statement->decode(token, &keyword);
     CnfProgram::Type type = CnfProgram::Off;
-    if (!CnfAssembler::resolveType(token.text, &type, LinePlace{statement->line()}, error))
+    if (!CnfAssembler::resolveType(keyword.text, &type, LinePlace{statement->line()}, error))
         return false;
     program->setType(type);
     return true;
@@ -191,7 +192,7 @@ void skipBlock(CnfTextStatements* statement)
 bool readGreen(CnfTextStatements* statement, CnfAssembler* assembler, int phase,
                CnfGroupSet* seenGreen, QString* error)
 {
-    CnfTextToken& token = *statement->scratch(ValueSlot);
+    CnfTextSpan token;
     if (!statement->argument(&token)) {
         return fail(statement->line(),
                     CnfTextConfig::tr("'green' needs at least one signal group number"), error);
@@ -199,7 +200,7 @@ bool readGreen(CnfTextStatements* statement, CnfAssembler* assembler, int phase,
     const LinePlace where{statement->line()};
     do {
         int group = 0;
-        if (!readWhole(token, QLatin1String("green"), statement->line(), false, &group, error)
+        if (!readWhole(*statement, token, QLatin1String("green"), false, &group, error)
             || !assembler->addGreenGroup(phase, seenGreen, group, where, error)) {
             return false;
         }
@@ -263,14 +264,16 @@ bool fillEntry(CnfTextStatements* statement, CnfProgram* program, CnfAssembler* 
     static const char* const fields[] = {"interstage", "length", "recall", "minGreen"};
     enum { Interstage = 1, Length = 2, Recall = 4 };
     quint32 given = 0;
-    CnfTextToken& key = *statement->scratch(FieldSlot);
-    CnfTextToken& value = *statement->scratch(ValueSlot);
+    CnfTextSpan key;
+    CnfTextSpan value;
     while (statement->argument(&key)) {
-        const Given field = key.quoted ? Given() : givenOf(key.text, fields);
+        const Given field = key.quoted ? Given() : givenOf(statement->bytes(key), fields);
         if (field.bit == 0) {
+            CnfTextToken& unknown = *statement->scratch(FieldSlot);
+            statement->decode(key, &unknown);
             return fail(line,
                         CnfTextConfig::tr("unknown field %1 in a phase entry")
-                            .arg(cnfShown(key.text)),
+                            .arg(cnfShown(unknown.text)),
                         error);
         }
         if (!giveOnce(&given, field, line, error))
@@ -280,13 +283,15 @@ bool fillEntry(CnfTextStatements* statement, CnfProgram* program, CnfAssembler* 
         const quint32 bit = field.bit;
 
         if (bit == Recall) {
-            if (value.text.isEmpty())
+            CnfTextToken& recall = *statement->scratch(ValueSlot);
+            statement->decode(value, &recall);
+            if (recall.text.isEmpty())
                 return fail(line, CnfTextConfig::tr("'recall' must not be empty"), error);
-            entry.recall = value.text;
+            entry.recall = recall.text;
             continue;
         }
         int seconds = 0;
-        if (!readWhole(value, field.name, line, false, &seconds, error))
+        if (!readWhole(*statement, value, field.name, false, &seconds, error))
             return false;
         if (bit == Interstage) {
             entry.interstage = seconds;
@@ -362,20 +367,36 @@ bool fillProgram(CnfTextStatements* statement, CnfAssembler* assembler, QString*
     return true;
 }
 
-// Fills every block that `opener` ("phase" or "program") opens, in the order
-// of the file, and passes over the blocks of the other kind.
-bool fillBlocks(const QByteArray& data, QLatin1String opener,
-                bool (*fillBlock)(CnfTextStatements*, CnfAssembler*, QString*),
-                CnfAssembler* assembler, QString* error)
+// Fills the phases of `data` in the order of the file, then its programs:
+// every phase body is known before the first program refers to one. The
+// walk over the phases notes where the programs start, so that they are
+// not looked for again.
+bool fillBlocks(const QByteArray& data, CnfAssembler* assembler, QString* error)
 {
+    struct Start
+    {
+        int offset;
+        int line;
+    };
+    QVarLengthArray<Start, 8> programs;
     CnfTextStatements statement{CnfTextLines(data)};
     while (statement.next()) {
-        if (statement.is(opener)) {
-            if (!fillBlock(&statement, assembler, error))
+        if (statement.is(QLatin1String("phase"))) {
+            if (!fillPhase(&statement, assembler, error))
                 return false;
-        } else if (statement.is(QLatin1String("phase")) || statement.is(QLatin1String("program"))) {
+        } else if (statement.is(QLatin1String("program"))) {
+            // The program after the most a controller may have is refused,
+            // and the fill ends there.
+            if (programs.size() <= CnfAssembler::maxPrograms)
+                programs.append(Start{statement.offset(), statement.line()});
             skipBlock(&statement);
         }
+    }
+    for (const Start& start : qAsConst(programs)) {
+        CnfTextStatements program{CnfTextLines(data, start.offset, start.line)};
+        program.next();
+        if (!fillProgram(&program, assembler, error))
+            return false;
     }
     return true;
 }
@@ -410,8 +431,7 @@ bool CnfTextConfigPrivate::fill(CnfAssembler* assembler, QString* error) const
     // The records of the phases take the room they need at once, instead of
     // growing by copies to up to twice that.
     assembler->reservePhases(document.phases, document.greenGroups);
-    return fillBlocks(document.data, QLatin1String("phase"), fillPhase, assembler, error)
-        && fillBlocks(document.data, QLatin1String("program"), fillProgram, assembler, error);
+    return fillBlocks(document.data, assembler, error);
 }
 
 CnfTextConfig::CnfTextConfig(const QString& fileName, const CnfTextDocument& document)

@@ -72,7 +72,8 @@ constexpr ByteClasses classOf;
 
 } // namespace
 
-bool CnfTextLexer::splitAscii(const char* line, int size, Span* first, Span* second, int* count)
+bool CnfTextLexer::splitAscii(const char* line, int size, CnfTextSpan* first, CnfTextSpan* second,
+                              int* count)
 {
     int tokens = 0;
     int i = 0;
@@ -89,7 +90,7 @@ bool CnfTextLexer::splitAscii(const char* line, int size, Span* first, Span* sec
             }
             break;
         }
-        Span* token = tokens == 0 ? first : tokens == 1 ? second : nullptr;
+        CnfTextSpan* token = tokens == 0 ? first : tokens == 1 ? second : nullptr;
         if (line[i] == '"') {
             const int start = ++i;
             bool escaped = false;
@@ -107,14 +108,14 @@ bool CnfTextLexer::splitAscii(const char* line, int size, Span* first, Span* sec
             if (i >= size)
                 return false;
             if (token)
-                *token = Span{start, i - start, true, escaped};
+                *token = CnfTextSpan{start, i - start, true, escaped};
             ++i;
         } else if (classOf(line[i]) == BareByte) {
             const int start = i;
             while (i < size && classOf(line[i]) == BareByte)
                 ++i;
             if (token)
-                *token = Span{start, i - start, false, false};
+                *token = CnfTextSpan{start, i - start, false, false};
         } else {
             return false;
         }

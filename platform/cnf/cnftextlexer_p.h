@@ -26,22 +26,13 @@ public:
     // checked, and its text left empty, so that a long one is not copied.
     Result next(CnfTextToken* token, QString* error, bool keepText = true);
 
-    // Where a token stands in a line's bytes: its text without the quotes
-    // of a quoted one, which is `escaped` when it holds \" or \\.
-    struct Span
-    {
-        int at = 0;
-        int size = 0;
-        bool quoted = false;
-        bool escaped = false;
-    };
-
     // Reads a line of printable ASCII, spaces and tabs from its bytes, as
     // next() would read it decoded: the number of tokens in `*count`, where
     // the first two stand in `*first` and `*second`. False, for next() to
     // read the line, when it holds any other byte or anything next()
     // refuses.
-    static bool splitAscii(const char* line, int size, Span* first, Span* second, int* count);
+    static bool splitAscii(const char* line, int size, CnfTextSpan* first, CnfTextSpan* second,
+                           int* count);
 
     // Where the lexer stands in the line.
     int position() const { return m_pos; }

@@ -47,15 +47,6 @@ bool isOneOf(const Keyword& keyword, const char* const (&names)[N])
     return false;
 }
 
-// Sets `token` to the token that `span` marks in `line`.
-void setToken(CnfTextToken* token, const char* line, const CnfTextLexer::Span& span)
-{
-    if (span.quoted)
-        token->setQuoted(line + span.at, span.size, span.escaped);
-    else
-        token->setBare(line + span.at, span.size);
-}
-
 } // namespace
 
 bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int* errorLine,
@@ -77,8 +68,8 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
         // it is reported before what its statement means. Only the
         // statement name and the identifier of a block are needed as text.
         int count = 0;
-        CnfTextLexer::Span firstSpan;
-        CnfTextLexer::Span secondSpan;
+        CnfTextSpan firstSpan;
+        CnfTextSpan secondSpan;
         const bool ascii
             = CnfTextLexer::splitAscii(lines.bytes(), lines.length(), &firstSpan, &secondSpan, &count);
         QByteArray decodedName; // of a line that was decoded
@@ -139,7 +130,7 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
                 ++document->controllers;
             } else if (keyword == QLatin1String("phase") || keyword == QLatin1String("program")) {
                 if (ascii && arguments >= 1)
-                    setToken(&second, lines.bytes(), secondSpan);
+                    second.set(lines.bytes(), secondSpan);
                 if (arguments != 1 || second.text.isEmpty()) {
                     *error = tr("'%1' needs one identifier").arg(keyword.text());
                     return false;

@@ -50,6 +50,15 @@ bool CnfTextStatements::skipSpace()
 
 bool CnfTextStatements::argument(CnfTextToken* token)
 {
+    CnfTextSpan span;
+    if (!argument(&span))
+        return false;
+    decode(span, token);
+    return true;
+}
+
+bool CnfTextStatements::argument(CnfTextSpan* span)
+{
     if (!skipSpace())
         return false;
     const char* line = m_lines.bytes();
@@ -60,7 +69,7 @@ bool CnfTextStatements::argument(CnfTextToken* token)
         const int start = i;
         while (i < size && line[i] != ' ' && line[i] != '\t' && line[i] != '#')
             ++i;
-        token->setBare(line + start, i - start);
+        *span = CnfTextSpan{start, i - start, false, false};
         return true;
     }
     const int start = ++i;
@@ -72,7 +81,7 @@ bool CnfTextStatements::argument(CnfTextToken* token)
         }
         ++i;
     }
-    token->setQuoted(line + start, qMin(i, size) - start, escaped);
+    *span = CnfTextSpan{start, qMin(i, size) - start, true, escaped};
     ++i;
     return true;
 }

@@ -23,6 +23,8 @@ public:
     bool next();
 
     int line() const { return m_lines.number(); }
+    // Where the line of the statement starts in the text.
+    int offset() const { return m_lines.offset(); }
     // The statement's name, which the check made one of the names known
     // where it stands: compared by its bytes, decoded only for a message.
     bool is(QLatin1String name) const
@@ -34,6 +36,17 @@ public:
 
     // The next argument of the current statement; false when none is left.
     bool argument(CnfTextToken* token);
+    // The same, as where it stands in the line: a number is read from its
+    // bytes, which are ASCII when it is one, without decoding them.
+    bool argument(CnfTextSpan* span);
+    QLatin1String bytes(const CnfTextSpan& span) const
+    {
+        return QLatin1String(m_lines.bytes() + span.at, span.size);
+    }
+    void decode(const CnfTextSpan& span, CnfTextToken* token) const
+    {
+        token->set(m_lines.bytes(), span);
+    }
     // Whether the current statement has no argument left.
     bool atEnd();
 

@@ -3,6 +3,17 @@
 
 #include <QString>
 
+// Where a token stands in the bytes of a line of a ".cnf" file: its text
+// without the quotes of a quoted one, which is `escaped` when it holds \"
+// or \\.
+struct CnfTextSpan
+{
+    int at = 0;
+    int size = 0;
+    bool quoted = false;
+    bool escaped = false;
+};
+
 // One word, number or quoted text of a line of a ".cnf" file.
 //
 // Readers take token after token into the same token, so the setters write
@@ -19,6 +30,14 @@ struct CnfTextToken
     // `escaped`) \" stands for a quote and \\ for a backslash. A byte-order
     // mark at its start is a character like any other.
     void setQuoted(const char* bytes, int size, bool escaped);
+    // The token that `span` marks in `line`.
+    void set(const char* line, const CnfTextSpan& span)
+    {
+        if (span.quoted)
+            setQuoted(line + span.at, span.size, span.escaped);
+        else
+            setBare(line + span.at, span.size);
+    }
 };
 
 #endif // CNFTEXTTOKEN_P_H
