@@ -188,7 +188,8 @@ bool NetworkReader::readNetwork(const JsonObject& root)
                        [this](const JsonObject& o) { return readStop(o, m_network); }))
         return false;
 
-    // Connections are made later, but their ids are explicit ids too.
+    // Connections are made later, but their ids are explicit ids too. Only
+    // lines without an id need the largest of them.
     qint64 largest = m_network->maxId();
     auto scanConnections = [&largest](const JsonValue& connections) {
         const JsonArray items = connections.toArray();
@@ -199,9 +200,11 @@ bool NetworkReader::readNetwork(const JsonObject& root)
                 largest = qMax(largest, static_cast<qint64>(number));
         }
     };
-    for (const JsonValue& node : root.value(QLatin1String("nodes")).toArray())
-        scanConnections(node.toObject().value(QLatin1String("connections")));
-    scanConnections(root.value(QLatin1String("connections")));
+    if (!m_pendingLines.isEmpty()) {
+        for (const JsonValue& node : root.value(QLatin1String("nodes")).toArray())
+            scanConnections(node.toObject().value(QLatin1String("connections")));
+        scanConnections(root.value(QLatin1String("connections")));
+    }
 
     qint64 nextId = largest + 1;
     for (const LineDraft& draft : qAsConst(m_pendingLines)) {
