@@ -88,6 +88,8 @@ bool JsonCursor::toObject(const JsonValue& value, JsonObject* out)
 
 bool JsonCursor::toInt(const JsonValue& value, int* out)
 {
+    if (value.toInt32(out))
+        return true;
     if (!value.isDouble())
         return fail(tr("must be an integer"));
     return toInt(value.toDouble(), out);

@@ -93,6 +93,19 @@ public:
     bool isUndefined() const { return !m_record; }
 
     double toDouble(double defaultValue = 0) const;
+    // The value of a whole number that the record holds itself (one of 32
+    // bits, as most ids and counts are) without a conversion through
+    // double; false for any other value.
+    bool toInt32(int* out) const
+    {
+        if (!m_record || m_record->kind() != JsonRecord::Integer)
+            return false;
+        // Two's complement read back without an implementation-defined
+        // conversion.
+        const quint32 bits = m_record->first;
+        *out = bits < 0x80000000u ? int(bits) : int(qint64(bits) - (qint64(1) << 32));
+        return true;
+    }
     bool toBool(bool defaultValue = false) const { return isBool() ? m_record->kind() == JsonRecord::True : defaultValue; }
     QString toString() const;
     JsonArray toArray() const;

@@ -285,6 +285,19 @@ void TestJsonDocument::lookUpAndConversions()
     QCOMPARE(points.at(0).toArray().at(1).toDouble(), 2.0);
     QVERIFY(points.at(1).isUndefined());
     QVERIFY(points.at(-1).isUndefined());
+
+    // Whole numbers of 32 bits, in whatever form, are read as ints without
+    // a double; other values are not.
+    QVERIFY(document.parse(R"({"n": [2147483647, -2147483648, -1, -0, 7.0, 1e2, -2.5e1,
+        2147483648, -2147483649, 1.5, "7", null]})", &error));
+    const Tesmo::JsonArray numbers = document.root().toObject().value(QLatin1String("n")).toArray();
+    const int expected[] = {2147483647, -2147483647 - 1, -1, 0, 7, 100, -25};
+    for (int i = 0; i < numbers.count(); ++i) {
+        int value = 12345;
+        const bool whole = i < int(sizeof expected / sizeof expected[0]);
+        QCOMPARE(numbers.at(i).toInt32(&value), whole);
+        QCOMPARE(value, whole ? expected[i] : 12345);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestJsonDocument)
