@@ -14,6 +14,7 @@
 #include "kovraobjectid_p.h"
 #include "kovranet.h"
 #include "kovranode.h"
+#include "kovranode_p.h"
 #include "vehicleclasses.h"
 
 #include "tesmoconnection.h"
@@ -124,7 +125,7 @@ KovraEdge* KovraEdge::fromCrosswalk(Tesmo::CrossWalk* walk, KovraNet* net)
     // the net lists them in.
     KovraNode* a = ends.at(0);
     KovraNode* b = ends.at(1);
-    if (a->id().endsWith(QLatin1String("-2")))
+    if (KovraNodePrivate::get(a)->id.endsWith(QLatin1String("-2")))
         qSwap(a, b);
 
     KovraEdge* edge = makeEdge(net, Kovra::ObjectId(QLatin1String("cwe"), walk->id()), a, b,

@@ -102,15 +102,21 @@ QList<KovraNode*> KovraNode::fromCrosswalk(Tesmo::CrossWalk* walk, KovraNet* net
         return {};
 
     // The crosswalk edge later runs from the "-1" end to the "-2" end.
-    const QList<QPair<QLatin1String, QPointF>> ends = {
-        {QLatin1String("-1"), polyline.at(0)},
-        {QLatin1String("-2"), polyline.constLast()},
+    struct End
+    {
+        QLatin1String suffix;
+        QPointF position;
+    };
+    const End ends[] = {
+        { QLatin1String("-1"), polyline.at(0) },
+        { QLatin1String("-2"), polyline.constLast() },
     };
     QList<KovraNode*> nodes;
-    for (const auto& end : ends) {
+    nodes.reserve(2);
+    for (const End& end : ends) {
         KovraNode* node = new KovraNode(net);
-        node->setPos(end.second);
-        node->d->identify(walk->id(), QLatin1String("cw"), end.first);
+        node->setPos(end.position);
+        node->d->identify(walk->id(), QLatin1String("cw"), end.suffix);
         node->setKind(Pedestrian);
         node->d->avgIntensity = 1;
         nodes.append(node);

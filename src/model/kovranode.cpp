@@ -174,8 +174,13 @@ const QList<KovraEdge*>& KovraNode::edges()
 
 void KovraNode::addEdge(KovraEdge* edge)
 {
-    if (edge && !d->edges.contains(edge))
-        d->edges.append(edge);
+    if (!edge || d->edges.contains(edge))
+        return;
+    // A node of a city has two to four edges: room for four at once
+    // instead of growing the list step by step.
+    if (d->edges.isEmpty())
+        d->edges.reserve(4);
+    d->edges.append(edge);
 }
 
 void KovraNode::removeEdge(KovraEdge* edge)
