@@ -492,8 +492,8 @@ private:
         // A decimal without exponent that is not a whole number (the
         // coordinates of a network file) is kept as its text and read when
         // asked, which saves the table of numbers 8 bytes for each: by one
-        // exact division when its digits allow it (exactDecimal()), else by
-        // from_chars (textDecimal()).
+        // exact computation when its digits allow it (exactDecimal()), else
+        // by from_chars (textDecimal()).
         constexpr quint64 exactLimit = quint64(1) << 53;
         bool exact = fits && magnitude <= exactLimit;
         bool whole = true;
@@ -523,17 +523,16 @@ private:
             while (p < end && isDigit(*p))
                 nonZero |= uint(*p++ - '0');
             whole = nonZero == 0;
-            // Up to 16 significant digits may stay within 2^53, which
-            // exactDecimal() tells from their value; 17 and more never do
-            // and go to from_chars straight away. A whole part of 0 and the
-            // zeros that open its fraction count as no digit.
+            // Up to 19 significant digits fit 64 bits, which exactDecimal()
+            // reads; more go to from_chars straight away. A whole part of 0
+            // and the zeros that open its fraction count as no digit.
             qint64 significant = wholeDigits + (p - fractionBegin);
             if (fits && magnitude == 0) {
                 significant -= wholeDigits;
                 for (const char* q = fractionBegin; q < p && *q == '0'; ++q)
                     --significant;
             }
-            exact = exact && significant <= 16 && p - fractionBegin <= 22;
+            exact = exact && significant <= 19 && p - fractionBegin <= 22;
         }
         if (p < end && (*p == 'e' || *p == 'E')) {
             exact = false;
@@ -687,7 +686,7 @@ double JsonDocument::exactDecimal(const char* text, quint32 size)
     const char* const end = text + size;
     const bool negative = text < end && *text == '-';
     const char* p = text + (negative ? 1 : 0);
-    // The parser hands over at most 16 significant digits, which cannot
+    // The parser hands over at most 19 significant digits, which cannot
     // overflow, and no more than 22 digits after the point.
     quint64 digits = 0;
     while (p < end && *p != '.')
@@ -716,10 +715,91 @@ double JsonDocument::exactDecimal(const char* text, quint32 size)
 #endif
     for (; p < end; ++p)
         digits = digits * 10 + quint64(*p - '0');
-    if (digits > (quint64(1) << 53))
-        return textDecimal(text, size);
-    const double result = double(digits) / powers[qMin(fractionDigits, 22)];
+    const int scale = qMin(fractionDigits, 22);
+    if (digits > (quint64(1) << 53)) {
+        const double result = nearestDecimal(digits, scale, text, size);
+        return negative ? -result : result;
+    }
+    const double result = double(digits) / powers[scale];
     return negative && result != 0 ? -result : result;
+}
+
+double JsonDocument::nearestDecimal(quint64 digits, int scale, const char* text, quint32 size)
+{
+#ifdef __SIZEOF_INT128__
+    // digits / 10^scale = (digits * 2^shift / 5^scale) / 2^(shift + scale).
+    // The reciprocal is floor(2^shift / 5^scale), 128 bits, so the product
+    // P = digits * reciprocal (192 bits) lies below the exact numerator X
+    // by less than `digits` (below 2^64), never on it. Where adding that
+    // much cannot carry into the 54th bit of P, X has P's leading 53 bits,
+    // P's next bit and bits below that are not all zero: the bit alone
+    // rounds X to the nearest double. Else (a tie among them) from_chars
+    // decides.
+    struct Reciprocal
+    {
+        quint64 high;
+        quint64 low;
+        int shift;
+    };
+    static constexpr Reciprocal reciprocals[23] = {
+        {0x8000000000000000ull, 0x0000000000000000ull, 127}, // 5^0
+        {0xccccccccccccccccull, 0xccccccccccccccccull, 130}, // 5^1
+        {0xa3d70a3d70a3d70aull, 0x3d70a3d70a3d70a3ull, 132}, // 5^2
+        {0x83126e978d4fdf3bull, 0x645a1cac083126e9ull, 134}, // 5^3
+        {0xd1b71758e219652bull, 0xd3c36113404ea4a8ull, 137}, // 5^4
+        {0xa7c5ac471b478423ull, 0x0fcf80dc33721d53ull, 139}, // 5^5
+        {0x8637bd05af6c69b5ull, 0xa63f9a49c2c1b10full, 141}, // 5^6
+        {0xd6bf94d5e57a42bcull, 0x3d32907604691b4cull, 144}, // 5^7
+        {0xabcc77118461cefcull, 0xfdc20d2b36ba7c3dull, 146}, // 5^8
+        {0x89705f4136b4a597ull, 0x31680a88f8953030ull, 148}, // 5^9
+        {0xdbe6fecebdedd5beull, 0xb573440e5a884d1bull, 151}, // 5^10
+        {0xafebff0bcb24aafeull, 0xf78f69a51539d748ull, 153}, // 5^11
+        {0x8cbccc096f5088cbull, 0xf93f87b7442e45d3ull, 155}, // 5^12
+        {0xe12e13424bb40e13ull, 0x2865a5f206b06fb9ull, 158}, // 5^13
+        {0xb424dc35095cd80full, 0x538484c19ef38c94ull, 160}, // 5^14
+        {0x901d7cf73ab0acd9ull, 0x0f9d37014bf60a10ull, 162}, // 5^15
+        {0xe69594bec44de15bull, 0x4c2ebe687989a9b3ull, 165}, // 5^16
+        {0xb877aa3236a4b449ull, 0x09befeb9fad487c2ull, 167}, // 5^17
+        {0x9392ee8e921d5d07ull, 0x3aff322e62439fcfull, 169}, // 5^18
+        {0xec1e4a7db69561a5ull, 0x2b31e9e3d06c32e5ull, 172}, // 5^19
+        {0xbce5086492111aeaull, 0x88f4bb1ca6bcf584ull, 174}, // 5^20
+        {0x971da05074da7beeull, 0xd3f6fc16ebca5e03ull, 176}, // 5^21
+        {0xf1c90080baf72cb1ull, 0x5324c68b12dd6338ull, 179}, // 5^22
+    };
+    if (scale >= 1) {
+        using Wide = unsigned __int128;
+        const Reciprocal& reciprocal = reciprocals[scale];
+        const Wide low = Wide(digits) * reciprocal.low;
+        // Bits 64 to 191 of P; below 2^128, as digits and both halves are
+        // below 2^64.
+        const Wide top = Wide(digits) * reciprocal.high + (low >> 64);
+        const int width = 128 - int(qCountLeadingZeroBits(quint64(top >> 64)));
+        const int cut = width - 54;
+        const Wide below = (Wide(1) << cut) - 1;
+        if ((top & below) != below) {
+            quint64 mantissa = quint64(top >> cut);
+            mantissa = (mantissa >> 1) + (mantissa & 1);
+            int length = width + 64;
+            if (mantissa == (quint64(1) << 53)) {
+                mantissa >>= 1;
+                ++length;
+            }
+            // value = mantissa * 2^(length - 53 - shift - scale), a normal
+            // double: digits above 2^53 over at most 10^22.
+            const int exponent = length - 53 - reciprocal.shift - scale;
+            const quint64 bits = (quint64(exponent + 52 + 1023) << 52)
+                    | (mantissa & ((quint64(1) << 52) - 1));
+            double value;
+            std::memcpy(&value, &bits, sizeof value);
+            return value;
+        }
+    }
+#else
+    Q_UNUSED(digits);
+    Q_UNUSED(scale);
+#endif
+    const double read = textDecimal(text, size);
+    return read < 0 ? -read : read;
 }
 
 double JsonDocument::textDecimal(const char* text, quint32 size)

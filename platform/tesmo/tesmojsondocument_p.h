@@ -99,11 +99,16 @@ public:
     QString stringOf(const JsonRecord& record) const;
 
     // The value of the `size` characters at `text`: an optional minus, at
-    // most 16 significant digits and at most 22 digits after the point.
-    // When the digits make at most 2^53, the quotient of two exact doubles
-    // gives it correctly rounded, as from_chars would; else from_chars
-    // reads it (-0.0 reads as 0, as the JSON library reads it).
+    // most 19 significant digits and at most 22 digits after the point,
+    // correctly rounded as from_chars reads it (-0.0 reads as 0, as the
+    // JSON library reads it). When the digits make at most 2^53, the
+    // quotient of two exact doubles gives it; else nearestDecimal().
     static double exactDecimal(const char* text, quint32 size);
+    // The double nearest to `digits` / 10^`scale`, for digits above 2^53
+    // and a scale from 1 to 22, by one multiplication with a reciprocal of
+    // 5^scale; `text` and `size` are the decimal, which from_chars reads
+    // in the rare case where that multiplication cannot tell.
+    static double nearestDecimal(quint64 digits, int scale, const char* text, quint32 size);
     // The same for any decimal without exponent, through from_chars.
     static double textDecimal(const char* text, quint32 size);
     const JsonRecord* block(quint32 first) const { return m_records.data() + first; }

@@ -123,15 +123,19 @@ void TestJsonDocument::readsAsTheLibrary_data()
     QTest::newRow("numbers at the edges of 32 bits")
         << QByteArray(R"({"n": [2147483647, 2147483648, -2147483648, -2147483649, 4294967295,
         4294967296, -0.0, -1, 2147483647.5, -2147483648.0]})") << true;
-    // Decimals on both sides of the limits of the exact division
-    // (2^53 in all digits, 22 digits after the point), also where zeros
-    // lead the digits.
+    // Decimals on both sides of the limits of the exact division (2^53 in
+    // all digits, 22 digits after the point), also where zeros lead the
+    // digits; of the exact multiplication (19 digits), and halfway between
+    // two doubles, where the even one is taken.
     QTest::newRow("decimals") << QByteArray(R"({"n": [0.1, 0.3, -1234.5678, 3.141592653589793,
         0.30000000000000004, 1.0000000000000002, 9007199254740.992, 9007199254740.993, 900719925474099.3,
         4503599627370497.5, 0.0000000000000000000001, 0.00000000000000000000001, 123.4560000000000000000,
         -0.000, 0.0, 5.0e0, 2.5E-1, 179769313486231570000000000.5, 0.9007199254740992,
         -0.9007199254740993, 0.0009007199254740992, 0.0009007199254740993, 0.000000900719925474099,
-        9.999999999999999, 1.2345678901234567, 0.0000001234567890123456, 90071992547409.92]})") << true;
+        9.999999999999999, 1.2345678901234567, 0.0000001234567890123456, 90071992547409.92,
+        9007199254740993.0, 9007199254740995.0, -18014398509481985.0, 18014398509481986.00,
+        0.99999999999999999, 1.00000000000000001, 123456789012345678.9, 0.0000000000001844674407370955161,
+        1844674407370955161.5, 9999999999999999999.0, 0.1000000000000000055511151231257827]})") << true;
     // The shortest decimals of random doubles over many magnitudes, most of
     // them 16 or 17 digits long, as writers of network files put them.
     std::mt19937_64 bits(53);
