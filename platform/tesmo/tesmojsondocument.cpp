@@ -54,6 +54,18 @@ bool keyEqual(const JsonDocument* document, const JsonRecord& a, const JsonRecor
             && std::memcmp(document->stringBytes(a), document->stringBytes(b), size_t(size)) == 0;
 }
 
+// How many of the eight characters in `chunk` (the first in its lowest
+// byte) are digits before the first that is not. A byte is a digit
+// when its high nibble is 3 and adding 6 keeps it so; a carry out of a
+// byte that is not a digit only spoils the bytes after it.
+inline int leadingDigits(quint64 chunk)
+{
+    const quint64 high = chunk & 0xF0F0F0F0F0F0F0F0ull;
+    const quint64 bumped = (chunk + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull;
+    const quint64 other = (high ^ 0x3030303030303030ull) | (bumped ^ 0x3030303030303030ull);
+    return other ? int(qCountTrailingZeroBits(other) / 8) : 8;
+}
+
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
 // The value of the eight decimal digits in `chunk`, the first in its
 // lowest byte, each byte holding a digit's value (its character less '0'):
@@ -65,6 +77,28 @@ inline quint64 eightDigits(quint64 chunk)
     return (chunk * 10000 + (chunk >> 32)) & 0xFFFFFFFFull;
 }
 #endif
+
+// Where at least eight characters remain from `p` on, which begin with a
+// digit: the value of the digits (one to eight) that open them into
+// `*value`, and where they end. They are shifted to the top of the word,
+// so that the bytes below them are leading zeros. Elsewhere `p` itself.
+inline const char* leadingValue(const char* p, const char* end, quint64* value)
+{
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    if (end - p < 8)
+        return p;
+    quint64 chunk;
+    std::memcpy(&chunk, p, sizeof chunk);
+    const int digits = leadingDigits(chunk);
+    const int shift = 8 * (8 - digits);
+    *value = eightDigits((chunk << shift) - (0x3030303030303030ull << shift));
+    return p + digits;
+#else
+    Q_UNUSED(end);
+    Q_UNUSED(value);
+    return p;
+#endif
+}
 
 } // namespace
 
@@ -427,17 +461,6 @@ private:
 
     static bool isDigit(char c) { return uchar(c - '0') <= 9; }
 
-    // How many of the eight characters in `chunk` (the first in its lowest
-    // byte) are digits before the first that is not. A byte is a digit
-    // when its high nibble is 3 and adding 6 keeps it so; a carry out of a
-    // byte that is not a digit only spoils the bytes after it.
-    static int leadingDigits(quint64 chunk)
-    {
-        const quint64 high = chunk & 0xF0F0F0F0F0F0F0F0ull;
-        const quint64 bumped = (chunk + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull;
-        const quint64 other = (high ^ 0x3030303030303030ull) | (bumped ^ 0x3030303030303030ull);
-        return other ? int(qCountTrailingZeroBits(other) / 8) : 8;
-    }
 
     // The text is read through a local pointer, which the compiler keeps in
     // a register (a store through a char pointer could change a member).
@@ -459,19 +482,8 @@ private:
         if (*p == '0') {
             ++p;
         } else {
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-            // Up to the first eight digits at once (ids have seven to nine):
-            // shifted to the top of the word, so that the bytes below them
-            // are leading zeros.
-            if (end - p >= 8) {
-                quint64 chunk;
-                std::memcpy(&chunk, p, sizeof chunk);
-                const int digits = leadingDigits(chunk);
-                const int shift = 8 * (8 - digits);
-                magnitude = eightDigits((chunk << shift) - (0x3030303030303030ull << shift));
-                p += digits;
-            }
-#endif
+            // Up to the first eight digits at once (ids have seven to nine).
+            p = leadingValue(p, end, &magnitude);
             // 19 digits cannot overflow 64 bits; a longer run wraps here
             // (unsigned) and is read again digit by digit.
             while (p < end && isDigit(*p))
@@ -689,6 +701,8 @@ double JsonDocument::exactDecimal(const char* text, quint32 size)
     // The parser hands over at most 19 significant digits, which cannot
     // overflow, and no more than 22 digits after the point.
     quint64 digits = 0;
+    // The whole part (at least one digit) up to eight digits at once.
+    p = leadingValue(p, end, &digits);
     while (p < end && *p != '.')
         digits = digits * 10 + quint64(*p++ - '0');
     const int fractionDigits = p < end ? int(end - p - 1) : 0;
