@@ -5,10 +5,12 @@
 namespace Tesmo {
 namespace NetworkNames {
 
-// Whether `value` is the text `name`.
-static bool is(const JsonValue& value, const char* name)
+// Whether `value`, a text of `size` characters (value.stringSize()), is
+// `name`: most names are told apart by their length alone.
+static bool is(const JsonValue& value, int size, const char* name)
 {
-    return value.stringEquals(name, int(std::strlen(name)));
+    const int length = int(std::strlen(name));
+    return length == size && value.stringEquals(name, length);
 }
 
 const VehicleClassName vehicleClasses[] = {
@@ -31,10 +33,11 @@ const char* const roadVehicles = "road";
 
 quint32 vehicleClass(const JsonValue& name)
 {
-    if (is(name, roadVehicles))
+    const int size = name.stringSize();
+    if (is(name, size, roadVehicles))
         return Lane::RoadVehicles;
     for (const VehicleClassName& entry : vehicleClasses) {
-        if (is(name, entry.name))
+        if (is(name, size, entry.name))
             return entry.flag;
     }
     return 0;
@@ -45,8 +48,9 @@ static const char* const directions[] = {"uturn", "left", "straight", "right"};
 
 bool nodeType(const JsonValue& name, Node::Type* type)
 {
+    const int size = name.stringSize();
     for (int i = 0; i < 3; ++i) {
-        if (is(name, nodeTypes[i])) {
+        if (is(name, size, nodeTypes[i])) {
             *type = static_cast<Node::Type>(i);
             return true;
         }
@@ -61,8 +65,9 @@ QString nodeTypeName(int type)
 
 bool direction(const JsonValue& name, int* direction)
 {
+    const int size = name.stringSize();
     for (int i = 0; i < 4; ++i) {
-        if (is(name, directions[i])) {
+        if (is(name, size, directions[i])) {
             *direction = i;
             return true;
         }
