@@ -83,19 +83,21 @@ TerminalRun runOnTerminal(const QStringList& arguments)
 
 void tst_Progress::initTestCase()
 {
-    // 3,600 signalised junctions: converting and importing them takes well
-    // over a second.
+    // 6,400 junctions: converting and importing them takes about two
+    // seconds (3,600 came close to one on an idle machine).
     if (m_dir.isValid())
-        m_grid = ToolRun::sumoGrid(m_dir.filePath(QStringLiteral("grid.net.xml")), 60);
+        m_grid = ToolRun::sumoGrid(m_dir.filePath(QStringLiteral("grid.net.xml")), 80);
 }
 
 void tst_Progress::onTerminal_data()
 {
     QTest::addColumn<bool>("longRun");
     QTest::addColumn<bool>("quiet");
-    QTest::addColumn<QString>("activity"); // empty: no indicator at all
+    // Empty: no indicator at all; else the phases separated by "|", any of
+    // which may be the one under way when the indicator first shows.
+    QTest::addColumn<QString>("activity");
 
-    QTest::newRow("long run") << true << false << "converting ";
+    QTest::newRow("long run") << true << false << "converting |importing |writing ";
     QTest::newRow("long run, --quiet") << true << true << "";
     QTest::newRow("short run") << false << false << "";
 }
@@ -131,7 +133,12 @@ void tst_Progress::onTerminal()
         QVERIFY2(!run.output.contains(clear) && !run.output.contains('%'), run.output.constData());
         return;
     }
-    QVERIFY2(run.output.contains(QByteArray("\r") + activity.toUtf8()), run.output.constData());
+    // How long the first phase takes depends on the machine: the indicator
+    // shows whichever phase is under way after the first second.
+    bool shown = false;
+    for (const QString& phase : activity.split(QLatin1Char('|')))
+        shown = shown || run.output.contains(QByteArray("\r") + phase.toUtf8());
+    QVERIFY2(shown, run.output.constData());
     QVERIFY2(run.output.contains("%\033[K"), run.output.constData());
     QVERIFY2(run.output.endsWith(clear), run.output.right(200).constData());
 }
