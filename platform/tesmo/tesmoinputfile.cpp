@@ -68,15 +68,17 @@ bool readsStandardInput(const QString& fileName, InputFile::Kind kind)
 
 enum class Outcome { Read, TooLarge, ReadError };
 
-// Reads what `file` holds into `*data`, at most `limit` bytes. `expected`,
-// the size the file had when it was opened, sizes the buffer at once; a
-// stream without a size grows it as it comes.
-Outcome readUpTo(QFile* file, qint64 limit, qint64 expected, QByteArray* data)
+// Reads what `fd` holds into `*data`, at most `limit` bytes, until the end
+// of the file. `expected`, the size of a regular file when it was opened,
+// sizes the buffer at once, so that a file that keeps its size takes one
+// read and one more that finds the end; a stream without a size grows the
+// buffer as it comes. On ReadError errno says why.
+Outcome readUpTo(int fd, bool standardInput, qint64 limit, qint64 expected, QByteArray* data)
 {
     // One byte beyond the limit is asked for, which tells a file of exactly
     // the limit from a longer one (a file may grow after it was looked at).
     const qint64 most = limit + 1;
-    qint64 capacity = qMin(most, qMax<qint64>(qint64(64) << 10, expected + 1));
+    qint64 capacity = qMin(most, expected > 0 ? expected + 1 : qint64(64) << 10);
     qint64 size = 0;
     data->resize(int(capacity));
     for (;;) {
@@ -88,9 +90,22 @@ Outcome readUpTo(QFile* file, qint64 limit, qint64 expected, QByteArray* data)
             capacity = qMin(most, capacity * 2);
             data->resize(int(capacity));
         }
-        const qint64 got = file->read(data->data() + size, capacity - size);
+        const ssize_t got = ::read(fd, data->data() + size, size_t(capacity - size));
         if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            // A named file was opened without blocking only to tell a FIFO
+            // from a file; should its file system still refuse to wait, it
+            // is read as a blocking file. Standard input keeps its mode.
+            if (errno == EAGAIN && !standardInput) {
+                const int flags = ::fcntl(fd, F_GETFL);
+                if (flags >= 0 && (flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+                    continue;
+                errno = EAGAIN;
+            }
+            const int code = errno;
             data->clear();
+            errno = code;
             return Outcome::ReadError;
         }
         if (got == 0)
@@ -100,6 +115,28 @@ Outcome readUpTo(QFile* file, qint64 limit, qint64 expected, QByteArray* data)
     data->resize(int(size));
     return Outcome::Read;
 }
+
+// Closes a descriptor that was opened here when it goes out of scope.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd, bool owned) : m_fd(fd), m_owned(owned) {}
+    ~Descriptor()
+    {
+        // A descriptor that was only read from loses nothing when close()
+        // fails, so its result is not looked at.
+        if (m_owned && m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+    bool m_owned;
+};
 
 class Failure
 {
@@ -171,18 +208,16 @@ bool InputFile::read(const QString& fileName, Kind kind, QByteArray* data, QStri
     // Opened without blocking, so that a FIFO is seen for what it is instead
     // of waiting for a writer; the kind of file is then taken from the open
     // file itself, which nothing can swap after the check.
-    const int fd = standardInput
-        ? STDIN_FILENO
-        : ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return failure.cannotRead(qt_error_string(errno));
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered,
-                   standardInput ? QFileDevice::DontCloseHandle : QFileDevice::AutoCloseHandle)) {
-        if (!standardInput)
-            ::close(fd);
-        return failure.cannotRead(file.errorString());
+    int fd = STDIN_FILENO;
+    if (!standardInput) {
+        const QByteArray path = QFile::encodeName(fileName);
+        do
+            fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+            return failure.cannotRead(qt_error_string(errno));
     }
+    const Descriptor file(fd, !standardInput);
 
     struct stat status;
     if (::fstat(fd, &status) != 0)
@@ -195,21 +230,14 @@ bool InputFile::read(const QString& fileName, Kind kind, QByteArray* data, QStri
     } else if (!standardInput) {
         return failure.cannotRead(tr("not a regular file (%1)").arg(typeName(status.st_mode)));
     }
-    if (!standardInput) {
-        // Reads from a regular file do not block anyway; clearing the flag
-        // keeps it so should the file system think otherwise.
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0)
-            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
 
-    switch (readUpTo(&file, sizeLimit(kind), expected, data)) {
+    switch (readUpTo(fd, standardInput, sizeLimit(kind), expected, data)) {
     case Outcome::Read:
         break;
     case Outcome::TooLarge:
         return failure.tooLarge(kind, 0);
     case Outcome::ReadError:
-        return failure.cannotRead(file.errorString());
+        return failure.cannotRead(qt_error_string(errno));
     }
     if (error)
         error->clear();
