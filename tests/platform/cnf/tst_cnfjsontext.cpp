@@ -157,6 +157,29 @@ void TestCnfJsonText::sameAsTheDocument_data()
     QTest::newRow("a whole number written with a fraction")
         << QByteArray(R"({"controller": 1.0e0, "phases": [{"id": 10.0, "min": 2.000}]})")
         << "controller 1";
+    QTest::newRow("brackets, quotes and backslashes in texts")
+        << QByteArray(head + R"("name": "]}\"[{\\", "min": 7, "green": ["}", 2])"
+                      + R"(}], "programs": [{"name": "{[\"]", "id": 1, "type": 3, "cycle": 60,
+        "phases": [{"recall": "]\\", "phase": "a", "interstage": 1, "length": 10}]}]})")
+        << "phases[0].green[0]: must be a whole number";
+    QTest::newRow("the same where they pass")
+        << QByteArray(head + R"("name": "]}\"[{\\", "min": 7, "green": [2])"
+                      + R"(}], "programs": [{"name": "{[\"]", "id": 1, "type": 3, "cycle": 60,
+        "phases": [{"recall": "]\\", "phase": "a", "interstage": 1, "length": 10}]}]})")
+        << "min 7";
+    QTest::newRow("white space of every kind, in long runs")
+        << QByteArray("{\r\n\t\"controller\"\t:\r\n 1 ,\n" + QByteArray(40, ' ')
+                      + "\"phases\" :\t[ {\"id\":\"a\"," + QByteArray(33, '\t') + "\"min\" : 3 } ]"
+                      + QByteArray(17, '\n') + "}")
+        << "controller 1";
+    QByteArray manyPhases;
+    for (int i = 0; i < 300; ++i)
+        manyPhases += R"({"id": "p)" + QByteArray::number(i) + R"(", "min": 1, "green": [1, 2, 3]}, )";
+    QTest::newRow("a phases array of more than 4 KiB")
+        << QByteArray(R"({"controller": 1, "phases": [)" + manyPhases
+                      + R"({"id": "a", "min": 9}], "programs": [{"id": 1, "type": 3, "cycle": 60,
+        "phases": [{"phase": "a", "interstage": 1, "length": 10}]}]})")
+        << "a '' min 9";
     QTest::newRow("an array as the document") << QByteArray("[1, [2, {}]]") << "top level";
     QTest::newRow("nested arrays in an unknown field")
         << QByteArray(R"({"controller": 1, "x": [[[[[]]]], [[{"y": [[]]}]]]})")

@@ -480,6 +480,10 @@ void TestCnfNative::brokenFiles_data()
     syntax("not UTF-8", "# caf\xe9\n", "c.cnf:1: the line is not valid UTF-8");
     syntax("long word is cut short", "controller 1\n" + QByteArray(100, 'x') + "\n",
            "c.cnf:2: unknown statement 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'");
+    syntax("statement beyond ASCII", "controller 1\ngr\xc3\xbcn 1\n",
+           "c.cnf:2: unknown statement 'gr\xc3\xbcn'");
+    syntax("phase beyond ASCII in a message", "phase stra\xc3\x9f" "e\n  cycle 90\nend\n",
+           "c.cnf:2: unknown statement 'cycle' in phase 'stra\xc3\x9f" "e'");
 
     // A ".cnf" file that loads but says something wrong does not fill.
     content("empty file", "", "no 'controller' statement");
@@ -563,6 +567,15 @@ void TestCnfNative::brokenFiles_data()
     content("empty recall",
             phaseA + "  cycle 60\n  phase a interstage 3 length 20 recall \"\"\nend\n",
             "line 8: 'recall' must not be empty");
+    content("field name beyond ASCII",
+            phaseA + "  cycle 60\n  phase a interstage 3 l\xc3\xa4ngd 20\nend\n",
+            "line 8: unknown field 'l\xc3\xa4ngd' in a phase entry");
+    content("field name quoted", phaseA + "  cycle 60\n  phase a \"length\" 20 interstage 3\nend\n",
+            "line 8: unknown field 'length' in a phase entry");
+    content("digit beyond ASCII", "controller 1\nphase a\n  min \xd9\xa3\nend\n",
+            "line 3: 'min' needs a whole number");
+    content("comment beyond ASCII", "controller -1 # caf\xc3\xa9\n",
+            "line 1: 'controller' must not be negative");
     content("later program broken",
             phaseA + "  cycle 60\n  phase a interstage 3 length 20\nend\n"
                      "program 2\n  type fixed\n  cycle 60\n  phase a interstage 3 length x\nend\n",
