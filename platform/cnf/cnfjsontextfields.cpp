@@ -270,6 +270,7 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
         return take(index, key, offset);
     });
     if (!plain) {
+        qCDebug(lcCnfJson, "offset %d: the scanner reads the names of an object", m_at);
         order.clear();
         std::fill(last, last + MaxNames, -1);
         std::fill(lastEnd, lastEnd + MaxNames, -1);

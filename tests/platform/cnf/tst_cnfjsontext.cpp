@@ -19,15 +19,19 @@
 
 namespace {
 
-// Whether a reader said that it left the text for the document.
+// Whether a reader said that it left the text for the document, and
+// whether it read names through the scanner.
 bool leftTheText = false;
+bool scannedNames = false;
 QtMessageHandler previousHandler = nullptr;
 
 void noteMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (qstrcmp(context.category, "kovra.json") == 0)
+    if (qstrcmp(context.category, "kovra.json") == 0) {
         leftTheText = leftTheText || message.contains(QLatin1String("accepts the text"))
             || message.contains(QLatin1String("to fill a controller"));
+        scannedNames = scannedNames || message.contains(QLatin1String("reads the names"));
+    }
     else if (previousHandler)
         previousHandler(type, context, message);
 }
@@ -47,6 +51,7 @@ QString describe(const QSharedPointer<CnfNative>& native, const QString& loadErr
 QString readAsText(const QByteArray& json, bool* asText)
 {
     leftTheText = false;
+    scannedNames = false;
     QString error;
     const QSharedPointer<CnfNative> native
         = CnfNative::parseNativeConfig(json, QStringLiteral("c.json"), &error);
@@ -229,6 +234,8 @@ void TestCnfJsonText::fixturesAreReadAsText()
         QCOMPARE(result, readAsDocument(json));
         QVERIFY2(result.startsWith(QLatin1String("controller ")), qPrintable(name));
         QVERIFY2(asText, qPrintable(name));
+        // Their names are plain, and are read by their bytes.
+        QVERIFY2(!scannedNames, qPrintable(name));
     }
 }
 
