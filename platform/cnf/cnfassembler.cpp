@@ -11,8 +11,32 @@ class CnfAssemblerPrivate
 public:
     int number = 0;
     QSharedPointer<CnfPhaseTable> phases = QSharedPointer<CnfPhaseTable>::create();
-    QSet<QString> programIds;
     QList<QSharedPointer<CnfProgram>> programs;
+    // The identifiers of the programs, once there are more than a few: a
+    // few are compared one by one.
+    QSet<QString> programIds;
+
+    bool hasProgram(const QString& id) const
+    {
+        if (!programIds.isEmpty())
+            return programIds.contains(id);
+        for (const QSharedPointer<CnfProgram>& program : programs) {
+            if (CnfProgramPrivate::get(program.data())->identifier == id)
+                return true;
+        }
+        return false;
+    }
+    void addProgram(const QSharedPointer<CnfProgram>& program)
+    {
+        const int fewPrograms = 16;
+        programs.append(program);
+        if (!programIds.isEmpty()) {
+            programIds.insert(program->identifier());
+        } else if (programs.size() > fewPrograms) {
+            for (const QSharedPointer<CnfProgram>& each : qAsConst(programs))
+                programIds.insert(each->identifier());
+        }
+    }
 
     static bool definedTwice(const QString& id, const CnfPlace& where, QString* error)
     {
@@ -88,7 +112,7 @@ int CnfAssembler::phaseNumber(const QString& id, const CnfPlace& where, QString*
 bool CnfAssembler::addProgram(const QSharedPointer<CnfProgram>& program, const CnfPlace& where,
                               QString* error)
 {
-    if (d->programIds.contains(program->identifier())) {
+    if (d->hasProgram(program->identifier())) {
         *error = cnfFailure(where.text(),
                             tr("program %1 is defined twice").arg(cnfShown(program->identifier())));
         return false;
@@ -99,8 +123,7 @@ bool CnfAssembler::addProgram(const QSharedPointer<CnfProgram>& program, const C
                                        .arg(maxPrograms));
         return false;
     }
-    d->programIds.insert(program->identifier());
-    d->programs.append(program);
+    d->addProgram(program);
     return true;
 }
 

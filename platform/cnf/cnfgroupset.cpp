@@ -32,6 +32,24 @@ void place(std::vector<int>* slots, int group)
 
 bool CnfGroupSet::insert(int group)
 {
+    if (m_slots.empty()) {
+        for (int i = 0; i < m_fewCount; ++i) {
+            if (m_few[i] == group)
+                return false;
+        }
+        if (m_fewCount < FewGroups) {
+            m_few[m_fewCount++] = group;
+            return true;
+        }
+        // The few move into the table, which holds every group from now on.
+        for (int i = 0; i < m_fewCount; ++i)
+            insertInTable(m_few[i]);
+    }
+    return insertInTable(group);
+}
+
+bool CnfGroupSet::insertInTable(int group)
+{
     if (group == freeSlot) {
         if (m_hasFreeValue)
             return false;

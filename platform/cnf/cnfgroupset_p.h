@@ -4,9 +4,11 @@
 #include <vector>
 
 // The signal groups that one phase has listed so far, to find a group listed
-// twice. A file may list tens of thousands of groups in one phase, so they
-// are kept in an open-addressed table of ints (at most 16 bytes a group,
-// while the table grows) rather than in a hash with a node for each.
+// twice. A phase lists a few groups, which are compared one by one where
+// they are kept in the set itself. A file may list tens of thousands of
+// groups in one phase, so beyond a few they are kept in an open-addressed
+// table of ints (at most 16 bytes a group, while the table grows) rather
+// than in a hash with a node for each.
 class CnfGroupSet
 {
 public:
@@ -14,8 +16,13 @@ public:
     bool insert(int group);
 
 private:
+    static constexpr int FewGroups = 8;
+
+    bool insertInTable(int group);
     void grow();
 
+    int m_few[FewGroups] = {};
+    int m_fewCount = 0;
     std::vector<int> m_slots; // a power of two of them; free ones hold `free`
     int m_count = 0;
     bool m_hasFreeValue = false; // whether the group that marks free slots was added

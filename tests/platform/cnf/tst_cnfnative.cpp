@@ -530,6 +530,11 @@ void TestCnfNative::brokenFiles_data()
     content("program defined twice",
             "controller 1\nprogram 1\n  type off\nend\nprogram 1\n  type off\nend\n",
             "line 5: program '1' is defined twice");
+    QByteArray manyPrograms = "controller 1\n";
+    for (int i = 1; i <= 20; ++i)
+        manyPrograms += "program " + QByteArray::number(i) + "\n  type off\nend\n";
+    content("program defined twice among many", manyPrograms + "program 3\n  type off\nend\n",
+            "line 62: program '3' is defined twice");
     content("program without type", "controller 1\nprogram 1\n  cycle 60\nend\n",
             "line 2: program '1' has no 'type'");
     content("unknown type keyword", "controller 1\nprogram 1\n  type fxed\nend\n",
