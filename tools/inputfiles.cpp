@@ -6,6 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +28,91 @@ bool identify(const QString& fileName, quint64* device, quint64* inode)
         return false;
     *device = quint64(info.st_dev);
     *inode = quint64(info.st_ino);
+    return true;
+}
+
+const QStringList& controllerNameFilters()
+{
+    static const QStringList filters{QStringLiteral("dat*.cnf"), QStringLiteral("dat*.json")};
+    return filters;
+}
+
+// The filters of QDir for the controller files: files or links to them that
+// may be read.
+const QDir::Filters controllerFilters = QDir::Files | QDir::Readable;
+
+bool startsWithIgnoringCase(const char* text, size_t length, const char* prefix)
+{
+    const size_t prefixLength = std::strlen(prefix);
+    return length >= prefixLength && ::strncasecmp(text, prefix, prefixLength) == 0;
+}
+
+bool endsWithIgnoringCase(const char* text, size_t length, const char* suffix)
+{
+    const size_t suffixLength = std::strlen(suffix);
+    return length >= suffixLength && ::strncasecmp(text + length - suffixLength, suffix, suffixLength) == 0;
+}
+
+// Whether an ASCII name matches "dat*.cnf" or "dat*.json" in any case.
+bool isControllerName(const char* name, size_t length)
+{
+    return startsWithIgnoringCase(name, length, "dat")
+        && ((length >= 7 && endsWithIgnoringCase(name, length, ".cnf"))
+            || (length >= 8 && endsWithIgnoringCase(name, length, ".json")));
+}
+
+bool isAscii(const char* name)
+{
+    for (const char* c = name; *c; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// A configuration directory is read once per command and holds thousands
+// of controller files, nearly always plain files with ASCII names. Those
+// are listed straight from the directory: a name that matches the filters
+// in any case is a controller file when it may be read. False when the
+// directory holds anything else that could be one (a link, a name beyond
+// ASCII, a file system that does not give the kind of its entries), which
+// QDir then sorts out with all its rules; `*names` comes sorted as QDir
+// sorts, by name ignoring case.
+bool listPlainControllerFiles(const QString& configDir, QStringList* names)
+{
+    DIR* handle = ::opendir(QFile::encodeName(configDir).constData());
+    if (!handle)
+        return false;
+    const int dirFd = ::dirfd(handle);
+    std::vector<std::string> found;
+    bool plain = true;
+    while (const dirent* entry = ::readdir(handle)) {
+        const char* name = entry->d_name;
+        if (!isAscii(name)) {
+            plain = false;
+            break;
+        }
+        if (!isControllerName(name, std::strlen(name)))
+            continue;
+        if (entry->d_type != DT_REG) {
+            plain = false;
+            break;
+        }
+        if (::faccessat(dirFd, name, R_OK, 0) == 0)
+            found.emplace_back(name);
+    }
+    ::closedir(handle);
+    if (!plain)
+        return false;
+    // Names that differ only in case keep an order of their own, so that
+    // the list does not depend on the order of the directory.
+    std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+        const int order = ::strcasecmp(a.c_str(), b.c_str());
+        return order != 0 ? order < 0 : a < b;
+    });
+    names->reserve(int(found.size()));
+    for (const std::string& name : found)
+        names->append(QString::fromLatin1(name.data(), int(name.size())));
     return true;
 }
 
@@ -62,8 +155,9 @@ void InputFiles::addControllerFiles(const QString& configDir)
     if (configDir.isEmpty())
         return;
     const QDir dir(configDir);
-    const QStringList names = dir.entryList({QStringLiteral("dat*.cnf"), QStringLiteral("dat*.json")},
-                                            QDir::Files | QDir::Readable);
+    QStringList names;
+    if (!listPlainControllerFiles(configDir, &names))
+        names = dir.entryList(controllerNameFilters(), controllerFilters);
     const QString role = QStringLiteral("the controller file");
     // A city has thousands of controller files. The canonical path of one
     // that is no link is the directory's own followed by its name, so the

@@ -36,6 +36,8 @@ private slots:
     void initTestCase();
     void inputIsNeverOutput_data();
     void inputIsNeverOutput();
+    void controllerFilesAreInputs_data();
+    void controllerFilesAreInputs();
     void standardOutputIsNeverAnInput();
     void documentAndPageTogether();
     void writeFailure_data();
@@ -161,6 +163,76 @@ void tst_FileSafety::inputIsNeverOutput()
     QCOMPARE(run.exitCode(), 1);
     QCOMPARE(run.errorLines(),
              QStringList{QStringLiteral("error: cannot write %1: it is %2, which this command reads").arg(output, input)});
+    QCOMPARE(ToolRun::snapshot(dir.path()), before);
+}
+
+void tst_FileSafety::controllerFilesAreInputs_data()
+{
+    // Made in the copied fixture beside config/dat00007.cnf: "NAME" a copy
+    // of it, "NAME=FILE" a hard link to FILE, "NAME->TARGET" a symbolic link.
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("input"); // what the message says the output is; empty when written
+
+    QTest::newRow("a suffix in capitals") << QStringList{QStringLiteral("config/DAT00009.CNF")}
+                                          << "config/DAT00009.CNF" << "config/DAT00009.CNF";
+    QTest::newRow("any name the patterns match") << QStringList{QStringLiteral("config/data.json")}
+                                                 << "config/data.json" << "config/data.json";
+    QTest::newRow("a name they do not match") << QStringList{QStringLiteral("config/notes.cnf")}
+                                              << "config/notes.cnf" << QString();
+    QTest::newRow("a name beyond ASCII") << QStringList{QStringLiteral("config/dat\u00e4.cnf")}
+                                         << "config/dat\u00e4.cnf" << "config/dat\u00e4.cnf";
+    QTest::newRow("the target of a link among them")
+        << QStringList{QStringLiteral("elsewhere.cnf"), QStringLiteral("config/dat00010.cnf->../elsewhere.cnf")}
+        << "elsewhere.cnf" << "config/dat00010.cnf";
+    // The first of the names that are one file is the one named.
+    QTest::newRow("hard links, named in the order of their names")
+        << QStringList{QStringLiteral("config/dat00011.json=config/dat00007.cnf"),
+                       QStringLiteral("config/dat00003.json=config/dat00007.cnf")}
+        << "config/dat00011.json" << "config/dat00003.json";
+}
+
+void tst_FileSafety::controllerFilesAreInputs()
+{
+    QFETCH(QStringList, made);
+    QFETCH(QString, output);
+    QFETCH(QString, input);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(copyJunction(dir.path()));
+    const QDir root(dir.path());
+    for (const QString& entry : made) {
+        const int link = entry.indexOf(QLatin1String("->"));
+        const int hard = entry.indexOf(QLatin1Char('='));
+        if (link > 0) {
+            QVERIFY(QFile::link(entry.mid(link + 2), root.filePath(entry.left(link))));
+        } else if (hard > 0) {
+            QCOMPARE(::link(QFile::encodeName(root.filePath(entry.mid(hard + 1))).constData(),
+                            QFile::encodeName(root.filePath(entry.left(hard))).constData()),
+                     0);
+        } else {
+            QVERIFY(QFile::copy(root.filePath(QStringLiteral("config/dat00007.cnf")), root.filePath(entry)));
+        }
+    }
+    const QMap<QString, QByteArray> before = ToolRun::snapshot(dir.path());
+
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const ToolRun run({QStringLiteral("exec"), QStringLiteral("network.json"), QStringLiteral("--config-dir"),
+                       QStringLiteral("config"), QStringLiteral("-o"), output});
+    QDir::setCurrent(previous);
+
+    QVERIFY(run.finished());
+    if (input.isEmpty()) {
+        QCOMPARE(run.exitCode(), 0);
+        return;
+    }
+    QCOMPARE(run.exitCode(), 1);
+    QCOMPARE(run.errorLines(),
+             QStringList{QStringLiteral("error: cannot write %1: it is the controller file %2, which this command "
+                                        "reads")
+                             .arg(output, input)});
     QCOMPARE(ToolRun::snapshot(dir.path()), before);
 }
 
