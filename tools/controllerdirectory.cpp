@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,10 +80,18 @@ QList<ControllerDirectory::File> ControllerDirectory::files() const
     return m_files;
 }
 
-QString ControllerDirectory::danglingLinkWarning(const QString& path)
+QString ControllerDirectory::danglingLinkWarning(const QString& path, bool* exists)
 {
-    const QFileInfo info(path);
-    if (!info.isSymLink() || info.exists())
+    // One lstat() tells a plain file, a missing one and a link apart; only
+    // a link is looked at again, through it.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    const bool named = ::lstat(name.constData(), &info) == 0;
+    const bool found = named && (!S_ISLNK(info.st_mode) || ::stat(name.constData(), &info) == 0);
+    if (exists)
+        *exists = found;
+    if (!named || found)
         return QString();
-    return QStringLiteral("%1: a symbolic link to %2, which does not exist").arg(path, info.symLinkTarget());
+    return QStringLiteral("%1: a symbolic link to %2, which does not exist")
+        .arg(path, QFileInfo(path).symLinkTarget());
 }

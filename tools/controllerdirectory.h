@@ -33,8 +33,9 @@ public:
     // For a controller file `path` that is a symbolic link to nothing, the
     // warning that says so ("cfg/dat00001.cnf: a symbolic link to
     // /srv/gone.cnf, which does not exist"); empty otherwise. The import
-    // only says that the file does not exist.
-    static QString danglingLinkWarning(const QString& path);
+    // only says that the file does not exist. `*exists`, when given, says
+    // whether `path` names a file, through a link or not.
+    static QString danglingLinkWarning(const QString& path, bool* exists = nullptr);
 
 private:
     QList<File> m_files;

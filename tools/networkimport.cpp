@@ -202,12 +202,13 @@ void NetworkImport::warnOfDanglingLinks(const QString& configDir)
         const QString base = QStringLiteral("dat%1").arg(granule->tlId(), 5, 10, QLatin1Char('0'));
         for (const char* suffix : {".cnf", ".json"}) {
             const QString path = dir.filePath(base + QLatin1String(suffix));
-            const QString warning = ControllerDirectory::danglingLinkWarning(path);
+            bool exists = false;
+            const QString warning = ControllerDirectory::danglingLinkWarning(path, &exists);
             if (!warning.isEmpty() && m_warningHandler)
                 m_warningHandler(warning, QString());
             else if (!warning.isEmpty())
                 Console::warning(warning);
-            if (!warning.isEmpty() || QFileInfo::exists(path))
+            if (!warning.isEmpty() || exists)
                 break;
         }
     }
