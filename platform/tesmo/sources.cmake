@@ -34,6 +34,7 @@ set(TESMO_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tesmoinputfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmoidindex.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmoidindex_p.h
+    ${CMAKE_CURRENT_LIST_DIR}/tesmosegmentoffset_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmolane.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmomatrix.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetobject.cpp

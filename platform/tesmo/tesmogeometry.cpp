@@ -1,5 +1,8 @@
 #include "tesmogeometry.h"
 
+#include "tesmosegmentoffset_p.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace Tesmo {
@@ -38,6 +41,26 @@ static int curveSegments(double approximateLength)
     return wanted >= maximum ? maximum : static_cast<int>(wanted);
 }
 
+// The inner control points of the curve from from.p2() to to.p1(), along
+// the two directions, a third of the gap away: the curve leaves along
+// `from`, arrives along `to` and bends smoothly. Both lines have a length.
+static void innerControlPoints(const QLineF& from, const QLineF& to, double fromLength,
+                               double toLength, QPointF* p1, QPointF* p2)
+{
+    const QPointF p0 = from.p2();
+    const QPointF p3 = to.p1();
+    const double reach = flatDistance(p0, p3) / 3.0;
+    *p1 = p0 + QPointF(from.dx(), from.dy()) * (reach / fromLength);
+    *p2 = p3 - QPointF(to.dx(), to.dy()) * (reach / toLength);
+}
+
+// The square of the distance of `p` from the segment between `a` and `b`.
+static double squaredDistanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF offset = offsetToSegment(p, a, b);
+    return offset.x() * offset.x() + offset.y() * offset.y();
+}
+
 GeoPolyline flatAestheticJoinLines(const QLineF& from, const QLineF& to, bool withEnds,
                                    double* curveLength)
 {
@@ -62,11 +85,9 @@ void flatAestheticJoinLinesInto(const QLineF& from, const QLineF& to, bool withE
             *curveLength = flatDistance(p0, p3);
         return;
     }
-    // Control points along the two directions, a third of the gap away: the
-    // curve leaves along `from`, arrives along `to` and bends smoothly.
-    const double reach = flatDistance(p0, p3) / 3.0;
-    const QPointF p1 = p0 + QPointF(from.dx(), from.dy()) * (reach / fromLength);
-    const QPointF p2 = p3 - QPointF(to.dx(), to.dy()) * (reach / toLength);
+    QPointF p1;
+    QPointF p2;
+    innerControlPoints(from, to, fromLength, toLength, &p1, &p2);
     const int segments = curveSegments(flatDistance(p0, p1) + flatDistance(p1, p2)
                                        + flatDistance(p2, p3));
     double length = 0.0;
@@ -95,6 +116,35 @@ void flatAestheticJoinLinesInto(const QLineF& from, const QLineF& to, bool withE
     }
     if (curveLength)
         *curveLength = length;
+}
+
+bool flatAestheticJoinIsStraight(const QLineF& from, const QLineF& to, double tolerance)
+{
+    const double fromLength = from.length();
+    const double toLength = to.length();
+    if (!(fromLength > 0.0) || !(toLength > 0.0) || !(tolerance >= 0.0))
+        return false;
+    const QPointF p0 = from.p2();
+    const QPointF p3 = to.p1();
+    QPointF p1;
+    QPointF p2;
+    innerControlPoints(from, to, fromLength, toLength, &p1, &p2);
+    // The curve is a weighted mean of its four control points, so it lies
+    // no farther from the segment p0-p3 than the farther of p1 and p2 (the
+    // distance from a segment is convex). The points on the curve and the
+    // distances that simplifying measures are computed with rounding errors
+    // of some 1e-14 of the coordinates; the margin lies far above those.
+    double largest = 1.0;
+    for (const QPointF& point : {p0, p1, p2, p3}) {
+        if (!std::isfinite(point.x()) || !std::isfinite(point.y()))
+            return false;
+        largest = std::max(largest, std::max(std::abs(point.x()), std::abs(point.y())));
+    }
+    const double within = tolerance - 1e-9 * largest;
+    if (!(within > 0.0))
+        return false;
+    return std::max(squaredDistanceToSegment(p1, p0, p3), squaredDistanceToSegment(p2, p0, p3))
+        < within * within;
 }
 
 } // namespace Tesmo

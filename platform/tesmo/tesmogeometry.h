@@ -33,6 +33,14 @@ TESMO_EXPORT GeoPolyline flatAestheticJoinLines(const QLineF& from, const QLineF
 TESMO_EXPORT void flatAestheticJoinLinesInto(const QLineF& from, const QLineF& to, bool withEnds,
                                              GeoPolyline* curve, double* curveLength = nullptr);
 
+// Whether the curve of flatAestheticJoinLines() from `from` to `to` lies so
+// clearly within `tolerance` of the straight segment between its ends that
+// simplified(tolerance) of it, with its ends, keeps only the two ends. False
+// where that cannot be told without the points (lines of zero length,
+// coordinates so large that their rounding matters, values that are not
+// finite).
+TESMO_EXPORT bool flatAestheticJoinIsStraight(const QLineF& from, const QLineF& to, double tolerance);
+
 } // namespace Tesmo
 
 #endif // TESMOGEOMETRY_H

@@ -1,6 +1,7 @@
 #include "tesmogeopolyline.h"
 
 #include "tesmogeometry.h"
+#include "tesmosegmentoffset_p.h"
 
 #include <QVarLengthArray>
 #include <QVector>
@@ -46,21 +47,6 @@ QLineF GeoPolyline::lastLine() const
     if (isEmpty())
         return QLineF();
     return QLineF(at(count() > 1 ? count() - 2 : 0), constLast());
-}
-
-// The offset from p to the nearest point of the segment a-b (not of the
-// infinite line), so that a removed point is near the kept polyline itself.
-static QPointF offsetToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double lengthSquared = dx * dx + dy * dy;
-    double t = 0.0;
-    if (lengthSquared > 0.0) {
-        t = ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / lengthSquared;
-        t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
-    }
-    return QPointF(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
 }
 
 #if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)

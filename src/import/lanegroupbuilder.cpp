@@ -31,6 +31,10 @@ namespace Kovra {
 
 namespace {
 
+// How far a connection's curve may stray from the line written for it, in
+// metres.
+const double connectionTolerance = 0.25;
+
 QString nameOf(const Tesmo::NetObject* object)
 {
     return object ? object->printableName() : QString();
@@ -98,7 +102,15 @@ bool LaneGroupBuilder::build(LaneGroup* group, KovraCrossroad* crossroad)
         const Tesmo::GeoPolyline& targetSkeleton = target->carriagewaySkeleton();
         if (targetSkeleton.isEmpty())
             return fail(KovraNet::tr("Edge %1 skeleton is empty").arg(target->printableName()));
-        Tesmo::flatAestheticJoinLinesInto(reference, targetSkeleton.firstLine(), true, &m_joined, nullptr);
+        // A curve that simplifies to its two ends, as many turns and
+        // straight runs across a junction do, is not sampled at all.
+        const QLineF targetStart = targetSkeleton.firstLine();
+        if (Tesmo::flatAestheticJoinIsStraight(reference, targetStart, connectionTolerance)) {
+            m_joined.clear();
+            m_joined << reference.p2() << targetStart.p1();
+        } else {
+            Tesmo::flatAestheticJoinLinesInto(reference, targetStart, true, &m_joined, nullptr);
+        }
         const Tesmo::GeoPolyline& joined = m_joined;
 
         if (!group->stoplineNode && !makeStoplineNode(group, connection, joined, crossroad))
@@ -111,7 +123,7 @@ bool LaneGroupBuilder::build(LaneGroup* group, KovraCrossroad* crossroad)
         if (!toNode->crossroad())
             toNode->setCrossRoad(crossroad);
 
-        KovraEdge* edge = connectionEdge(connection, m_net, joined.simplified(0.25));
+        KovraEdge* edge = connectionEdge(connection, m_net, joined.simplified(connectionTolerance));
         if (!edge)
             return fail(KovraNet::tr("Cannot create kovra edge from connection %1").arg(connection->printableName()));
         edge->setLanesCount(group->laneCount);

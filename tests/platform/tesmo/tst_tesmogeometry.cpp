@@ -1,7 +1,9 @@
 #include <tesmogeometry.h>
 
+#include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Tesmo;
@@ -18,6 +20,9 @@ private slots:
     void joinWithoutEndsAndLength();
     void joinSurvivesSimplification();
     void joinOfStraightOrDegenerateLines();
+    void straightJoin_data();
+    void straightJoin();
+    void straightJoinSimplifiesToItsEnds();
 };
 
 void TestGeometry::flatDistance()
@@ -111,6 +116,79 @@ void TestGeometry::joinOfStraightOrDegenerateLines()
     QCOMPARE(degenerate, (GeoPolyline{{5, 5}, {8, 9}}));
     QCOMPARE(length, 5.0);
     QVERIFY(flatAestheticJoinLines(QLineF(5, 5, 5, 5), QLineF(8, 9, 9, 9), false).isEmpty());
+}
+
+// Whether `line` holds exactly the points `a` and `b`, to the bit.
+static bool isExactly(const GeoPolyline& line, const QPointF& a, const QPointF& b)
+{
+    return line.count() == 2 && line.at(0).x() == a.x() && line.at(0).y() == a.y() && line.at(1).x() == b.x()
+        && line.at(1).y() == b.y();
+}
+
+void TestGeometry::straightJoin_data()
+{
+    QTest::addColumn<QLineF>("from");
+    QTest::addColumn<QLineF>("to");
+    QTest::addColumn<bool>("straight");
+
+    QTest::newRow("lines on one straight") << QLineF(0, 0, 10, 0) << QLineF(20, 0, 30, 0) << true;
+    // The inner control points lie 0.17 m from the chord.
+    QTest::newRow("a slight offset") << QLineF(0, 0, 10, 0) << QLineF(20, 0.5, 30, 0.5) << true;
+    QTest::newRow("the same far from the origin")
+        << QLineF(4e5, 6e6, 4e5 + 10, 6e6) << QLineF(4e5 + 20, 6e6 + 0.5, 4e5 + 30, 6e6 + 0.5) << true;
+    QTest::newRow("an offset beyond the tolerance") << QLineF(0, 0, 10, 0) << QLineF(20, 1, 30, 1) << false;
+    QTest::newRow("a turn") << turnIn << turnOut << false;
+    QTest::newRow("a line of no length") << QLineF(10, 0, 10, 0) << QLineF(20, 0, 30, 0) << false;
+    // Rounding at 1e12 m is far beyond any margin that could be trusted.
+    QTest::newRow("coordinates too large") << QLineF(1e12, 0, 1e12 + 10, 0) << QLineF(1e12 + 20, 0, 1e12 + 30, 0)
+                                           << false;
+    QTest::newRow("not finite") << QLineF(0, 0, 10, 0) << QLineF(qInf(), 0, 30, 0) << false;
+}
+
+void TestGeometry::straightJoin()
+{
+    QFETCH(QLineF, from);
+    QFETCH(QLineF, to);
+    QFETCH(bool, straight);
+    QCOMPARE(Tesmo::flatAestheticJoinIsStraight(from, to, 0.25), straight);
+    if (straight)
+        QVERIFY(isExactly(flatAestheticJoinLines(from, to, true).simplified(0.25), from.p2(), to.p1()));
+}
+
+void TestGeometry::straightJoinSimplifiesToItsEnds()
+{
+    // Curves whose inner control points lie about the tolerance away from
+    // the chord, on one side or both, anywhere in a city's coordinates:
+    // every one called straight simplifies to exactly its two ends.
+    QRandomGenerator random(20261225);
+    const double tolerance = 0.25;
+    int straight = 0;
+    for (int i = 0; i < 50000; ++i) {
+        const QPointF p0(random.bounded(2e5) - 1e5, random.bounded(2e5) - 1e5);
+        const double chord = 0.5 + random.bounded(60.0);
+        const double angle = random.bounded(2 * M_PI);
+        const QPointF p3 = p0 + chord * QPointF(std::cos(angle), std::sin(angle));
+        // The control points lie chord / 3 along the lines, so this bend
+        // puts them `offset` from the chord.
+        const auto bend = [&](double offset) {
+            const double sine = std::min(1.0, offset * 3.0 / chord);
+            return (random.bounded(2) ? 1 : -1) * std::asin(sine);
+        };
+        const double spread = i % 2 ? 1e-6 : 0.05;
+        const double a = angle + bend(tolerance * (1 + spread * (random.generateDouble() * 2 - 1)));
+        const double b = angle + bend(tolerance * random.generateDouble());
+        const QPointF inward(std::cos(a), std::sin(a));
+        const QPointF outward(std::cos(b), std::sin(b));
+        const QLineF from(p0 - inward * (1 + random.bounded(20.0)), p0);
+        const QLineF to(p3, p3 + outward * (1 + random.bounded(20.0)));
+        if (!Tesmo::flatAestheticJoinIsStraight(from, to, tolerance))
+            continue;
+        ++straight;
+        const GeoPolyline kept = flatAestheticJoinLines(from, to, true).simplified(tolerance);
+        QVERIFY2(isExactly(kept, p0, p3), qPrintable(QStringLiteral("curve %1 keeps %2 points").arg(i).arg(kept.count())));
+    }
+    // The cases lie on both sides of the tolerance.
+    QVERIFY(straight > 0 && straight < 50000);
 }
 
 QTEST_GUILESS_MAIN(TestGeometry)
