@@ -1,4 +1,5 @@
 #include <tesmogeopolyline.h>
+#include <tesmosegmentoffset_p.h>
 
 #include <QtTest>
 
@@ -78,15 +79,8 @@ void TestGeoPolyline::simplified()
 // undefined position along the segment stays undefined).
 static double segmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
 {
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const double l2 = dx * dx + dy * dy;
-    double t = 0.0;
-    if (l2 > 0.0) {
-        t = ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / l2;
-        t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
-    }
-    return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
+    const QPointF offset = Tesmo::offsetToSegment(p, a, b);
+    return std::hypot(offset.x(), offset.y());
 }
 
 void TestGeoPolyline::simplifiedKeepsEveryPointWithinTolerance()
