@@ -14,6 +14,16 @@
 
 using Scanner = Support::JsonScanner;
 
+namespace {
+
+// A name of the text as the library's order of names takes it.
+Support::JsonKeyOrder::Name nameIn(const QByteArray& text, int first, int size, bool escaped)
+{
+    return {text.constData() + first, size, escaped};
+}
+
+} // namespace
+
 CnfJsonTextFields::CnfJsonTextFields(Walk* walk, int at)
     : m_walk(walk)
     , m_at(at)
@@ -248,7 +258,11 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
                 return true;
             }
         }
-        if (!hasUnknown || scanner.compareKeys(key, firstUnknown) < 0) {
+        if (!hasUnknown
+            || Support::JsonKeyOrder::compare(nameIn(m_walk->text, key.first, key.size, key.escaped),
+                                              nameIn(m_walk->text, firstUnknown.first, firstUnknown.size,
+                                                     firstUnknown.escaped))
+                < 0) {
             firstUnknown = key;
             hasUnknown = true;
         }
@@ -374,8 +388,8 @@ CnfJsonTextFields::Members CnfJsonTextFields::collectByLibrary(QString* unknown)
         return QByteArray::fromRawData(m_walk->text.constData() + member.first, member.size);
     };
     const auto order = [&](const Member& a, const Member& b) {
-        return Support::JsonKeyOrder::compare({m_walk->text.constData() + a.first, int(a.size), bool(a.escaped)},
-                                              {m_walk->text.constData() + b.first, int(b.size), bool(b.escaped)});
+        return Support::JsonKeyOrder::compare(nameIn(m_walk->text, a.first, int(a.size), a.escaped),
+                                              nameIn(m_walk->text, b.first, int(b.size), b.escaped));
     };
     std::sort(members.begin(), members.end(),
               [&](const Member& a, const Member& b) { return order(a, b) < 0; });

@@ -465,29 +465,6 @@ bool JsonScanner::keyIs(const Key& key, const char* name) const
     return !codes.next(&code);
 }
 
-int JsonScanner::compareKeys(const Key& a, const Key& b) const
-{
-    const char* first = m_begin + a.first;
-    const char* second = m_begin + b.first;
-    // UTF-8 keeps the order of code points.
-    if (!a.escaped && !b.escaped) {
-        const int common = std::memcmp(first, second, size_t(qMin(a.size, b.size)));
-        return common ? common : a.size - b.size;
-    }
-    CodePoints x(first, first + a.size);
-    CodePoints y(second, second + b.size);
-    uint cx = 0;
-    uint cy = 0;
-    for (;;) {
-        const bool hasX = x.next(&cx);
-        const bool hasY = y.next(&cy);
-        if (!hasX || !hasY)
-            return int(hasX) - int(hasY);
-        if (cx != cy)
-            return cx < cy ? -1 : 1;
-    }
-}
-
 void JsonScanner::blank(const char* from, const char* to, Hole hole)
 {
     char* out = m_blank->data();

@@ -20,7 +20,7 @@
 // mark, or one with escapes and a character beyond the Basic Multilingual
 // Plane, which the library orders by UTF-16 code units among escaped keys
 // and by code points elsewhere) are accepted but marked `odd`, for the
-// caller to decide.
+// caller to decide; JsonKeyOrder gives the library's order of any two keys.
 
 #include <QByteArray>
 #include <QString>
@@ -84,9 +84,6 @@ public:
     QByteArray keyText(const Key& key) const { return QByteArray(m_begin + key.first, key.size); }
     // Whether a key that is not odd is the Latin-1 text `name`.
     bool keyIs(const Key& key, const char* name) const;
-    // How the library orders two keys that are not odd (by their code
-    // points, escapes decoded): negative, 0 or positive.
-    int compareKeys(const Key& a, const Key& b) const;
     // The first `limit` UTF-16 units (or all) of the text of a string that
     // is not odd, as textOf() decodes it; for showing a name that may be
     // long without decoding all of it.
