@@ -75,10 +75,10 @@ void flatAestheticJoinLinesInto(const QLineF& from, const QLineF& to, bool withE
     const QPointF p0 = from.p2();
     const QPointF p3 = to.p1();
     GeoPolyline& curve = *out;
-    curve.clear();
     const double fromLength = from.length();
     const double toLength = to.length();
     if (!(fromLength > 0.0) || !(toLength > 0.0)) {
+        curve.clear();
         if (withEnds)
             curve << p0 << p3;
         if (curveLength)
@@ -92,8 +92,9 @@ void flatAestheticJoinLinesInto(const QLineF& from, const QLineF& to, bool withE
                                        + flatDistance(p2, p3));
     double length = 0.0;
     QPointF previous = p0;
-    // The points are written in place; the storage is kept from an earlier
-    // curve when the caller reuses the polyline.
+    // The points are written in place; the storage and the points of an
+    // earlier curve are kept when the caller reuses the polyline, so that
+    // only the points beyond its length are made before they are written.
     curve.resize(withEnds ? segments + 1 : segments - 1);
     QPointF* next = curve.data();
     if (withEnds)

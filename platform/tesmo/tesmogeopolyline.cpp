@@ -219,11 +219,13 @@ static int farthestPoint(const QPointF* points, int first, int last, double tole
     // the tolerance, no distance that hypot gives exceeds the tolerance.
     if (!unusual && tolerance >= 0.0 && largest < tolerance * tolerance * (1.0 - 1e-9))
         return -1;
-    const double threshold = largest * (1.0 - 1e-9);
+    // Every point is a candidate when the squares cannot be trusted; the
+    // threshold then lets all of them through (NaN squares included).
+    const double threshold = unusual ? -std::numeric_limits<double>::infinity() : largest * (1.0 - 1e-9);
     int farthest = -1;
     double farthestDistance = tolerance;
     for (int i = first + 1; i < last; ++i) {
-        if (!unusual && square[i] < threshold)
+        if (square[i] < threshold)
             continue;
         const QPointF offset = offsetToSegment(points[i], a, b);
         const double distance = std::hypot(offset.x(), offset.y());
@@ -241,33 +243,35 @@ GeoPolyline GeoPolyline::simplified(double tolerance) const
     if (n < 3)
         return *this;
     const QPointF* points = constData();
-    QVarLengthArray<bool, 256> keep(n);
-    std::fill(keep.begin(), keep.end(), false);
-    keep[0] = true;
-    keep[n - 1] = true;
     QVarLengthArray<double, 256> squares(n);
+    // The points kept inside the polyline, by index: a smooth curve of a
+    // hundred samples keeps a handful, so they are sorted at the end
+    // instead of marking every sample and walking all of them again.
+    QVarLengthArray<int, 64> inner;
     // An explicit stack instead of recursion: long polylines must not run
     // out of call stack.
     QVarLengthArray<std::pair<int, int>, 64> spans;
     spans.append({0, n - 1});
-    int kept = 2;
     while (!spans.isEmpty()) {
         const std::pair<int, int> span = spans.last();
         spans.removeLast();
         const int farthest = farthestPoint(points, span.first, span.second, tolerance, squares);
         if (farthest < 0)
             continue;
-        keep[farthest] = true;
-        ++kept;
+        inner.append(farthest);
         spans.append({span.first, farthest});
         spans.append({farthest, span.second});
     }
+    std::sort(inner.begin(), inner.end());
     GeoPolyline result;
-    result.reserve(kept);
-    for (int i = 0; i < n; ++i) {
-        if (keep[i])
-            result.append(points[i]);
-    }
+    // Exactly as large as it needs to be: an edge keeps it as its skeleton.
+    result.reserve(inner.size() + 2);
+    result.resize(inner.size() + 2);
+    QPointF* out = result.data();
+    *out++ = points[0];
+    for (const int index : inner)
+        *out++ = points[index];
+    *out = points[n - 1];
     return result;
 }
 
