@@ -201,7 +201,15 @@ qint64 InputFile::sizeLimit(Kind kind)
 bool InputFile::read(const QString& fileName, Kind kind, QByteArray* data, QString* error,
                      QString* reason)
 {
+    return read(fileName, kind, data, error, reason, nullptr);
+}
+
+bool InputFile::read(const QString& fileName, Kind kind, QByteArray* data, QString* error,
+                     QString* reason, bool* missing)
+{
     data->clear();
+    if (missing)
+        *missing = false;
     const bool standardInput = readsStandardInput(fileName, kind);
     const Failure failure(displayName(fileName, kind), error, reason);
 
@@ -214,8 +222,12 @@ bool InputFile::read(const QString& fileName, Kind kind, QByteArray* data, QStri
         do
             fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
-        if (fd < 0)
-            return failure.cannotRead(qt_error_string(errno));
+        if (fd < 0) {
+            const int code = errno;
+            if (missing)
+                *missing = code == ENOENT || code == ENOTDIR;
+            return failure.cannotRead(qt_error_string(code));
+        }
     }
     const Descriptor file(fd, !standardInput);
 

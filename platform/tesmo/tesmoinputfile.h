@@ -40,6 +40,13 @@ public:
     // pointer may be null.
     static bool read(const QString& fileName, Kind kind, QByteArray* data, QString* error,
                      QString* reason = nullptr);
+    // The same; `*missing` says whether it failed because `fileName` does
+    // not exist (no such file, or a part of the path is not a directory).
+    // One of several names is found by trying to read each in turn: the
+    // file is opened once and checked through its descriptor, with no
+    // look-up before the open that the file could change after.
+    static bool read(const QString& fileName, Kind kind, QByteArray* data, QString* error,
+                     QString* reason, bool* missing);
 
     // The name of `fileName` in messages: "standard input" for "-" where
     // `kind` reads it, else the name itself.

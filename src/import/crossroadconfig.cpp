@@ -36,26 +36,27 @@ void setError(QString* error, const QString& message)
 
 enum class Lookup { Found, Missing, Unreadable };
 
-// The configuration file of controller `tlId` in `configDir`: "dat%1.cnf"
-// with the id zero-filled to five digits, or the same name with ".json"
-// when only that exists. Only the file name's suffix is swapped: a ".cnf"
-// in the directory part names a different directory and stays as it is.
-// A path that cannot even be looked at (a directory that may not be
-// searched) is Unreadable, with the system's reason, rather than missing.
-Lookup findConfigFile(const QString& configDir, int tlId, QString* path, QString* reason)
+// Reads the configuration file of controller `tlId` in `configDir` into
+// `*data`: "dat%1.cnf" with the id zero-filled to five digits, or the same
+// name with ".json" when only that exists. Only the file name's suffix is
+// swapped: a ".cnf" in the directory part names a different directory and
+// stays as it is. Each name is opened straight away, so a file that exists
+// is looked up once. A file that is there but cannot be read, or a path that
+// cannot even be looked at (a directory that may not be searched), is
+// Unreadable with the reason rather than missing.
+Lookup readConfigFile(const QString& configDir, int tlId, QString* path, QByteArray* data,
+                      QString* reason)
 {
     const QString base = QStringLiteral("dat%1").arg(tlId, 5, 10, QLatin1Char('0'));
     const QDir dir(configDir);
     for (const char* suffix : {".cnf", ".json"}) {
         *path = dir.filePath(base + QLatin1String(suffix));
-        switch (Tesmo::InputFile::presence(*path, reason)) {
-        case Tesmo::InputFile::Present:
+        bool missing = false;
+        if (Tesmo::InputFile::read(*path, Tesmo::InputFile::ControllerFile, data, nullptr, reason,
+                                   &missing))
             return Lookup::Found;
-        case Tesmo::InputFile::Unknown:
+        if (!missing)
             return Lookup::Unreadable;
-        case Tesmo::InputFile::Missing:
-            break;
-        }
     }
     path->clear();
     return Lookup::Missing;
@@ -129,6 +130,46 @@ void takeProgram(const CnfProgram& program, KovraCrossroadPrivate* d)
     d->offset = program.cycleOffset(0);
 }
 
+// Parses the text of configuration file `fileName` and takes its first
+// supported program into `d`, which stays as it is on failure.
+bool takeConfig(const QByteArray& data, const QString& fileName, KovraCrossroadPrivate* d,
+                QString* error, QString* detail)
+{
+    const QSharedPointer<CnfNative> native = CnfNative::parseNativeConfig(data, fileName, detail);
+    if (!native) {
+        setError(error, KovraCrossroad::tr("Cannot parse configuration file %1").arg(fileName));
+        return false;
+    }
+    CnfController controller;
+    if (!native->fillController(&controller)) {
+        setError(error, KovraCrossroad::tr("Cannot create configuration object from file %1: %2")
+                            .arg(fileName, controller.lastError()));
+        return false;
+    }
+
+    // The first program with a supported algorithm is taken; the name of the
+    // last one passed over tells the user what the controller runs instead.
+    QString lastTypeName;
+    const QList<QSharedPointer<CnfProgram>> programs = controller.programs();
+    for (const QSharedPointer<CnfProgram>& program : programs) {
+        if (!program)
+            continue;
+        lastTypeName = CnfProgram::typeName(program->type(), true);
+        if (isAcceptedType(program->type())) {
+            takeProgram(*program, d);
+            return true;
+        }
+    }
+
+    if (!lastTypeName.isEmpty()) {
+        setError(error, KovraCrossroad::tr("Unsupported algorithm '%1' for controller %2")
+                            .arg(lastTypeName, controller.property("number").toString()));
+    } else {
+        setError(error, KovraCrossroad::tr("No valid programs in configuration file %1").arg(fileName));
+    }
+    return false;
+}
+
 } // namespace
 
 KovraCrossroad* KovraCrossroad::fromGranule(Tesmo::Granule* granule, KovraNet* net,
@@ -152,8 +193,9 @@ KovraCrossroad* KovraCrossroad::fromGranule(Tesmo::Granule* granule, KovraNet* n
 
     const int tlId = granule->tlId();
     QString path;
+    QByteArray data;
     QString reason;
-    switch (findConfigFile(configDir, tlId, &path, &reason)) {
+    switch (readConfigFile(configDir, tlId, &path, &data, &reason)) {
     case Lookup::Found:
         break;
     case Lookup::Missing:
@@ -184,7 +226,7 @@ KovraCrossroad* KovraCrossroad::fromGranule(Tesmo::Granule* granule, KovraNet* n
         }
     }
 
-    if (!crossroad->setConfig(path, error, detail)) {
+    if (!takeConfig(data, path, d, error, detail)) {
         delete crossroad;
         return nullptr;
     }
@@ -214,37 +256,5 @@ bool KovraCrossroad::setConfig(const QString& fileName, QString* error, QString*
         setError(error, tr("Cannot read configuration file %1: %2").arg(fileName, reason));
         return false;
     }
-    const QSharedPointer<CnfNative> native = CnfNative::parseNativeConfig(data, fileName, detail);
-    if (!native) {
-        setError(error, tr("Cannot parse configuration file %1").arg(fileName));
-        return false;
-    }
-    CnfController controller;
-    if (!native->fillController(&controller)) {
-        setError(error, tr("Cannot create configuration object from file %1: %2")
-                            .arg(fileName, controller.lastError()));
-        return false;
-    }
-
-    // The first program with a supported algorithm is taken; the name of the
-    // last one passed over tells the user what the controller runs instead.
-    QString lastTypeName;
-    const QList<QSharedPointer<CnfProgram>> programs = controller.programs();
-    for (const QSharedPointer<CnfProgram>& program : programs) {
-        if (!program)
-            continue;
-        lastTypeName = CnfProgram::typeName(program->type(), true);
-        if (isAcceptedType(program->type())) {
-            takeProgram(*program, d);
-            return true;
-        }
-    }
-
-    if (!lastTypeName.isEmpty()) {
-        setError(error, tr("Unsupported algorithm '%1' for controller %2")
-                            .arg(lastTypeName, controller.property("number").toString()));
-    } else {
-        setError(error, tr("No valid programs in configuration file %1").arg(fileName));
-    }
-    return false;
+    return takeConfig(data, fileName, d, error, detail);
 }

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString fixtureDir = QStringLiteral(KOVRA_TEST_DATA "/import/cnf/");
@@ -106,6 +108,8 @@ private slots:
 
     void configLookup_data();
     void configLookup();
+    void configLookupPastNonFiles_data();
+    void configLookupPastNonFiles();
     void configDirNamedLikeConfigFile();
 
     void failures_data();
@@ -252,6 +256,64 @@ void tst_CrossroadConfig::configLookup()
     QVERIFY2(crossroad, qPrintable(error));
     QCOMPARE(fields(crossroad).programName, programName);
     QCOMPARE(crossroad->id(), QStringLiteral("cr%1").arg(tlId));
+}
+
+void tst_CrossroadConfig::configLookupPastNonFiles_data()
+{
+    // What stands at dat00007.cnf and at dat00007.json: "file" the .json
+    // fixture, "dir" a directory, "fifo" a FIFO without a writer, "gone" a
+    // symbolic link to nothing, "" nothing.
+    QTest::addColumn<QString>("cnf");
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("message"); // %1 the path; empty: read from the .json
+
+    QTest::newRow("a link to nothing is no file") << "gone" << "file" << "";
+    QTest::newRow("a directory is there") << "dir" << "file"
+                                          << "Cannot read configuration file %1: not a regular file (a directory)";
+    QTest::newRow("a FIFO is there, and nothing waits for it")
+        << "fifo" << "file" << "Cannot read configuration file %1: not a regular file (a FIFO)";
+    QTest::newRow("a .json that is a directory") << "" << "dir"
+                                                 << "Cannot read configuration file %1: not a regular file (a directory)";
+    QTest::newRow("both links to nothing") << "gone" << "gone" << "Configuration file for granule 7 not exists";
+}
+
+void tst_CrossroadConfig::configLookupPastNonFiles()
+{
+    QFETCH(QString, cnf);
+    QFETCH(QString, json);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString failing;
+    for (const QString& suffix : {QStringLiteral("cnf"), QStringLiteral("json")}) {
+        const QString what = suffix == QLatin1String("cnf") ? cnf : json;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("dat00007.") + suffix);
+        if (what == QLatin1String("file")) {
+            QVERIFY(install(dir.path(), QStringLiteral("program-named-from-json.json"), QStringLiteral("dat00007.json")));
+        } else if (what == QLatin1String("dir")) {
+            QVERIFY(QDir().mkdir(path));
+        } else if (what == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (what == QLatin1String("gone")) {
+            QVERIFY(QFile::link(QDir(dir.path()).filePath(QStringLiteral("gone")), path));
+        }
+        if (failing.isEmpty() && (what == QLatin1String("dir") || what == QLatin1String("fifo")))
+            failing = path;
+    }
+    Junction junction(7);
+
+    KovraNet net;
+    QString error;
+    KovraCrossroad* crossroad = KovraCrossroad::fromGranule(junction.granule, &net, dir.path(), &error);
+    if (message.isEmpty()) {
+        QVERIFY2(crossroad, qPrintable(error));
+        QCOMPARE(fields(crossroad).programName, QStringLiteral("from json"));
+        return;
+    }
+    QVERIFY(!crossroad);
+    QCOMPARE(error, QString(message).replace(QLatin1String("%1"), failing));
+    QVERIFY(net.findChildren<KovraCrossroad*>().isEmpty());
 }
 
 void tst_CrossroadConfig::configDirNamedLikeConfigFile()
