@@ -67,6 +67,8 @@ set(TESMO_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tesmonetworkwriter_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmonode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmoptstop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoquietchildren.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tesmoquietchildren_p.h
     ${CMAKE_CURRENT_LIST_DIR}/tesmoroute.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmosignalgroup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tesmostopline.cpp

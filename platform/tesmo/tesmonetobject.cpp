@@ -3,6 +3,7 @@
 #include "tesmoedge.h"
 #include "tesmonetobject_p.h"
 #include "tesmonetwork.h"
+#include "tesmoquietchildren_p.h"
 
 namespace Tesmo {
 
@@ -39,9 +40,15 @@ NetObject::NetObject(NetObjectPrivate& record, int id, Network* parent)
 }
 
 NetObject::NetObject(NetObjectPrivate& record, int id, QObject* parent, Network* network)
-    : QObject(parent)
+    : QObject(QuietChildren::active() ? nullptr : parent)
     , m_record(&record)
 {
+    if (parent && QuietChildren::active()) {
+        // The same place among the parent's children, without the event.
+        d_ptr->sendChildEvents = false;
+        setParent(parent);
+        d_ptr->sendChildEvents = true;
+    }
     m_record->id = id;
     m_record->network = network;
     if (network)

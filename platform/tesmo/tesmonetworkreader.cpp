@@ -8,6 +8,7 @@
 #include "tesmonetwork.h"
 #include "tesmonetworkidscan_p.h"
 #include "tesmonetworknames_p.h"
+#include "tesmoquietchildren_p.h"
 #include "tesmonode.h"
 #include "tesmoptstop.h"
 #include "tesmoroute.h"
@@ -115,6 +116,8 @@ Network* NetworkReader::read(const QByteArray& json, TrafficState** state)
 
     std::unique_ptr<Network> network(new Network);
     m_network = network.get();
+    // Nobody holds the network before it is returned.
+    QuietChildren quiet;
     // Nearly every object of the file becomes an indexed object.
     m_network->reserveIds(document.objectCount());
     if (!readNetwork(root))

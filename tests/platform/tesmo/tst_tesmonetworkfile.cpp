@@ -58,6 +58,21 @@ struct Parsed
     QString error;
 };
 
+// Counts the ChildAdded events of the objects it watches.
+class ChildWatch : public QObject
+{
+public:
+    int added = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            ++added;
+        return false;
+    }
+};
+
 class TestNetworkFile : public QObject
 {
     Q_OBJECT
@@ -69,6 +84,7 @@ private slots:
     void brokenFiles_data();
     void brokenFiles();
     void unreadableFile();
+    void laterChildrenAreAnnounced();
     void roundTripOfTheFixture();
     void roundTripOfABuiltNetwork();
     void stateOnItsOwn();
@@ -416,6 +432,25 @@ void TestNetworkFile::unreadableFile()
     QCOMPARE(error, name + QStringLiteral(": cannot read the file: No such file or directory"));
     QVERIFY(!NetworkFile::readState(name, nullptr, &error));
     QVERIFY(error.startsWith(name + QStringLiteral(": cannot read the file")));
+}
+
+void TestNetworkFile::laterChildrenAreAnnounced()
+{
+    // The reader makes its objects without announcing them to their
+    // parents; once it is done, reading well or not, children are
+    // announced again.
+    const Parsed broken(R"({"version": 1, "nodes": [{"id": 1}, {"id": 1}]})");
+    QVERIFY(!broken.network);
+    const Parsed parsed(R"({"version": 1, "nodes": [{"id": 1}]})");
+    QVERIFY2(parsed.network, qPrintable(parsed.error));
+    Node* node = object<Node>(parsed.network.get(), 1);
+    ChildWatch watch;
+    parsed.network->installEventFilter(&watch);
+    node->installEventFilter(&watch);
+    new CrossWalk(2, node);
+    new Node(3, parsed.network.get());
+    QCOMPARE(watch.added, 2);
+    QCOMPARE(ids(parsed.network->nodes()), (QList<int>{1, 3}));
 }
 
 void TestNetworkFile::roundTripOfTheFixture()
