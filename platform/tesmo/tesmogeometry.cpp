@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Tesmo {
 
 double flatDistance(const QPointF& a, const QPointF& b)
@@ -90,33 +94,72 @@ void flatAestheticJoinLinesInto(const QLineF& from, const QLineF& to, bool withE
     innerControlPoints(from, to, fromLength, toLength, &p1, &p2);
     const int segments = curveSegments(flatDistance(p0, p1) + flatDistance(p1, p2)
                                        + flatDistance(p2, p3));
-    double length = 0.0;
-    QPointF previous = p0;
     // The points are written in place; the storage and the points of an
     // earlier curve are kept when the caller reuses the polyline, so that
     // only the points beyond its length are made before they are written.
     curve.resize(withEnds ? segments + 1 : segments - 1);
-    QPointF* next = curve.data();
-    if (withEnds)
-        *next++ = p0;
-    for (int i = 1; i <= segments; ++i) {
-        QPointF point = p3;
-        if (i < segments) {
-            const double t = static_cast<double>(i) / segments;
-            const double u = 1.0 - t;
-            point = p0 * (u * u * u) + p1 * (3.0 * u * u * t) + p2 * (3.0 * u * t * t)
-                + p3 * (t * t * t);
-        }
-        // Only a caller that asks for the length pays for it.
-        if (curveLength) {
-            length += flatDistance(previous, point);
-            previous = point;
-        }
-        if (i < segments || withEnds)
-            *next++ = point;
+    QPointF* const inner = curve.data() + (withEnds ? 1 : 0);
+    QPointF* next = inner;
+    int i = 1;
+#if defined(__SSE2__)
+    // Two points at a time, one in each lane, by the operations of the
+    // plain code below in its order (no fused multiply-adds), so that every
+    // coordinate comes out the same bits.
+    const __m128d count = _mm_set1_pd(static_cast<double>(segments));
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d three = _mm_set1_pd(3.0);
+    const __m128d two = _mm_set1_pd(2.0);
+    const __m128d x0 = _mm_set1_pd(p0.x());
+    const __m128d y0 = _mm_set1_pd(p0.y());
+    const __m128d x1 = _mm_set1_pd(p1.x());
+    const __m128d y1 = _mm_set1_pd(p1.y());
+    const __m128d x2 = _mm_set1_pd(p2.x());
+    const __m128d y2 = _mm_set1_pd(p2.y());
+    const __m128d x3 = _mm_set1_pd(p3.x());
+    const __m128d y3 = _mm_set1_pd(p3.y());
+    // i and i + 1 as doubles, exact for every count of segments.
+    __m128d index = _mm_set_pd(2.0, 1.0);
+    for (; i + 1 < segments; i += 2) {
+        const __m128d t = _mm_div_pd(index, count);
+        const __m128d u = _mm_sub_pd(one, t);
+        const __m128d w0 = _mm_mul_pd(_mm_mul_pd(u, u), u);
+        const __m128d u3 = _mm_mul_pd(three, u);
+        const __m128d w1 = _mm_mul_pd(_mm_mul_pd(u3, u), t);
+        const __m128d w2 = _mm_mul_pd(_mm_mul_pd(u3, t), t);
+        const __m128d w3 = _mm_mul_pd(_mm_mul_pd(t, t), t);
+        const __m128d x = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x0, w0), _mm_mul_pd(x1, w1)),
+                                                _mm_mul_pd(x2, w2)),
+                                     _mm_mul_pd(x3, w3));
+        const __m128d y = _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(y0, w0), _mm_mul_pd(y1, w1)),
+                                                _mm_mul_pd(y2, w2)),
+                                     _mm_mul_pd(y3, w3));
+        double* out = reinterpret_cast<double*>(next);
+        _mm_storeu_pd(out, _mm_unpacklo_pd(x, y));
+        _mm_storeu_pd(out + 2, _mm_unpackhi_pd(x, y));
+        next += 2;
+        index = _mm_add_pd(index, two);
     }
-    if (curveLength)
-        *curveLength = length;
+#endif
+    for (; i < segments; ++i) {
+        const double t = static_cast<double>(i) / segments;
+        const double u = 1.0 - t;
+        *next++ = p0 * (u * u * u) + p1 * (3.0 * u * u * t) + p2 * (3.0 * u * t * t) + p3 * (t * t * t);
+    }
+    if (withEnds) {
+        curve.first() = p0;
+        *next = p3;
+    }
+    // Only a caller that asks for the length pays for it: the chords from
+    // p0 through the inner points to p3, added in order.
+    if (curveLength) {
+        double length = 0.0;
+        QPointF previous = p0;
+        for (const QPointF* point = inner; point != next; ++point) {
+            length += flatDistance(previous, *point);
+            previous = *point;
+        }
+        *curveLength = length + flatDistance(previous, p3);
+    }
 }
 
 bool flatAestheticJoinIsStraight(const QLineF& from, const QLineF& to, double tolerance)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using namespace Tesmo;
 
@@ -20,6 +21,7 @@ private slots:
     void joinWithoutEndsAndLength();
     void joinSurvivesSimplification();
     void joinOfStraightOrDegenerateLines();
+    void joinPointsAreTheCubicToTheBit();
     void straightJoin_data();
     void straightJoin();
     void straightJoinSimplifiesToItsEnds();
@@ -116,6 +118,62 @@ void TestGeometry::joinOfStraightOrDegenerateLines()
     QCOMPARE(degenerate, (GeoPolyline{{5, 5}, {8, 9}}));
     QCOMPARE(length, 5.0);
     QVERIFY(flatAestheticJoinLines(QLineF(5, 5, 5, 5), QLineF(8, 9, 9, 9), false).isEmpty());
+}
+
+// The points of the curve from the end of `from` to the start of `to`,
+// written out as the cubic of its four control points: what the curve
+// builder must give to the bit, however it computes them.
+static GeoPolyline plainCubic(const QLineF& from, const QLineF& to, int segments)
+{
+    const QPointF p0 = from.p2();
+    const QPointF p3 = to.p1();
+    const double reach = Tesmo::flatDistance(p0, p3) / 3.0;
+    const QPointF p1 = p0 + QPointF(from.dx(), from.dy()) * (reach / from.length());
+    const QPointF p2 = p3 - QPointF(to.dx(), to.dy()) * (reach / to.length());
+    GeoPolyline points{p0};
+    for (int i = 1; i < segments; ++i) {
+        const double t = static_cast<double>(i) / segments;
+        const double u = 1.0 - t;
+        points << p0 * (u * u * u) + p1 * (3.0 * u * u * t) + p2 * (3.0 * u * t * t) + p3 * (t * t * t);
+    }
+    return points << p3;
+}
+
+static bool sameBits(const GeoPolyline& a, const GeoPolyline& b)
+{
+    return a.count() == b.count()
+        && std::equal(a.begin(), a.end(), b.begin(), [](const QPointF& p, const QPointF& q) {
+               return std::memcmp(&p, &q, sizeof p) == 0;
+           });
+}
+
+void TestGeometry::joinPointsAreTheCubicToTheBit()
+{
+    // Curves of every length from the fewest samples to many, odd and even
+    // counts alike, anywhere in a city's coordinates; one polyline is
+    // reused for all of them, longer and shorter ones in turn, as the
+    // import reuses it.
+    QRandomGenerator random(1225);
+    GeoPolyline reused;
+    for (int i = 0; i < 2000; ++i) {
+        const QPointF p0(random.bounded(2e5) - 1e5, random.bounded(2e5) - 1e5);
+        const double angle = random.bounded(2 * M_PI);
+        const double turn = random.bounded(M_PI) - M_PI / 2;
+        const QPointF p3 = p0 + (0.5 + random.bounded(i % 3 ? 40.0 : 300.0)) * QPointF(std::cos(angle), std::sin(angle));
+        const QLineF from(p0 - QPointF(std::cos(angle + turn), std::sin(angle + turn)) * (1 + random.bounded(20.0)), p0);
+        const QLineF to(p3, p3 + QPointF(std::cos(angle - turn), std::sin(angle - turn)) * (1 + random.bounded(20.0)));
+        double length = 0;
+        flatAestheticJoinLinesInto(from, to, true, &reused, &length);
+        const GeoPolyline expected = plainCubic(from, to, reused.count() - 1);
+        QVERIFY2(sameBits(reused, expected), qPrintable(QStringLiteral("curve %1 of %2 points").arg(i).arg(reused.count())));
+        QCOMPARE(length, expected.length());
+
+        GeoPolyline inner;
+        double innerLength = 0;
+        flatAestheticJoinLinesInto(from, to, false, &inner, &innerLength);
+        QVERIFY(sameBits(inner, expected.mid(1, expected.count() - 2)));
+        QCOMPARE(innerLength, length);
+    }
 }
 
 // Whether `line` holds exactly the points `a` and `b`, to the bit.
