@@ -2,6 +2,9 @@
 #define KOVRA_TEST_NOBODYPROCESS_H
 
 #include <QByteArray>
+#include <QFile>
+#include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -42,6 +45,25 @@ inline int runAsNobody(const std::function<int()>& body, QByteArray* output)
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Runs `program` with `arguments` as the user "nobody", as runAsNobody()
+// runs its body; 127 when the program cannot be started.
+inline int execAsNobody(const QByteArray& program, const QStringList& arguments, QByteArray* output)
+{
+    QVector<QByteArray> words{program};
+    for (const QString& argument : arguments)
+        words.append(QFile::encodeName(argument));
+    QVector<char*> argv;
+    for (QByteArray& word : words)
+        argv.append(word.data());
+    argv.append(nullptr);
+    return runAsNobody(
+        [&argv] {
+            ::execv(argv.first(), argv.data());
+            return 127;
+        },
+        output);
 }
 
 #endif // KOVRA_TEST_NOBODYPROCESS_H

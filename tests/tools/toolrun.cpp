@@ -1,5 +1,7 @@
 #include "toolrun.h"
 
+#include "../nobodyprocess.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -94,6 +96,20 @@ bool ToolRun::hasLocalTimeStamps(const QByteArray& document)
         ++count;
     }
     return count == 2;
+}
+
+bool ToolRun::runUnprivileged(const QStringList& arguments, int* exitCode, QString* messages)
+{
+    if (::geteuid() != 0) {
+        const ToolRun run(arguments);
+        *exitCode = run.finished() ? run.exitCode() : -1;
+        *messages = QString::fromUtf8(run.standardError());
+        return run.started();
+    }
+    QByteArray text;
+    *exitCode = execAsNobody(QByteArray(KOVRA_TOOL), arguments, &text);
+    *messages = QString::fromUtf8(text);
+    return *exitCode != 127;
 }
 
 QByteArray ToolRun::readFile(const QString& fileName)

@@ -37,6 +37,13 @@ public:
     // yyyy-MM-ddTHH:mm:ss.
     static bool hasLocalTimeStamps(const QByteArray& document);
 
+    // Runs the tool with `arguments` as a user without the superuser's
+    // rights (as "nobody" when the tests run as root), for a run whose
+    // document goes to a file: its exit code and its messages, from
+    // standard error (as "nobody", from both streams). False when that user
+    // cannot run the tool from this build directory.
+    static bool runUnprivileged(const QStringList& arguments, int* exitCode, QString* messages);
+
     static QByteArray readFile(const QString& fileName);
     // A SUMO grid of `size` x `size` signalised junctions made by SUMO's
     // netgenerate as `fileName`; empty without netgenerate.

@@ -1,4 +1,3 @@
-#include "../nobodyprocess.h"
 #include "../platform/sumo/sumofixtures.h"
 #include "documentlisting.h"
 #include "toolpaths.h"
@@ -376,30 +375,8 @@ void tst_GraphCommand::unsearchableConfigurationDirectory()
                                 QStringLiteral("--config-dir"), config.path()};
     int exitCode = -1;
     QString errorText;
-    if (::geteuid() != 0) {
-        const ToolRun run(arguments);
-        QVERIFY(run.finished());
-        exitCode = run.exitCode();
-        errorText = QString::fromUtf8(run.standardError());
-    } else {
-        QVector<QByteArray> words{QByteArray(KOVRA_TOOL)};
-        for (const QString& argument : arguments)
-            words.append(QFile::encodeName(argument));
-        QVector<char*> argv;
-        for (QByteArray& word : words)
-            argv.append(word.data());
-        argv.append(nullptr);
-        QByteArray text;
-        exitCode = runAsNobody(
-            [&argv] {
-                ::execv(argv.first(), argv.data());
-                return 127;
-            },
-            &text);
-        if (exitCode == 127)
-            QSKIP("the user nobody cannot run the tool from this build directory");
-        errorText = QString::fromUtf8(text);
-    }
+    if (!ToolRun::runUnprivileged(arguments, &exitCode, &errorText))
+        QSKIP("the user nobody cannot run the tool from this build directory");
     QFile::setPermissions(config.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                              | QFileDevice::ExeOwner);
     QCOMPARE(exitCode, 1);
