@@ -70,21 +70,32 @@ bool isAscii(const char* name)
     return true;
 }
 
+// A controller file listed straight from its directory, with its device
+// and inode when the directory's entry is a regular file.
+struct PlainEntry
+{
+    std::string name;
+    bool identified = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+
 // A configuration directory is read once per command and holds thousands
 // of controller files, nearly always plain files with ASCII names. Those
 // are listed straight from the directory: a name that matches the filters
-// in any case is a controller file when it may be read. False when the
-// directory holds anything else that could be one (a link, a name beyond
-// ASCII, a file system that does not give the kind of its entries), which
-// QDir then sorts out with all its rules; `*names` comes sorted as QDir
-// sorts, by name ignoring case.
-bool listPlainControllerFiles(const QString& configDir, QStringList* names)
+// in any case is a controller file, each looked up once relative to the
+// directory for its device and inode; whether it may be read is asked only
+// of a file that an output turns out to be. False when the directory holds
+// anything else that could be one (a link, a name beyond ASCII, a file
+// system that does not give the kind of its entries), which QDir then sorts
+// out with all its rules; `*entries` comes sorted as QDir sorts, by name
+// ignoring case.
+bool listPlainControllerFiles(const QString& configDir, std::vector<PlainEntry>* entries)
 {
     DIR* handle = ::opendir(QFile::encodeName(configDir).constData());
     if (!handle)
         return false;
     const int dirFd = ::dirfd(handle);
-    std::vector<std::string> found;
     bool plain = true;
     while (const dirent* entry = ::readdir(handle)) {
         const char* name = entry->d_name;
@@ -98,21 +109,27 @@ bool listPlainControllerFiles(const QString& configDir, QStringList* names)
             plain = false;
             break;
         }
-        if (::faccessat(dirFd, name, R_OK, 0) == 0)
-            found.emplace_back(name);
+        PlainEntry found;
+        found.name = name;
+        struct stat info;
+        if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+            found.identified = true;
+            found.device = quint64(info.st_dev);
+            found.inode = quint64(info.st_ino);
+        }
+        entries->push_back(std::move(found));
     }
     ::closedir(handle);
-    if (!plain)
+    if (!plain) {
+        entries->clear();
         return false;
+    }
     // Names that differ only in case keep an order of their own, so that
     // the list does not depend on the order of the directory.
-    std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
-        const int order = ::strcasecmp(a.c_str(), b.c_str());
-        return order != 0 ? order < 0 : a < b;
+    std::sort(entries->begin(), entries->end(), [](const PlainEntry& a, const PlainEntry& b) {
+        const int order = ::strcasecmp(a.name.c_str(), b.name.c_str());
+        return order != 0 ? order < 0 : a.name < b.name;
     });
-    names->reserve(int(found.size()));
-    for (const std::string& name : found)
-        names->append(QString::fromLatin1(name.data(), int(name.size())));
     return true;
 }
 
@@ -140,13 +157,19 @@ void InputFiles::addInDirectory(const QString& canonicalDir, const QString& file
         add(fileName, role);
         return;
     }
+    appendInDirectory(canonicalDir, fileName, name, role, quint64(info.st_dev), quint64(info.st_ino));
+}
+
+void InputFiles::appendInDirectory(const QString& canonicalDir, const QString& fileName, const QString& name,
+                                   const QString& role, quint64 device, quint64 inode)
+{
     Input input;
     input.fileName = fileName;
     input.role = role;
     input.canonicalPath = canonicalDir.endsWith(QLatin1Char('/')) ? canonicalDir + name
                                                                    : canonicalDir + QLatin1Char('/') + name;
-    input.device = quint64(info.st_dev);
-    input.inode = quint64(info.st_ino);
+    input.device = device;
+    input.inode = inode;
     m_inputs.append(input);
 }
 
@@ -155,17 +178,30 @@ void InputFiles::addControllerFiles(const QString& configDir)
     if (configDir.isEmpty())
         return;
     const QDir dir(configDir);
-    QStringList names;
-    if (!listPlainControllerFiles(configDir, &names))
-        names = dir.entryList(controllerNameFilters(), controllerFilters);
     const QString role = QStringLiteral("the controller file");
     // A city has thousands of controller files. The canonical path of one
     // that is no link is the directory's own followed by its name, so the
-    // directory is resolved once and each such file takes one lstat()
-    // instead of a lookup of every component of its path.
+    // directory is resolved once and each such file takes one look-up
+    // instead of one of every component of its path.
     const QString canonicalDir = QFileInfo(configDir).canonicalFilePath();
-    for (const QString& name : names)
-        addInDirectory(canonicalDir, dir.filePath(name), name, role);
+    std::vector<PlainEntry> entries;
+    if (!listPlainControllerFiles(configDir, &entries)) {
+        const QStringList names = dir.entryList(controllerNameFilters(), controllerFilters);
+        for (const QString& name : names)
+            addInDirectory(canonicalDir, dir.filePath(name), name, role);
+        return;
+    }
+    for (const PlainEntry& entry : entries) {
+        const QString name = QString::fromLatin1(entry.name.data(), int(entry.name.size()));
+        const int count = m_inputs.size();
+        if (canonicalDir.isEmpty() || !entry.identified)
+            addInDirectory(canonicalDir, dir.filePath(name), name, role);
+        else
+            appendInDirectory(canonicalDir, dir.filePath(name), name, role, entry.device, entry.inode);
+        // Only a file that may be read is an input, as QDir's filter has it.
+        if (m_inputs.size() > count)
+            m_inputs.last().readabilityPending = true;
+    }
 }
 
 void InputFiles::addImport(const ImportOptions& options)
@@ -177,6 +213,11 @@ void InputFiles::addImport(const ImportOptions& options)
         add(file, QStringLiteral("the additional file"));
     add(options.stateFile(), QStringLiteral("the traffic state file"));
     addControllerFiles(options.configDir());
+}
+
+bool InputFiles::isReadable(const Input& input)
+{
+    return !input.readabilityPending || ::access(QFile::encodeName(input.fileName).constData(), R_OK) == 0;
 }
 
 bool InputFiles::checkOutput(const QString& output, QString* error) const
@@ -198,8 +239,9 @@ bool InputFiles::checkOutput(const QString& output, QString* error) const
         canonicalPath = QFileInfo(output).canonicalFilePath();
     }
     for (const Input& input : m_inputs) {
-        if ((input.device == device && input.inode == inode)
-            || (!canonicalPath.isEmpty() && input.canonicalPath == canonicalPath)) {
+        if (((input.device == device && input.inode == inode)
+             || (!canonicalPath.isEmpty() && input.canonicalPath == canonicalPath))
+            && isReadable(input)) {
             *error = QStringLiteral("cannot write %1: it is %2 %3, which this command reads")
                          .arg(output.isEmpty() ? QStringLiteral("standard output") : output, input.role,
                               input.fileName);
@@ -216,7 +258,7 @@ bool InputFiles::checkOutputDirectory(const QString& directory, QString* error) 
         return true;
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
     for (const Input& input : m_inputs) {
-        if (input.canonicalPath == root || input.canonicalPath.startsWith(prefix)) {
+        if ((input.canonicalPath == root || input.canonicalPath.startsWith(prefix)) && isReadable(input)) {
             *error = QStringLiteral("cannot replace %1: it holds %2 %3, which this command reads")
                          .arg(directory, input.role, input.fileName);
             return false;

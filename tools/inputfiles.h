@@ -36,6 +36,9 @@ private:
     // `canonicalDir` (empty when it has none).
     void addInDirectory(const QString& canonicalDir, const QString& fileName, const QString& name,
                         const QString& role);
+    // The same for a file that is no link, with its device and inode.
+    void appendInDirectory(const QString& canonicalDir, const QString& fileName, const QString& name,
+                           const QString& role, quint64 device, quint64 inode);
 
     struct Input
     {
@@ -44,7 +47,12 @@ private:
         QString canonicalPath;
         quint64 device = 0;
         quint64 inode = 0;
+        // A controller file whose readability is asked only when an output
+        // is found to be it.
+        bool readabilityPending = false;
     };
+    // Whether `input` counts: a controller file only when it may be read.
+    static bool isReadable(const Input& input);
     QList<Input> m_inputs;
 };
 

@@ -3,6 +3,7 @@
 #include "importoptions.h"
 #include "console.h"
 #include "controllerdirectory.h"
+#include "controllerentries.h"
 #include "fromsumocommand.h"
 #include "progress.h"
 #include "signalcleanup.h"
@@ -191,8 +192,11 @@ void NetworkImport::leaveToSystem()
 void NetworkImport::warnOfDanglingLinks(const QString& configDir)
 {
     // The file the import looks for first, as for a missing file: a .cnf,
-    // else a .json.
+    // else a .json. One listing of the directory settles the names that are
+    // plain files or not there at all; only the others are looked up.
     const QDir dir(configDir);
+    ControllerEntries entries;
+    entries.read(configDir);
     QSet<int> seen;
     for (const Tesmo::Node* node : m_network->nodes()) {
         const Tesmo::Granule* granule = node ? node->granule() : nullptr;
@@ -201,7 +205,13 @@ void NetworkImport::warnOfDanglingLinks(const QString& configDir)
         seen.insert(granule->tlId());
         const QString base = QStringLiteral("dat%1").arg(granule->tlId(), 5, 10, QLatin1Char('0'));
         for (const char* suffix : {".cnf", ".json"}) {
-            const QString path = dir.filePath(base + QLatin1String(suffix));
+            const QString name = base + QLatin1String(suffix);
+            const ControllerEntries::Kind kind = entries.kind(name);
+            if (kind == ControllerEntries::PlainFile)
+                break;
+            if (kind == ControllerEntries::Absent)
+                continue;
+            const QString path = dir.filePath(name);
             bool exists = false;
             const QString warning = ControllerDirectory::danglingLinkWarning(path, &exists);
             if (!warning.isEmpty() && m_warningHandler)

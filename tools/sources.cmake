@@ -8,6 +8,8 @@ set(KOVRA_TOOL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/console.h
     ${CMAKE_CURRENT_LIST_DIR}/controllerdirectory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllerdirectory.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllerentries.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllerentries.h
     ${CMAKE_CURRENT_LIST_DIR}/descriptordevice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/descriptordevice.h
     ${CMAKE_CURRENT_LIST_DIR}/dispatcher.cpp

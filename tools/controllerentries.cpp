@@ -1,0 +1,75 @@
+#include "controllerentries.h"
+
+#include <QFile>
+
+#include <dirent.h>
+
+namespace {
+
+// `name` in ASCII lower case; false when it holds a byte beyond ASCII.
+bool foldAscii(const char* name, std::string* folded)
+{
+    folded->clear();
+    for (const char* c = name; *c; ++c) {
+        const unsigned char byte = static_cast<unsigned char>(*c);
+        if (byte >= 0x80)
+            return false;
+        folded->push_back(byte >= 'A' && byte <= 'Z' ? char(byte - 'A' + 'a') : char(byte));
+    }
+    return true;
+}
+
+} // namespace
+
+void ControllerEntries::read(const QString& directory)
+{
+    m_listed = false;
+    m_plainFiles.clear();
+    m_folded.clear();
+    DIR* handle = ::opendir(QFile::encodeName(directory).constData());
+    if (!handle)
+        return;
+    bool ascii = true;
+    std::string folded;
+    while (const dirent* entry = ::readdir(handle)) {
+        if (!foldAscii(entry->d_name, &folded)) {
+            ascii = false;
+            break;
+        }
+        // An entry whose kind the file system does not give is looked up.
+        if (entry->d_type == DT_REG)
+            m_plainFiles.emplace(entry->d_name);
+        m_folded.insert(folded);
+    }
+    ::closedir(handle);
+    m_listed = ascii;
+    if (!ascii) {
+        m_plainFiles.clear();
+        m_folded.clear();
+    }
+}
+
+ControllerEntries::Kind ControllerEntries::kind(const QString& name) const
+{
+    if (!m_listed)
+        return LookUp;
+    // Names the import looks for are short; a longer one is simply looked up.
+    char exact[32];
+    const int length = name.size();
+    if (length >= int(sizeof exact))
+        return LookUp;
+    for (int i = 0; i < length; ++i) {
+        const ushort c = name.at(i).unicode();
+        if (c == 0 || c >= 0x80)
+            return LookUp;
+        exact[i] = char(c);
+    }
+    exact[length] = '\0';
+    // The directory lists the name as it is; a file system that ignores
+    // case may still find a name listed in other capitals.
+    if (m_plainFiles.count(std::string(exact, size_t(length))) != 0)
+        return PlainFile;
+    std::string folded;
+    foldAscii(exact, &folded);
+    return m_folded.count(folded) != 0 ? LookUp : Absent;
+}

@@ -1,0 +1,35 @@
+#ifndef KOVRA_TOOL_CONTROLLERENTRIES_H
+#define KOVRA_TOOL_CONTROLLERENTRIES_H
+
+#include <QString>
+
+#include <string>
+#include <unordered_set>
+
+// The entries of a configuration directory from one listing of it, so that
+// the tool can tell, for the thousands of names it looks for, which are
+// plainly files and which are not there at all without looking each one up.
+class ControllerEntries
+{
+public:
+    enum Kind {
+        Absent,    // no entry of this name, in any case
+        PlainFile, // an entry of exactly this name that is a regular file
+        LookUp,    // anything else, which only a look-up of the name tells
+    };
+
+    // Lists `directory`. When it cannot be listed, or holds a name beyond
+    // ASCII (which a file system that ignores case may match in ways of its
+    // own), every name is LookUp.
+    void read(const QString& directory);
+
+    // What stands at `name` (an ASCII name, no path) in the directory.
+    Kind kind(const QString& name) const;
+
+private:
+    bool m_listed = false;
+    std::unordered_set<std::string> m_plainFiles; // exact names of regular files
+    std::unordered_set<std::string> m_folded;     // every name in lower case
+};
+
+#endif // KOVRA_TOOL_CONTROLLERENTRIES_H
