@@ -165,7 +165,7 @@ bool CheckCommand::checkControllerFiles(const QString& configDir)
     const QList<ControllerDirectory::File> files = directory.files();
     for (const ControllerDirectory::File& file : files) {
         Progress::begin(QStringLiteral("checking %1").arg(file.path));
-        const QString dangling = ControllerDirectory::danglingLinkWarning(file.path);
+        const QString dangling = directory.danglingLinkWarning(file);
         if (!dangling.isEmpty()) {
             // The import says the same of a junction's file, and then that
             // it does not exist.

@@ -55,6 +55,7 @@ bool ControllerDirectory::read(const QString& directory, QString* error)
         if (!ok)
             continue;
         File file;
+        file.name = name;
         file.path = dir.filePath(name);
         file.tlId = tlId;
         const QString suffix = match.captured(2);
@@ -70,6 +71,7 @@ bool ControllerDirectory::read(const QString& directory, QString* error)
             file.readInstead = dir.filePath(file.readInstead);
         m_files.append(file);
     }
+    m_entries.read(directory);
     std::stable_sort(m_files.begin(), m_files.end(),
                      [](const File& a, const File& b) { return a.tlId < b.tlId; });
     return true;
@@ -94,4 +96,9 @@ QString ControllerDirectory::danglingLinkWarning(const QString& path, bool* exis
         return QString();
     return QStringLiteral("%1: a symbolic link to %2, which does not exist")
         .arg(path, QFileInfo(path).symLinkTarget());
+}
+
+QString ControllerDirectory::danglingLinkWarning(const File& file) const
+{
+    return m_entries.kind(file.name) == ControllerEntries::PlainFile ? QString() : danglingLinkWarning(file.path);
 }

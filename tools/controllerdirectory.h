@@ -1,6 +1,8 @@
 #ifndef KOVRA_TOOL_CONTROLLERDIRECTORY_H
 #define KOVRA_TOOL_CONTROLLERDIRECTORY_H
 
+#include "controllerentries.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,6 +14,7 @@ class ControllerDirectory
 public:
     struct File
     {
+        QString name;
         QString path;       // the directory's path joined with the name
         int tlId = 0;
         // The import reads the file for its traffic light; false for a
@@ -36,9 +39,13 @@ public:
     // only says that the file does not exist. `*exists`, when given, says
     // whether `path` names a file, through a link or not.
     static QString danglingLinkWarning(const QString& path, bool* exists = nullptr);
+    // The same for a file of the listing; one that the listing shows as a
+    // plain file needs no look-up.
+    QString danglingLinkWarning(const File& file) const;
 
 private:
     QList<File> m_files;
+    ControllerEntries m_entries;
 };
 
 #endif // KOVRA_TOOL_CONTROLLERDIRECTORY_H
