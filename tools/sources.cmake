@@ -47,5 +47,7 @@ set(KOVRA_TOOL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/viewcommand.h
     ${CMAKE_CURRENT_LIST_DIR}/viewerpage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/viewerpage.h
+    ${CMAKE_CURRENT_LIST_DIR}/writerthreaddevice.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/writerthreaddevice.h
     ${CMAKE_CURRENT_LIST_DIR}/writeonlydevice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/writeonlydevice.h)

@@ -3,6 +3,7 @@
 #include "descriptordevice.h"
 #include "progress.h"
 #include "signalcleanup.h"
+#include "writerthreaddevice.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,7 +61,7 @@ bool StagedFile::open(QString* error)
     Progress::begin(QStringLiteral("writing %1").arg(name()));
     if (m_fileName.isEmpty()) {
         m_inPlace = true;
-        m_device.reset(new DescriptorDevice(STDOUT_FILENO, false));
+        attach(STDOUT_FILENO, false);
         return true;
     }
 
@@ -71,7 +72,7 @@ bool StagedFile::open(QString* error)
         const int fd = ::open(encoded.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd < 0)
             return fail(systemError(), error);
-        m_device.reset(new DescriptorDevice(fd, true));
+        attach(fd, true);
         return true;
     }
 
@@ -84,7 +85,7 @@ bool StagedFile::open(QString* error)
         return fail(systemError(), error);
     m_temporary = QFile::decodeName(pattern);
     m_cleanupSlot = SignalCleanup::watch(m_temporary);
-    m_device.reset(new DescriptorDevice(fd, true));
+    attach(fd, true);
 
     // The new file gets the permissions of the one it replaces.
     struct stat existing;
@@ -92,16 +93,22 @@ bool StagedFile::open(QString* error)
     return true;
 }
 
+void StagedFile::attach(int fd, bool closeOnEnd)
+{
+    m_device.reset(new DescriptorDevice(fd, closeOnEnd));
+    m_writer.reset(new WriterThreadDevice(m_device.get()));
+}
+
 QIODevice* StagedFile::device() const
 {
-    return m_device.get();
+    return m_writer.get();
 }
 
 bool StagedFile::finish(QString* error)
 {
     if (!m_device)
         return fail(QStringLiteral("the file is not open"), error);
-    if (m_device->hasFailed())
+    if (!m_writer->drain() || m_device->hasFailed())
         return fail(m_device->errorString(), error);
     if (m_inPlace)
         return true;
@@ -118,6 +125,7 @@ bool StagedFile::finish(QString* error)
 bool StagedFile::commit(QString* error)
 {
     if (m_inPlace) {
+        m_writer.reset();
         m_device.reset();
         return true;
     }
@@ -135,6 +143,7 @@ bool StagedFile::prepare(const QByteArray& document, QString* error)
 {
     if (!open(error))
         return false;
+    // The document is there already: nothing to go on with meanwhile.
     m_device->write(document);
     return finish(error);
 }
@@ -146,6 +155,7 @@ bool StagedFile::write(const QByteArray& document, QString* error)
 
 void StagedFile::discard()
 {
+    m_writer.reset();
     m_device.reset();
     if (!m_temporary.isEmpty()) {
         ::unlink(QFile::encodeName(m_temporary).constData());

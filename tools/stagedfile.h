@@ -7,6 +7,7 @@
 
 class DescriptorDevice;
 class QIODevice;
+class WriterThreadDevice;
 
 // Where a document goes: standard output, or a file that is replaced in one
 // step. The document is written under a temporary name beside the file
@@ -33,10 +34,12 @@ public:
 
     // Opens the temporary (or the device); false with the reason.
     bool open(QString* error);
-    // Where to write the document; valid after a successful open().
+    // Where to write the document; valid after a successful open(). The
+    // file is written by a thread of its own while the caller goes on.
     QIODevice* device() const;
-    // Makes sure that all of the document reached the file; false with the
-    // reason (the system's: "No space left on device", "File too large").
+    // Makes sure that all of the document reached the file, once the thread
+    // has written it; false with the reason (the system's: "No space left
+    // on device", "File too large").
     bool finish(QString* error);
     // Renames the finished temporary over the file.
     bool commit(QString* error);
@@ -47,6 +50,7 @@ public:
     bool write(const QByteArray& document, QString* error);
 
 private:
+    void attach(int fd, bool closeOnEnd);
     bool fail(const QString& reason, QString* error);
     void discard();
 
@@ -56,6 +60,8 @@ private:
     QString m_target;
     QString m_temporary;
     std::unique_ptr<DescriptorDevice> m_device;
+    // What device() gives: passes the document on to m_device.
+    std::unique_ptr<WriterThreadDevice> m_writer;
     int m_cleanupSlot = -1;
     bool m_inPlace = false;
 };

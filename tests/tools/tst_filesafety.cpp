@@ -42,6 +42,8 @@ private slots:
     void documentAndPageTogether();
     void writeFailure_data();
     void writeFailure();
+    void readerGone_data();
+    void readerGone();
     void conversionReplacesTheDirectory();
     void conversionKeepsOtherFiles_data();
     void conversionKeepsOtherFiles();
@@ -50,6 +52,9 @@ private slots:
     void outOfMemory();
 
 private:
+    // Skips the test (fails it on CI) without the grid; false then.
+    bool requireGrid();
+
     // A SUMO grid big enough that converting it takes a good part of a
     // second; empty without netgenerate.
     QString m_grid;
@@ -99,6 +104,18 @@ void tst_FileSafety::initTestCase()
 {
     if (m_gridDir.isValid())
         m_grid = ToolRun::sumoGrid(m_gridDir.filePath(QStringLiteral("grid.net.xml")), 40);
+}
+
+bool tst_FileSafety::requireGrid()
+{
+    if (!m_grid.isEmpty())
+        return true;
+    // CI installs SUMO: there a missing netgenerate is a fault.
+    if (qEnvironmentVariable("CI") == QLatin1String("true"))
+        QTest::qFail("SUMO's netgenerate is missing or failed", __FILE__, __LINE__);
+    else
+        QTest::qSkip("needs SUMO's netgenerate", __FILE__, __LINE__);
+    return false;
 }
 
 void tst_FileSafety::inputIsNeverOutput_data()
@@ -288,9 +305,13 @@ void tst_FileSafety::writeFailure_data()
     QTest::addColumn<QString>("output"); // FILE: a file in the test's directory
     QTest::addColumn<qint64>("fileSizeLimit");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("grid"); // the SUMO grid, whose document of 29 MB fills many buffers
 
-    QTest::newRow("full device") << "/dev/full" << qint64(0) << "No space left on device";
-    QTest::newRow("file-size limit") << "FILE" << qint64(16384) << "File too large";
+    QTest::newRow("full device") << "/dev/full" << qint64(0) << "No space left on device" << false;
+    QTest::newRow("file-size limit") << "FILE" << qint64(16384) << "File too large" << false;
+    QTest::newRow("full device, large document") << "/dev/full" << qint64(0) << "No space left on device" << true;
+    QTest::newRow("file-size limit in the middle of a large document")
+        << "FILE" << qint64(10) * 1024 * 1024 + 1 << "File too large" << true;
 }
 
 void tst_FileSafety::writeFailure()
@@ -298,6 +319,9 @@ void tst_FileSafety::writeFailure()
     QFETCH(QString, output);
     QFETCH(qint64, fileSizeLimit);
     QFETCH(QString, reason);
+    QFETCH(bool, grid);
+    if (grid && !requireGrid())
+        return;
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -309,15 +333,59 @@ void tst_FileSafety::writeFailure()
 
     ToolRun::Limits limits;
     limits.fileSize = fileSizeLimit;
-    const ToolRun run({QStringLiteral("graph"), ToolPaths::district(QStringLiteral("network.json")),
-                       QStringLiteral("--config-dir"), ToolPaths::district(QStringLiteral("config")),
-                       QStringLiteral("-o"), output}, limits);
+    const QStringList input = grid ? QStringList{QStringLiteral("--sumo"), m_grid}
+                                   : QStringList{ToolPaths::district(QStringLiteral("network.json")),
+                                                 QStringLiteral("--config-dir"),
+                                                 ToolPaths::district(QStringLiteral("config"))};
+    const ToolRun run(QStringList{QStringLiteral("graph")} + input + QStringList{QStringLiteral("-o"), output},
+                      limits);
     QVERIFY(run.finished());
     QCOMPARE(run.exitCode(), 1);
     const QStringList lines = run.errorLines();
     QVERIFY(!lines.isEmpty());
-    QCOMPARE(lines.last(), QStringLiteral("error: cannot write %1: %2").arg(output, reason));
+    // Said once, at the end, however far the document had got.
+    const QString message = QStringLiteral("error: cannot write %1: %2").arg(output, reason);
+    QCOMPARE(lines.last(), message);
+    QCOMPARE(lines.filter(QStringLiteral("error:")), QStringList{message});
     QCOMPARE(ToolRun::snapshot(dir.path()), before);
+}
+
+void tst_FileSafety::readerGone_data()
+{
+    QTest::addColumn<bool>("ignored"); // SIGPIPE ignored, as by a shell's trap
+
+    QTest::newRow("SIGPIPE ends the tool") << false;
+    QTest::newRow("SIGPIPE ignored") << true;
+}
+
+void tst_FileSafety::readerGone()
+{
+    QFETCH(bool, ignored);
+    if (!requireGrid())
+        return;
+
+    // The reader of standard output goes after the document's first
+    // kilobyte; the shell says how the tool ended.
+    const QString trap = ignored ? QStringLiteral("trap '' PIPE; ") : QString();
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("{ %1\"$0\" graph --sumo \"$1\" --quiet; echo \"status $?\" >&2; } | head -c 1000 >/dev/null")
+                       .arg(trap),
+                   QStringLiteral(KOVRA_TOOL), m_grid});
+    QVERIFY(process.waitForFinished(60000));
+    const QStringList lines = QString::fromLocal8Bit(process.readAllStandardError()).split(QLatin1Char('\n'),
+                                                                                            Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    if (ignored) {
+        QCOMPARE(lines.last(), QStringLiteral("status 1"));
+        QCOMPARE(lines.filter(QStringLiteral("error:")),
+                 QStringList{QStringLiteral("error: cannot write standard output: Broken pipe")});
+    } else {
+        // Ended by the signal, as the shell reports it, and without a word.
+        QCOMPARE(lines.last(), QStringLiteral("status %1").arg(128 + SIGPIPE));
+        QCOMPARE(lines.filter(QStringLiteral("error:")), QStringList());
+    }
 }
 
 void tst_FileSafety::conversionReplacesTheDirectory()
@@ -389,6 +457,7 @@ void tst_FileSafety::stoppedRun_data()
 
     QTest::newRow("graph --sumo, SIGTERM") << "graph" << int(SIGTERM);
     QTest::newRow("graph --sumo, SIGINT") << "graph" << int(SIGINT);
+    QTest::newRow("graph --sumo while writing, SIGTERM") << "graph writing" << int(SIGTERM);
     QTest::newRow("from-sumo, SIGTERM") << "from-sumo" << int(SIGTERM);
     QTest::newRow("from-sumo, SIGINT") << "from-sumo" << int(SIGINT);
 }
@@ -397,12 +466,8 @@ void tst_FileSafety::stoppedRun()
 {
     QFETCH(QString, command);
     QFETCH(int, signalNumber);
-    if (m_grid.isEmpty()) {
-        // CI installs SUMO: there a missing netgenerate is a fault.
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL("SUMO's netgenerate is missing or failed");
-        QSKIP("needs SUMO's netgenerate");
-    }
+    if (!requireGrid())
+        return;
 
     // A busy machine can let the whole run finish before the test sees its
     // temporary directory; such an attempt proves nothing and is made again.
@@ -414,9 +479,11 @@ void tst_FileSafety::stoppedRun()
         const QString out = dir.filePath(QStringLiteral("out"));
         QStringList arguments;
         QString temporaryName;
-        if (command == QLatin1String("graph")) {
+        if (command.startsWith(QLatin1String("graph"))) {
             arguments = QStringList{QStringLiteral("graph"), QStringLiteral("--sumo"), m_grid, QStringLiteral("-o"), out};
-            temporaryName = QStringLiteral("kovra-");
+            // The conversion's directory, or the document's temporary once
+            // the document is being written.
+            temporaryName = command == QLatin1String("graph") ? QStringLiteral("kovra-") : QStringLiteral("out.kovra-");
         } else {
             // An earlier conversion, which must survive whole.
             QVERIFY(convert({tramNet, QStringLiteral("--additional"), tramAdditional, QStringLiteral("--out"), out}));
@@ -437,7 +504,7 @@ void tst_FileSafety::stoppedRun()
         timer.start();
         bool seen = false;
         while (!seen && timer.elapsed() < 30000 && process.state() == QProcess::Running) {
-            const QStringList entries = QDir(watched).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            const QStringList entries = QDir(watched).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
             seen = std::any_of(entries.begin(), entries.end(),
                                [&](const QString& entry) { return entry.startsWith(temporaryName); });
             if (!seen)
