@@ -3,6 +3,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -109,6 +110,21 @@ public:
         std::vector<Slot>().swap(m_slots);
         m_count = 0;
         m_shift = 64;
+    }
+
+    // Empties the table and keeps its block for as many entries again, so
+    // that a table filled and emptied over and over does not grow anew each
+    // time; wiping the block costs about what entering its entries did. A
+    // block far larger than the entries it held is let go instead, so that
+    // one large filling does not make every later emptying slow.
+    void empty()
+    {
+        if (m_slots.size() > 8 * (std::size_t(m_count) + MinCapacity)) {
+            clear();
+            return;
+        }
+        std::fill(m_slots.begin(), m_slots.end(), Slot());
+        m_count = 0;
     }
 
     // Room for `count` entries without growing.

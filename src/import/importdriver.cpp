@@ -8,6 +8,7 @@
 #include "kovracrossroad.h"
 #include "kovraedge.h"
 #include "flowoutlets.h"
+#include "flowwalk.h"
 #include "kovraflow.h"
 #include "kovranet.h"
 #include "kovranet_p.h"
@@ -169,8 +170,9 @@ void ImportDriver::propagateInputFlows()
     // Propagating changes intensities only, never an edge, so every input
     // flow walks the same outlets.
     FlowOutlets outlets;
+    FlowWalk walk;
     for (const QPair<KovraNode*, int>& entry : qAsConst(m_inputFlows))
-        propagateIntensity(entry.first, entry.second, &outlets);
+        propagateIntensity(entry.first, entry.second, &outlets, &walk);
 }
 
 } // namespace Kovra

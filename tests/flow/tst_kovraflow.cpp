@@ -1,5 +1,6 @@
 #include "kovraarith_p.h"
 #include "flowoutlets.h"
+#include "flowwalk.h"
 #include "kovraflow.h"
 #include "kovranet.h"
 #include "kovranode.h"
@@ -244,9 +245,12 @@ void TestKovraFlow::inputsShareOutlets()
             recursiveReference(input.first, input.second);
         const QList<int> expected = intensities(n);
         resetIntensities(n);
+        // One set of outlets and one walk for all inputs, as the import
+        // propagates them: nothing of one propagation may leak into the next.
         Kovra::FlowOutlets outlets;
+        Kovra::FlowWalk walk;
         for (const auto& input : qAsConst(inputs))
-            propagateIntensity(input.first, input.second, &outlets);
+            propagateIntensity(input.first, input.second, &outlets, &walk);
         QCOMPARE(intensities(n), expected);
     }
 }

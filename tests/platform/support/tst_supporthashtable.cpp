@@ -83,6 +83,21 @@ void TestSupportHashTable::behavesLikeAMap()
     QMap<Key, int> visited;
     table.forEach([&visited](const Key& key, int value) { visited.insert(key, value); });
     QCOMPARE(visited, expected);
+
+    // Emptied, the table finds none of its keys and takes new ones; its
+    // block is wiped or let go, by how full it was.
+    table.empty();
+    QVERIFY(table.isEmpty());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QVERIFY(!table.find(it.key()));
+    for (int i = 1; i <= 3; ++i)
+        table.set(Key(i, 7), i);
+    table.empty();
+    QVERIFY(!table.find(Key(2, 7)));
+    table.set(Key(2, 7), 5);
+    QCOMPARE(table.count(), 1);
+    QCOMPARE(*table.find(Key(2, 7)), 5);
+
     table.clear();
     QVERIFY(table.isEmpty());
     QVERIFY(!table.find(Key(1, 0)));
