@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,32 +71,21 @@ bool isAscii(const char* name)
     return true;
 }
 
-// A controller file listed straight from its directory, with its device
-// and inode when the directory's entry is a regular file.
-struct PlainEntry
-{
-    std::string name;
-    bool identified = false;
-    quint64 device = 0;
-    quint64 inode = 0;
-};
-
 // A configuration directory is read once per command and holds thousands
 // of controller files, nearly always plain files with ASCII names. Those
 // are listed straight from the directory: a name that matches the filters
-// in any case is a controller file, each looked up once relative to the
-// directory for its device and inode; whether it may be read is asked only
-// of a file that an output turns out to be. False when the directory holds
+// in any case is a controller file; its device and inode are looked up
+// only when an output is compared with it, and whether it may be read only
+// when an output turns out to be it. False when the directory holds
 // anything else that could be one (a link, a name beyond ASCII, a file
 // system that does not give the kind of its entries), which QDir then sorts
-// out with all its rules; `*entries` comes sorted as QDir sorts, by name
+// out with all its rules; `*names` comes sorted as QDir sorts, by name
 // ignoring case.
-bool listPlainControllerFiles(const QString& configDir, std::vector<PlainEntry>* entries)
+bool listPlainControllerFiles(const QString& configDir, std::vector<std::string>* names)
 {
     DIR* handle = ::opendir(QFile::encodeName(configDir).constData());
     if (!handle)
         return false;
-    const int dirFd = ::dirfd(handle);
     bool plain = true;
     while (const dirent* entry = ::readdir(handle)) {
         const char* name = entry->d_name;
@@ -109,26 +99,18 @@ bool listPlainControllerFiles(const QString& configDir, std::vector<PlainEntry>*
             plain = false;
             break;
         }
-        PlainEntry found;
-        found.name = name;
-        struct stat info;
-        if (::fstatat(dirFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
-            found.identified = true;
-            found.device = quint64(info.st_dev);
-            found.inode = quint64(info.st_ino);
-        }
-        entries->push_back(std::move(found));
+        names->emplace_back(name);
     }
     ::closedir(handle);
     if (!plain) {
-        entries->clear();
+        names->clear();
         return false;
     }
     // Names that differ only in case keep an order of their own, so that
     // the list does not depend on the order of the directory.
-    std::sort(entries->begin(), entries->end(), [](const PlainEntry& a, const PlainEntry& b) {
-        const int order = ::strcasecmp(a.name.c_str(), b.name.c_str());
-        return order != 0 ? order < 0 : a.name < b.name;
+    std::sort(names->begin(), names->end(), [](const std::string& a, const std::string& b) {
+        const int order = ::strcasecmp(a.c_str(), b.c_str());
+        return order != 0 ? order < 0 : a < b;
     });
     return true;
 }
@@ -184,24 +166,62 @@ void InputFiles::addControllerFiles(const QString& configDir)
     // directory is resolved once and each such file takes one look-up
     // instead of one of every component of its path.
     const QString canonicalDir = QFileInfo(configDir).canonicalFilePath();
-    std::vector<PlainEntry> entries;
-    if (!listPlainControllerFiles(configDir, &entries)) {
+    std::vector<std::string> entries;
+    if (canonicalDir.isEmpty() || !listPlainControllerFiles(configDir, &entries)) {
         const QStringList names = dir.entryList(controllerNameFilters(), controllerFilters);
         for (const QString& name : names)
             addInDirectory(canonicalDir, dir.filePath(name), name, role);
         return;
     }
-    for (const PlainEntry& entry : entries) {
-        const QString name = QString::fromLatin1(entry.name.data(), int(entry.name.size()));
-        const int count = m_inputs.size();
-        if (canonicalDir.isEmpty() || !entry.identified)
-            addInDirectory(canonicalDir, dir.filePath(name), name, role);
-        else
-            appendInDirectory(canonicalDir, dir.filePath(name), name, role, entry.device, entry.inode);
+    for (const std::string& entry : entries) {
+        const QString name = QString::fromLatin1(entry.data(), int(entry.size()));
+        appendInDirectory(canonicalDir, dir.filePath(name), name, role, 0, 0);
+        Input& input = m_inputs.last();
         // Only a file that may be read is an input, as QDir's filter has it.
-        if (m_inputs.size() > count)
-            m_inputs.last().readabilityPending = true;
+        input.readabilityPending = true;
+        input.identityPending = true;
+        input.entryName = QByteArray(entry.data(), int(entry.size()));
     }
+    if (!entries.empty())
+        m_pendingDirectory = configDir;
+}
+
+void InputFiles::identifyPending() const
+{
+    if (m_pendingDirectory.isEmpty())
+        return;
+    int dirFd = -1;
+    do
+        dirFd = ::open(QFile::encodeName(m_pendingDirectory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (dirFd < 0 && errno == EINTR);
+    m_pendingDirectory.clear();
+    for (auto it = m_inputs.begin(); it != m_inputs.end();) {
+        if (!it->identityPending) {
+            ++it;
+            continue;
+        }
+        it->identityPending = false;
+        struct stat info;
+        const bool found = dirFd >= 0
+            ? ::fstatat(dirFd, it->entryName.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+            : ::lstat(QFile::encodeName(it->fileName).constData(), &info) == 0;
+        if (found && !S_ISLNK(info.st_mode)) {
+            it->device = quint64(info.st_dev);
+            it->inode = quint64(info.st_ino);
+            ++it;
+            continue;
+        }
+        // No longer a plain file: like any other input, it stands for the
+        // file it leads to, and for nothing when that does not exist.
+        if (identify(it->fileName, &it->device, &it->inode)) {
+            it->canonicalPath = QFileInfo(it->fileName).canonicalFilePath();
+            ++it;
+        } else {
+            it = m_inputs.erase(it);
+        }
+    }
+    if (dirFd >= 0)
+        ::close(dirFd);
 }
 
 void InputFiles::addImport(const ImportOptions& options)
@@ -238,6 +258,7 @@ bool InputFiles::checkOutput(const QString& output, QString* error) const
             return true;
         canonicalPath = QFileInfo(output).canonicalFilePath();
     }
+    identifyPending();
     for (const Input& input : m_inputs) {
         if (((input.device == device && input.inode == inode)
              || (!canonicalPath.isEmpty() && input.canonicalPath == canonicalPath))
@@ -257,6 +278,7 @@ bool InputFiles::checkOutputDirectory(const QString& directory, QString* error) 
     if (root.isEmpty())
         return true;
     const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    identifyPending();
     for (const Input& input : m_inputs) {
         if ((input.canonicalPath == root || input.canonicalPath.startsWith(prefix)) && isReadable(input)) {
             *error = QStringLiteral("cannot replace %1: it holds %2 %3, which this command reads")

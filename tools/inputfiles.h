@@ -1,6 +1,7 @@
 #ifndef KOVRA_TOOL_INPUTFILES_H
 #define KOVRA_TOOL_INPUTFILES_H
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -39,6 +40,10 @@ private:
     // The same for a file that is no link, with its device and inode.
     void appendInDirectory(const QString& canonicalDir, const QString& fileName, const QString& name,
                            const QString& role, quint64 device, quint64 inode);
+    // Looks up the device and inode of the controller files that were
+    // listed as plain files, once, when an output is to be compared with
+    // them.
+    void identifyPending() const;
 
     struct Input
     {
@@ -50,10 +55,17 @@ private:
         // A controller file whose readability is asked only when an output
         // is found to be it.
         bool readabilityPending = false;
+        // A controller file listed as a plain file, `entryName` in the
+        // directory m_pendingDirectory, whose device and inode are not
+        // known yet.
+        bool identityPending = false;
+        QByteArray entryName;
     };
     // Whether `input` counts: a controller file only when it may be read.
     static bool isReadable(const Input& input);
-    QList<Input> m_inputs;
+    // Filled in by identifyPending().
+    mutable QList<Input> m_inputs;
+    mutable QString m_pendingDirectory;
 };
 
 #endif // KOVRA_TOOL_INPUTFILES_H
