@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace Kovra {
@@ -148,25 +149,32 @@ private:
     {
         if (m_sorted)
             return;
-        // Each entry's place in its key's chain, counted from the latest.
-        std::vector<int> rank(m_entries.size(), 0);
-        m_latest.forEach([this, &rank](int, int latest) {
-            int place = 0;
-            for (int i = latest - 1; i >= 0; i = m_entries[std::size_t(i)].earlier)
-                rank[std::size_t(i)] = place++;
-        });
-        std::vector<int> order(m_entries.size());
+        if (m_latest.count() == size()) {
+            // Every key once, as in the graph's registries: the entries
+            // themselves are sorted by key, with nothing to look up on the
+            // side.
+            std::sort(m_entries.begin(), m_entries.end(),
+                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
+            relink();
+            return;
+        }
+        // Each entry's place in its key's chain, counted from the latest,
+        // goes with its key into one number that orders the entries: the
+        // key, moved into unsigned order, above the place.
+        std::vector<std::pair<quint64, int>> order(m_entries.size());
         for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = int(i);
-        std::sort(order.begin(), order.end(), [this, &rank](int a, int b) {
-            const int keyA = m_entries[std::size_t(a)].key;
-            const int keyB = m_entries[std::size_t(b)].key;
-            return keyA != keyB ? keyA < keyB : rank[std::size_t(a)] < rank[std::size_t(b)];
+            order[i] = { quint64(quint32(m_entries[i].key) ^ 0x80000000u) << 32, int(i) };
+        m_latest.forEach([this, &order](int, int latest) {
+            quint32 place = 0;
+            for (int i = latest - 1; i >= 0; i = m_entries[std::size_t(i)].earlier)
+                order[std::size_t(i)].first |= place++;
         });
+        std::sort(order.begin(), order.end(),
+                  [](const std::pair<quint64, int>& a, const std::pair<quint64, int>& b) { return a.first < b.first; });
         std::vector<Entry> sorted;
         sorted.reserve(m_entries.size());
-        for (int i : order)
-            sorted.push_back(m_entries[std::size_t(i)]);
+        for (const std::pair<quint64, int>& entry : order)
+            sorted.push_back(m_entries[std::size_t(entry.second)]);
         m_entries.swap(sorted);
         relink();
     }
