@@ -86,6 +86,9 @@ bool StagedFile::open(QString* error)
     m_temporary = QFile::decodeName(pattern);
     m_cleanupSlot = SignalCleanup::watch(m_temporary);
     attach(fd, true);
+    // finish() syncs the file: the disk takes most of it while the rest is
+    // made, so that the sync has only the end left to wait for.
+    m_writer->setWritebackStep(qint64(8) << 20);
 
     // The new file gets the permissions of the one it replaces.
     struct stat existing;

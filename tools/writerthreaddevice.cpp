@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include <fcntl.h>
 #include <pthread.h>
 
 class WriterThreadDevicePrivate
@@ -40,6 +41,11 @@ public:
     DescriptorDevice* const target;
     const qint64 bufferBytes;
     std::vector<Buffer> buffers;
+    // Written to the file so far, and up to where it was handed to the
+    // disk; used by whichever thread writes.
+    qint64 writtenBytes = 0;
+    qint64 writebackFrom = 0;
+    qint64 writebackStep = 0;
     // The buffer being filled by the caller, or -1.
     int current = -1;
     bool threadRunning = false;
@@ -103,8 +109,18 @@ void WriterThreadDevicePrivate::pass(int index)
 void WriterThreadDevicePrivate::writeOut(int index)
 {
     const Buffer& buffer = buffers[size_t(index)];
-    if (!failed.load(std::memory_order_relaxed) && target->write(buffer.bytes.get(), buffer.used) != buffer.used)
+    if (failed.load(std::memory_order_relaxed))
+        return;
+    if (target->write(buffer.bytes.get(), buffer.used) != buffer.used) {
         failed.store(true, std::memory_order_release);
+        return;
+    }
+    writtenBytes += buffer.used;
+    if (writebackStep > 0 && writtenBytes - writebackFrom >= writebackStep) {
+        // Only a start: a failure of the disk is for the sync to report.
+        sync_file_range(target->descriptor(), writebackFrom, writtenBytes - writebackFrom, SYNC_FILE_RANGE_WRITE);
+        writebackFrom = writtenBytes;
+    }
 }
 
 void WriterThreadDevicePrivate::writeNow(int index)
@@ -169,6 +185,11 @@ WriterThreadDevice::WriterThreadDevice(DescriptorDevice* target, qint64 bufferBy
 WriterThreadDevice::~WriterThreadDevice()
 {
     drain();
+}
+
+void WriterThreadDevice::setWritebackStep(qint64 bytes)
+{
+    d->writebackStep = bytes;
 }
 
 bool WriterThreadDevice::drain()

@@ -33,6 +33,11 @@ public:
     // Writes what is left, as drain() does.
     ~WriterThreadDevice() override;
 
+    // Asks the system to start putting the file on the disk each time
+    // another `bytes` have been written, so that a sync at the end has less
+    // left to wait for; 0 (the default) leaves that to the system.
+    void setWritebackStep(qint64 bytes);
+
     // Writes what is left and waits until all of it reached the file and
     // the thread has ended; false once the file failed.
     bool drain();

@@ -57,21 +57,24 @@ void tst_WriterThreadDevice::allBytesInOrder_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("piece");
+    QTest::addColumn<int>("writebackStep");
 
     // Buffers of 16 bytes, three of them.
-    QTest::newRow("empty") << 0 << 1;
-    QTest::newRow("less than one buffer") << 11 << 4;
-    QTest::newRow("exactly one buffer") << 16 << 16;
-    QTest::newRow("exactly all buffers") << 48 << 5;
-    QTest::newRow("a multiple of the buffer, bytewise") << 160 << 1;
-    QTest::newRow("a multiple of the buffer, in one write") << 4096 << 4096;
-    QTest::newRow("writes across buffers") << 10007 << 37;
+    QTest::newRow("empty") << 0 << 1 << 0;
+    QTest::newRow("less than one buffer") << 11 << 4 << 0;
+    QTest::newRow("exactly one buffer") << 16 << 16 << 0;
+    QTest::newRow("exactly all buffers") << 48 << 5 << 0;
+    QTest::newRow("a multiple of the buffer, bytewise") << 160 << 1 << 0;
+    QTest::newRow("a multiple of the buffer, in one write") << 4096 << 4096 << 0;
+    QTest::newRow("writes across buffers") << 10007 << 37 << 0;
+    QTest::newRow("writes across buffers, handed to the disk on the way") << 10007 << 37 << 1000;
 }
 
 void tst_WriterThreadDevice::allBytesInOrder()
 {
     QFETCH(int, size);
     QFETCH(int, piece);
+    QFETCH(int, writebackStep);
 
     QTemporaryFile file;
     QVERIFY(file.open());
@@ -79,6 +82,7 @@ void tst_WriterThreadDevice::allBytesInOrder()
     DescriptorDevice target(file.handle(), false);
     {
         WriterThreadDevice device(&target, bufferBytes, bufferCount);
+        device.setWritebackStep(writebackStep);
         QVERIFY(writeInPieces(&device, bytes, piece));
         QVERIFY(device.drain());
         // Bytes after a drain start the document's next part.
