@@ -207,6 +207,12 @@ bool InputFile::read(const QString& fileName, Kind kind, QByteArray* data, QStri
 bool InputFile::read(const QString& fileName, Kind kind, QByteArray* data, QString* error,
                      QString* reason, bool* missing)
 {
+    return readAt(AT_FDCWD, QFile::encodeName(fileName), fileName, kind, data, error, reason, missing);
+}
+
+bool InputFile::readAt(int directoryFd, const QByteArray& name, const QString& fileName, Kind kind,
+                       QByteArray* data, QString* error, QString* reason, bool* missing)
+{
     data->clear();
     if (missing)
         *missing = false;
@@ -218,9 +224,8 @@ bool InputFile::read(const QString& fileName, Kind kind, QByteArray* data, QStri
     // file itself, which nothing can swap after the check.
     int fd = STDIN_FILENO;
     if (!standardInput) {
-        const QByteArray path = QFile::encodeName(fileName);
         do
-            fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            fd = ::openat(directoryFd, name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             const int code = errno;

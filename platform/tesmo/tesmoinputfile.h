@@ -47,6 +47,12 @@ public:
     // look-up before the open that the file could change after.
     static bool read(const QString& fileName, Kind kind, QByteArray* data, QString* error,
                      QString* reason, bool* missing);
+    // The same for the file `name` in the directory open as `directoryFd`
+    // (a descriptor of the directory, or AT_FDCWD), whose path `fileName`
+    // the messages give: many files of one directory are opened without
+    // walking its path again for each.
+    static bool readAt(int directoryFd, const QByteArray& name, const QString& fileName, Kind kind,
+                       QByteArray* data, QString* error, QString* reason, bool* missing);
 
     // The name of `fileName` in messages: "standard input" for "-" where
     // `kind` reads it, else the name itself.

@@ -10,6 +10,9 @@
 #include "kovraid_p.h"
 #include "kovraphase.h"
 
+#include "controllerfiles.h"
+#include "crossroadconfig.h"
+
 #include "cnfcontroller.h"
 #include "cnfnative.h"
 #include "cnfphase.h"
@@ -32,34 +35,6 @@ void setError(QString* error, const QString& message)
 {
     if (error)
         *error = message;
-}
-
-enum class Lookup { Found, Missing, Unreadable };
-
-// Reads the configuration file of controller `tlId` in `configDir` into
-// `*data`: "dat%1.cnf" with the id zero-filled to five digits, or the same
-// name with ".json" when only that exists. Only the file name's suffix is
-// swapped: a ".cnf" in the directory part names a different directory and
-// stays as it is. Each name is opened straight away, so a file that exists
-// is looked up once. A file that is there but cannot be read, or a path that
-// cannot even be looked at (a directory that may not be searched), is
-// Unreadable with the reason rather than missing.
-Lookup readConfigFile(const QString& configDir, int tlId, QString* path, QByteArray* data,
-                      QString* reason)
-{
-    const QString base = QStringLiteral("dat%1").arg(tlId, 5, 10, QLatin1Char('0'));
-    const QDir dir(configDir);
-    for (const char* suffix : {".cnf", ".json"}) {
-        *path = dir.filePath(base + QLatin1String(suffix));
-        bool missing = false;
-        if (Tesmo::InputFile::read(*path, Tesmo::InputFile::ControllerFile, data, nullptr, reason,
-                                   &missing))
-            return Lookup::Found;
-        if (!missing)
-            return Lookup::Unreadable;
-    }
-    path->clear();
-    return Lookup::Missing;
 }
 
 // The "minGreen" of a phase entry when it is a usable minimum green: it
@@ -182,12 +157,19 @@ KovraCrossroad* KovraCrossroad::fromGranule(Tesmo::Granule* granule, KovraNet* n
                                             const QString& configDir, QString* error,
                                             QString* detail)
 {
+    const Kovra::ControllerFiles files(configDir);
+    return Kovra::crossroadFromGranule(granule, net, files, error, detail);
+}
+
+KovraCrossroad* Kovra::crossroadFromGranule(Tesmo::Granule* granule, KovraNet* net, const ControllerFiles& files,
+                                            QString* error, QString* detail)
+{
     if (error)
         error->clear();
     if (detail)
         detail->clear();
     if (!granule) {
-        setError(error, tr("Granule object cannot be NULL"));
+        setError(error, KovraCrossroad::tr("Granule object cannot be NULL"));
         return nullptr;
     }
 
@@ -195,19 +177,19 @@ KovraCrossroad* KovraCrossroad::fromGranule(Tesmo::Granule* granule, KovraNet* n
     QString path;
     QByteArray data;
     QString reason;
-    switch (readConfigFile(configDir, tlId, &path, &data, &reason)) {
-    case Lookup::Found:
+    switch (files.read(tlId, &path, &data, &reason)) {
+    case ControllerFiles::Found:
         break;
-    case Lookup::Missing:
-        setError(error, tr("Configuration file for granule %1 not exists").arg(tlId));
+    case ControllerFiles::Missing:
+        setError(error, KovraCrossroad::tr("Configuration file for granule %1 not exists").arg(tlId));
         return nullptr;
-    case Lookup::Unreadable:
-        setError(error, tr("Cannot read configuration file %1: %2").arg(path, reason));
+    case ControllerFiles::Unreadable:
+        setError(error, KovraCrossroad::tr("Cannot read configuration file %1: %2").arg(path, reason));
         return nullptr;
     }
 
     KovraCrossroad* crossroad = new KovraCrossroad(net);
-    KovraCrossroadPrivate* d = crossroad->d;
+    KovraCrossroadPrivate* d = KovraCrossroadPrivate::get(crossroad);
     d->id = Kovra::objectId(QLatin1String("cr"), tlId);
     d->position = pt2kovra(granule->position());
     d->name = granule->objectName().isEmpty() ? QStringLiteral("granule %1").arg(tlId)
@@ -231,7 +213,7 @@ KovraCrossroad* KovraCrossroad::fromGranule(Tesmo::Granule* granule, KovraNet* n
         return nullptr;
     }
     if (d->phases.isEmpty()) {
-        setError(error, tr("Cannot detect stages for granule %1").arg(tlId));
+        setError(error, KovraCrossroad::tr("Cannot detect stages for granule %1").arg(tlId));
         delete crossroad;
         return nullptr;
     }

@@ -1,4 +1,5 @@
 #include "importdriver.h"
+#include "crossroadconfig.h"
 
 #include "lanegroupbuilder.h"
 #include "lanegrouping.h"
@@ -56,7 +57,7 @@ ImportDriver::ImportDriver(KovraNet* net, Tesmo::Network* network, const QString
     : m_net(net)
     , m_registry(KovraRegistry::of(net))
     , m_network(network)
-    , m_configDir(configDir)
+    , m_controllerFiles(configDir)
     , m_state(state)
     // Without a traffic state the movements share the flow by these
     // percentages for U-turn, left, straight ahead and right.
@@ -72,6 +73,7 @@ bool ImportDriver::run()
         m_error = KovraNet::tr("Empty tesmo object");
         return false;
     }
+    m_controllerFiles.open();
 
     // One walk over the whole object tree, not one per road edge: city
     // networks hold hundreds of thousands of objects. The import changes
@@ -108,7 +110,7 @@ KovraCrossroad* ImportDriver::crossroadAtEnd(Tesmo::Edge* edge)
     QString message;
     QString detail;
     KovraCrossroad* crossroad =
-        KovraCrossroad::fromGranule(granule, m_net, m_configDir, &message, &detail);
+        crossroadFromGranule(granule, m_net, m_controllerFiles, &message, &detail);
     if (!message.isEmpty()) {
         emit m_net->warning(message);
         emit m_net->detailedWarning(message, detail);

@@ -1,6 +1,7 @@
 #ifndef IMPORTDRIVER_H
 #define IMPORTDRIVER_H
 
+#include "controllerfiles.h"
 #include "lanegroupbuilder.h"
 
 #include "tesmoturnpercentage.h"
@@ -50,7 +51,8 @@ private:
     KovraNet* m_net;
     KovraRegistry* m_registry;
     Tesmo::Network* m_network;
-    QString m_configDir;
+    // The configuration directory, opened once for all junctions.
+    ControllerFiles m_controllerFiles;
     Tesmo::TrafficState* m_state;
     Tesmo::TurnPercentage m_defaults;
     // Junctions whose crossroad could not be made are not tried again.

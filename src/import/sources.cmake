@@ -9,6 +9,8 @@ list(APPEND KOVRA_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/saturationflow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tramroutes.cpp)
 list(APPEND KOVRA_PRIVATE_HEADERS
+    ${CMAKE_CURRENT_LIST_DIR}/controllerfiles.h
+    ${CMAKE_CURRENT_LIST_DIR}/crossroadconfig.h
     ${CMAKE_CURRENT_LIST_DIR}/edgefactories.h
     ${CMAKE_CURRENT_LIST_DIR}/edgepositions.h
     ${CMAKE_CURRENT_LIST_DIR}/importdriver.h
@@ -21,6 +23,7 @@ list(APPEND KOVRA_PRIVATE_HEADERS
     ${CMAKE_CURRENT_LIST_DIR}/vehicleclasses.h)
 # Node and edge factories and the crossroad from a granule.
 list(APPEND KOVRA_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/controllerfiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/crossroadconfig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/edgefactories.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nodefactories.cpp)

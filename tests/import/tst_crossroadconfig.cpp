@@ -1,3 +1,5 @@
+#include "controllerfiles.h"
+#include "crossroadconfig.h"
 #include "kovra.h"
 #include "kovratestbuilder.h"
 
@@ -51,6 +53,19 @@ QJsonArray flags(std::initializer_list<bool> values)
 bool install(const QString& dir, const QString& fixture, const QString& name)
 {
     return QFile::copy(fixtureDir + fixture, QDir(dir).filePath(name));
+}
+
+// The crossroad as KovraCrossroad::fromGranule() makes it, or with
+// `wholeImport` as an import makes it, its configuration directory opened
+// once for all junctions.
+KovraCrossroad* crossroadFor(Tesmo::Granule* granule, KovraNet* net, const QString& dir, bool wholeImport,
+                             QString* error)
+{
+    if (!wholeImport)
+        return KovraCrossroad::fromGranule(granule, net, dir, error);
+    Kovra::ControllerFiles files(dir);
+    files.open();
+    return Kovra::crossroadFromGranule(granule, net, files, error, nullptr);
 }
 
 // A signalised junction whose granule has the signal groups
@@ -231,6 +246,10 @@ void tst_CrossroadConfig::configLookup_data()
     QTest::newRow("five digits exactly") << 12345 << QStringList{json, "dat12345.json"} << "from json";
     QTest::newRow("not zero-filled") << 7 << QStringList{cnf, "dat7.cnf", json, "dat7.json"} << "";
     QTest::newRow("other controller") << 8 << QStringList{cnf, "dat00007.cnf"} << "";
+    QTest::newRow("a .cnf in capitals is another name")
+        << 7 << QStringList{cnf, "DAT00007.CNF", json, "dat00007.json"} << "from json";
+    QTest::newRow("beside a name beyond ASCII") << 7 << QStringList{cnf, "dat\u00e4.cnf", json, "dat00007.json"}
+                                                << "from json";
 }
 
 void tst_CrossroadConfig::configLookup()
@@ -244,18 +263,20 @@ void tst_CrossroadConfig::configLookup()
         QVERIFY(install(dir.path(), files.at(i), files.at(i + 1)));
     Junction junction(tlId);
 
-    KovraNet net;
-    QString error;
-    KovraCrossroad* crossroad = KovraCrossroad::fromGranule(junction.granule, &net, dir.path(), &error);
-    if (programName.isEmpty()) {
-        QVERIFY(!crossroad);
-        QCOMPARE(error, QStringLiteral("Configuration file for granule %1 not exists").arg(tlId));
-        QVERIFY(net.findChildren<KovraCrossroad*>().isEmpty());
-        return;
+    for (const bool wholeImport : {false, true}) {
+        KovraNet net;
+        QString error;
+        KovraCrossroad* crossroad = crossroadFor(junction.granule, &net, dir.path(), wholeImport, &error);
+        if (programName.isEmpty()) {
+            QVERIFY(!crossroad);
+            QCOMPARE(error, QStringLiteral("Configuration file for granule %1 not exists").arg(tlId));
+            QVERIFY(net.findChildren<KovraCrossroad*>().isEmpty());
+            continue;
+        }
+        QVERIFY2(crossroad, qPrintable(error));
+        QCOMPARE(fields(crossroad).programName, programName);
+        QCOMPARE(crossroad->id(), QStringLiteral("cr%1").arg(tlId));
     }
-    QVERIFY2(crossroad, qPrintable(error));
-    QCOMPARE(fields(crossroad).programName, programName);
-    QCOMPARE(crossroad->id(), QStringLiteral("cr%1").arg(tlId));
 }
 
 void tst_CrossroadConfig::configLookupPastNonFiles_data()
@@ -303,17 +324,19 @@ void tst_CrossroadConfig::configLookupPastNonFiles()
     }
     Junction junction(7);
 
-    KovraNet net;
-    QString error;
-    KovraCrossroad* crossroad = KovraCrossroad::fromGranule(junction.granule, &net, dir.path(), &error);
-    if (message.isEmpty()) {
-        QVERIFY2(crossroad, qPrintable(error));
-        QCOMPARE(fields(crossroad).programName, QStringLiteral("from json"));
-        return;
+    for (const bool wholeImport : {false, true}) {
+        KovraNet net;
+        QString error;
+        KovraCrossroad* crossroad = crossroadFor(junction.granule, &net, dir.path(), wholeImport, &error);
+        if (message.isEmpty()) {
+            QVERIFY2(crossroad, qPrintable(error));
+            QCOMPARE(fields(crossroad).programName, QStringLiteral("from json"));
+            continue;
+        }
+        QVERIFY(!crossroad);
+        QCOMPARE(error, QString(message).replace(QLatin1String("%1"), failing));
+        QVERIFY(net.findChildren<KovraCrossroad*>().isEmpty());
     }
-    QVERIFY(!crossroad);
-    QCOMPARE(error, QString(message).replace(QLatin1String("%1"), failing));
-    QVERIFY(net.findChildren<KovraCrossroad*>().isEmpty());
 }
 
 void tst_CrossroadConfig::configDirNamedLikeConfigFile()
