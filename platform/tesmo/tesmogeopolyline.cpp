@@ -237,17 +237,14 @@ static int farthestPoint(const QPointF* points, int first, int last, double tole
     return farthest;
 }
 
-GeoPolyline GeoPolyline::simplified(double tolerance) const
+// The indices of the points that simplifying `n` > 2 points keeps between
+// the two ends, in ascending order.
+static void keptInnerPoints(const QPointF* points, int n, double tolerance, QVarLengthArray<int, 64>* inner)
 {
-    const int n = count();
-    if (n < 3)
-        return *this;
-    const QPointF* points = constData();
     QVarLengthArray<double, 256> squares(n);
-    // The points kept inside the polyline, by index: a smooth curve of a
-    // hundred samples keeps a handful, so they are sorted at the end
-    // instead of marking every sample and walking all of them again.
-    QVarLengthArray<int, 64> inner;
+    // A smooth curve of a hundred samples keeps a handful, so they are
+    // sorted at the end instead of marking every sample and walking all of
+    // them again.
     // An explicit stack instead of recursion: long polylines must not run
     // out of call stack.
     QVarLengthArray<std::pair<int, int>, 64> spans;
@@ -258,21 +255,51 @@ GeoPolyline GeoPolyline::simplified(double tolerance) const
         const int farthest = farthestPoint(points, span.first, span.second, tolerance, squares);
         if (farthest < 0)
             continue;
-        inner.append(farthest);
+        inner->append(farthest);
         spans.append({span.first, farthest});
         spans.append({farthest, span.second});
     }
-    std::sort(inner.begin(), inner.end());
-    GeoPolyline result;
-    // Exactly as large as it needs to be: an edge keeps it as its skeleton.
-    result.reserve(inner.size() + 2);
-    result.resize(inner.size() + 2);
-    QPointF* out = result.data();
+    std::sort(inner->begin(), inner->end());
+}
+
+// The ends of the `n` points and the inner points kept, into `out`.
+static void putKeptPoints(const QPointF* points, int n, const QVarLengthArray<int, 64>& inner, QPointF* out)
+{
     *out++ = points[0];
     for (const int index : inner)
         *out++ = points[index];
     *out = points[n - 1];
+}
+
+GeoPolyline GeoPolyline::simplified(double tolerance) const
+{
+    const int n = count();
+    if (n < 3)
+        return *this;
+    QVarLengthArray<int, 64> inner;
+    keptInnerPoints(constData(), n, tolerance, &inner);
+    GeoPolyline result;
+    // Exactly as large as it needs to be: a caller may keep it.
+    result.reserve(inner.size() + 2);
+    result.resize(inner.size() + 2);
+    putKeptPoints(constData(), n, inner, result.data());
     return result;
+}
+
+void GeoPolyline::simplifiedInto(double tolerance, GeoPolyline* out) const
+{
+    const int n = count();
+    if (n < 3) {
+        // Copied rather than shared, so that neither polyline has to copy
+        // its points when it is written next.
+        out->resize(n);
+        std::copy(constBegin(), constEnd(), out->begin());
+        return;
+    }
+    QVarLengthArray<int, 64> inner;
+    keptInnerPoints(constData(), n, tolerance, &inner);
+    out->resize(inner.size() + 2);
+    putKeptPoints(constData(), n, inner, out->data());
 }
 
 static QPointF pointAlong(const QPointF& a, const QPointF& b, double fromA, double segment)

@@ -31,6 +31,10 @@ public:
     // Douglas-Peucker simplification: every removed point lies within
     // `tolerance` metres of the kept polyline; the ends are always kept.
     GeoPolyline simplified(double tolerance) const;
+    // The same into `out` (not this polyline), replacing its points and
+    // reusing its storage: for callers that simplify many polylines one
+    // after the other.
+    void simplifiedInto(double tolerance, GeoPolyline* out) const;
 
     // The segment that holds the point `distance` metres along the polyline
     // from its start, and that point through `point` (when not null).

@@ -123,7 +123,8 @@ bool LaneGroupBuilder::build(LaneGroup* group, KovraCrossroad* crossroad)
         if (!toNode->crossroad())
             toNode->setCrossRoad(crossroad);
 
-        KovraEdge* edge = connectionEdge(connection, m_net, joined.simplified(connectionTolerance));
+        joined.simplifiedInto(connectionTolerance, &m_simplified);
+        KovraEdge* edge = connectionEdge(connection, m_net, m_simplified);
         if (!edge)
             return fail(KovraNet::tr("Cannot create kovra edge from connection %1").arg(connection->printableName()));
         edge->setLanesCount(group->laneCount);

@@ -69,6 +69,9 @@ private:
     // block that size for each of a city's connections keeps the allocator
     // busy tidying up.
     Tesmo::GeoPolyline m_joined;
+    // The points of the curve that its connection edge is made from, reused
+    // the same way.
+    Tesmo::GeoPolyline m_simplified;
     QString m_error;
 };
 

@@ -73,6 +73,10 @@ void TestGeoPolyline::simplified()
     QFETCH(double, tolerance);
     QFETCH(GeoPolyline, expected);
     QCOMPARE(line.simplified(tolerance), expected);
+    // Into a polyline that holds more points than the result.
+    GeoPolyline reused{{9, 9}, {9, 9}, {9, 9}, {9, 9}, {9, 9}, {9, 9}};
+    line.simplifiedInto(tolerance, &reused);
+    QCOMPARE(reused, expected);
 }
 
 // The distance of p from the segment a-b, in the library's own steps (an
@@ -170,9 +174,14 @@ void TestGeoPolyline::simplifiedChoosesAsMeasuringEveryPoint()
         }
         lines.append(line);
     }
+    // One polyline reused for every result, longer and shorter ones in turn.
+    GeoPolyline reused;
     for (const GeoPolyline& line : qAsConst(lines)) {
         for (double tolerance : { 0.0, 0.25, 1e-180, -1.0 }) {
-            QCOMPARE(line.simplified(tolerance), measuredSimplification(line, tolerance));
+            const GeoPolyline expected = measuredSimplification(line, tolerance);
+            QCOMPARE(line.simplified(tolerance), expected);
+            line.simplifiedInto(tolerance, &reused);
+            QCOMPARE(reused, expected);
         }
     }
 
