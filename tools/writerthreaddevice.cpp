@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include <fcntl.h>
@@ -169,7 +170,13 @@ void WriterThreadDevicePrivate::run()
         const int index = pending.front();
         lock.unlock();
         // Only this thread writes the file while it runs.
-        writeOut(index);
+        try {
+            writeOut(index);
+        } catch (const std::bad_alloc&) {
+            // No memory for the reason of a failed write: the document
+            // still ends there, and the caller's thread is told.
+            failed.store(true, std::memory_order_release);
+        }
         lock.lock();
         pending.pop_front();
         spare.push_back(index);
