@@ -462,10 +462,94 @@ private:
     static bool isDigit(char c) { return uchar(c - '0') <= 9; }
 
 
+    // The forms of nearly every number of a network file, where at least
+    // PlainReach characters remain, so that no step needs to look for the
+    // end of the text: an optional minus, a whole part of up to 15 digits
+    // and, for a decimal, up to 23 digits after the point that are not all
+    // zeros, followed by a comma or a closing bracket. The record is the one
+    // number() makes below; anything else is left to it (false, nothing
+    // read).
+    static constexpr qptrdiff PlainReach = 48;
+    bool plainNumber()
+    {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        static constexpr quint64 scales[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+        const char* const start = m_p;
+        const bool negative = *start == '-';
+        const char* const wholeBegin = start + (negative ? 1 : 0);
+        quint64 chunk;
+        std::memcpy(&chunk, wholeBegin, sizeof chunk);
+        int digits = leadingDigits(chunk);
+        // A whole part that opens with 0 is that digit alone.
+        if (digits == 0 || (*wholeBegin == '0' && digits > 1))
+            return false;
+        quint64 magnitude = eightDigits((chunk << (8 * (8 - digits))) - (0x3030303030303030ull << (8 * (8 - digits))));
+        const char* p = wholeBegin + digits;
+        if (digits == 8) {
+            std::memcpy(&chunk, p, sizeof chunk);
+            const int more = leadingDigits(chunk);
+            if (more == 8)
+                return false;
+            if (more > 0) {
+                const int shift = 8 * (8 - more);
+                magnitude = magnitude * scales[more]
+                        + eightDigits((chunk << shift) - (0x3030303030303030ull << shift));
+                p += more;
+                digits += more;
+            }
+        }
+        if (*p == ',' || *p == ']' || *p == '}') {
+            if (magnitude > 0x7fffffffu)
+                return false;
+            // Two's complement of a 32-bit value, as number() holds it.
+            const quint32 bits = negative ? quint32(0) - quint32(magnitude) : quint32(magnitude);
+            push(JsonRecord::make(JsonRecord::Integer, JsonRecord::InText, 0, bits));
+            m_p = p;
+            return true;
+        }
+        if (*p != '.')
+            return false;
+        const char* const fractionBegin = p + 1;
+        p = fractionBegin;
+        uint nonZero = 0;
+        for (int chunks = 0;; ++chunks) {
+            if (chunks == 3)
+                return false;
+            std::memcpy(&chunk, p, sizeof chunk);
+            const int fraction = leadingDigits(chunk);
+            const quint64 mask = fraction == 8 ? ~quint64(0) : (quint64(1) << (8 * fraction)) - 1;
+            nonZero |= uint(((chunk ^ 0x3030303030303030ull) & mask) != 0);
+            p += fraction;
+            if (fraction < 8)
+                break;
+        }
+        const qint64 fractionDigits = p - fractionBegin;
+        if (fractionDigits == 0 || !nonZero || (*p != ',' && *p != ']' && *p != '}'))
+            return false;
+        // As number() counts them: a whole part of 0 and the zeros that open
+        // the fraction are no significant digits.
+        qint64 significant = digits + fractionDigits;
+        if (magnitude == 0) {
+            significant -= digits;
+            for (const char* q = fractionBegin; q < p && *q == '0'; ++q)
+                --significant;
+        }
+        const bool exact = significant <= 19 && fractionDigits <= 22;
+        push(JsonRecord::make(JsonRecord::Number, exact ? JsonRecord::InText : JsonRecord::Wide,
+                              quint32(p - start), quint32(start - m_begin)));
+        m_p = p;
+        return true;
+#else
+        return false;
+#endif
+    }
+
     // The text is read through a local pointer, which the compiler keeps in
     // a register (a store through a char pointer could change a member).
     bool number()
     {
+        if (m_end - m_p >= PlainReach && plainNumber())
+            return true;
         const char* p = m_p;
         const char* const end = m_end;
         const char* start = p;

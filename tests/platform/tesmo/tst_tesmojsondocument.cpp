@@ -185,6 +185,15 @@ void TestJsonDocument::readsAsTheLibrary_data()
     }
     coordinates += "], \"tail\": [1.5]}";
     QTest::newRow("coordinates") << coordinates << true;
+    // The same kinds of numbers where the text goes on long after them.
+    const QByteArray farFromTheEnd = ", \"" + QByteArray(64, 'x') + "\"]}";
+    QTest::newRow("numbers far from the end of the text")
+        << QByteArray(R"({"n": [0, -0, 7, 12345678, -123456789, 123456789012345, 1234567890123456,
+        2147483647, 2147483648, -2147483648, -2147483649, 0.5, -0.0001, 1.000, 1.5e3, 2E-3, 0.000,
+        12345678.12345678901234567890123, 1.12345678901234567890123, 1.123456789012345678901234,
+        0.0000000000000000001234, 9007199254740.993, 123456789012345.5, 1234567890123456.5,
+        999999999999999.99999999999999999999999, -1844674407370955.1615, 7 , 8
+        ,[3], {"k": 4}, -12.5)" + farFromTheEnd) << true;
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf{\"a\": 1}") << true;
     QTest::newRow("Windows line endings and tabs")
             << QByteArray("{\r\n\t\"a\": [\r\n\t\t1,\r\n\t\t2\r\n\t],\r\n\t\"b\": \"x\"\r\n}\r\n") << true;
@@ -198,6 +207,7 @@ void TestJsonDocument::readsAsTheLibrary_data()
     QTest::newRow("deep nesting")
             << QByteArray(300, '[').prepend("{\"a\": ").append(QByteArray(300, ']')).append('}') << false;
     QTest::newRow("lax number") << QByteArray(R"({"a": .5, "b": 1.})") << false;
+    QTest::newRow("lax number far from the end") << QByteArray(R"({"n": [1., -2.)" + farFromTheEnd) << false;
     QTest::newRow("lone surrogate") << QByteArray(R"({"a": "\ud800"})") << false;
     QTest::newRow("surrogate pair") << QByteArray(R"({"a": "\ud83d\ude00"})") << false;
     QTest::newRow("unknown escape") << QByteArray(R"({"a": "\x"})") << false;
@@ -219,6 +229,10 @@ void TestJsonDocument::readsAsTheLibrary_data()
     QTest::newRow("missing comma") << QByteArray(R"({"a": 1 "b": 2})") << false;
     QTest::newRow("trailing comma") << QByteArray(R"({"a": [1, 2,]})") << false;
     QTest::newRow("leading zero") << QByteArray(R"({"a": 01})") << false;
+    QTest::newRow("leading zero far from the end") << QByteArray(R"({"n": [5, 01)" + farFromTheEnd) << false;
+    QTest::newRow("minus far from the end") << QByteArray(R"({"n": [5, -, 1)" + farFromTheEnd) << false;
+    QTest::newRow("letter after a number far from the end")
+        << QByteArray(R"({"n": [12345678901x, 1)" + farFromTheEnd) << false;
     QTest::newRow("bad number") << QByteArray(R"({"a": -})") << false;
     // Characters next to the digits in the character set, after fractions
     // that the parser reads eight characters at a time.
