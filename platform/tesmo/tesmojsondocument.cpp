@@ -67,6 +67,20 @@ inline int leadingDigits(quint64 chunk)
 }
 
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+// The high bit of each byte of `chunk` that is a quote, a backslash, a
+// control character or not ASCII. A byte that is not marked is none of
+// them, and the lowest marked byte always is one: a borrow that marks a
+// byte wrongly comes only from a marked byte below it.
+inline quint64 specialStringBytes(quint64 chunk)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 high = 0x8080808080808080ull;
+    const quint64 quote = chunk ^ (ones * '"');
+    const quint64 backslash = chunk ^ (ones * '\\');
+    return (((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)
+            | ((chunk - ones * 0x20) & ~chunk) | chunk) & high;
+}
+
 // The value of the eight decimal digits in `chunk`, the first in its
 // lowest byte, each byte holding a digit's value (its character less '0'):
 // pairs, then quadruples, then the whole, in three multiplications.
@@ -356,6 +370,20 @@ private:
         const char* p = m_p;
         const char* const end = m_end;
         while (p < end) {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+            // Eight characters at a time up to the first that ends the
+            // string or needs a look of its own.
+            if (end - p >= 8) {
+                quint64 chunk;
+                std::memcpy(&chunk, p, sizeof chunk);
+                const quint64 special = specialStringBytes(chunk);
+                if (!special) {
+                    p += 8;
+                    continue;
+                }
+                p += qCountTrailingZeroBits(special) / 8;
+            }
+#endif
             const uchar c = uchar(*p);
             if (c == '"') {
                 push(m_document->spanRecord(JsonRecord::String, JsonRecord::InText,

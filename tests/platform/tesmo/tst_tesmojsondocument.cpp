@@ -194,6 +194,9 @@ void TestJsonDocument::readsAsTheLibrary_data()
         0.0000000000000000001234, 9007199254740.993, 123456789012345.5, 1234567890123456.5,
         999999999999999.99999999999999999999999, -1844674407370955.1615, 7 , 8
         ,[3], {"k": 4}, -12.5)" + farFromTheEnd) << true;
+    QTest::newRow("texts far from the end of the text")
+        << QByteArray("{\"n\": [\"Stra\xc3\x9f" "e \xe2\x80\x93 abcdefgh\", \"abcdefgh\\n\\u00e9ijklmnop\", \"\"")
+            + farFromTheEnd << true;
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf{\"a\": 1}") << true;
     QTest::newRow("Windows line endings and tabs")
             << QByteArray("{\r\n\t\"a\": [\r\n\t\t1,\r\n\t\t2\r\n\t],\r\n\t\"b\": \"x\"\r\n}\r\n") << true;
@@ -212,6 +215,8 @@ void TestJsonDocument::readsAsTheLibrary_data()
     QTest::newRow("surrogate pair") << QByteArray(R"({"a": "\ud83d\ude00"})") << false;
     QTest::newRow("unknown escape") << QByteArray(R"({"a": "\x"})") << false;
     QTest::newRow("raw control character") << QByteArray("{\"a\": \"x\ty\"}") << false;
+    QTest::newRow("raw control character far from the end")
+        << QByteArray("{\"n\": [\"abc\tdefghijkl\"") + farFromTheEnd << false;
     QTest::newRow("top-level array") << QByteArray("[1, 2]") << false;
     QTest::newRow("trailing NUL") << QByteArray("{\"a\": 1}", 9) << false;
     // Of a key given twice in an object of more than 16 members the library
@@ -241,6 +246,8 @@ void TestJsonDocument::readsAsTheLibrary_data()
     QTest::newRow("fraction into a slash") << QByteArray("{\"a\": [2.123456789012/]}") << false;
     QTest::newRow("huge number") << QByteArray(R"({"a": 1e400})") << false;
     QTest::newRow("broken UTF-8") << QByteArray("{\"a\": \"\xc3\x28\"}") << false;
+    QTest::newRow("broken UTF-8 far from the end")
+        << QByteArray("{\"n\": [\"abc\xc3\x28" "defghijkl\"") + farFromTheEnd << false;
     QTest::newRow("encoded surrogate") << QByteArray("{\"a\": \"\xed\xa0\x80\"}") << false;
     QTest::newRow("garbage after the document") << QByteArray(R"({"a": 1} x)") << false;
     QTest::newRow("unterminated text") << QByteArray(R"({"a": "open)") << false;
