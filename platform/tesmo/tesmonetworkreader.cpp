@@ -297,6 +297,15 @@ bool NetworkReader::readCommon(const JsonMembers& m, QObject* object,
     // whole city has hundreds of thousands of unnamed objects.
     if (!name.isEmpty())
         object->setObjectName(name);
+    if (!m.has(Properties)) {
+        // Only members read as properties (a lane's "lane_group"): nothing
+        // to check first, so they go straight onto the object.
+        for (int k : directProperties) {
+            if (m.has(k))
+                object->setProperty(m.name(k), JsonCursor::toVariant(m.value(k)));
+        }
+        return true;
+    }
     QList<QPair<QByteArray, QVariant>> properties;
     if (!readProperties(m, &properties, directProperties))
         return false;
