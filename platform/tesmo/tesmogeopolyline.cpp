@@ -29,9 +29,12 @@ GeoPolyline::GeoPolyline(std::initializer_list<QPointF> points)
 
 double GeoPolyline::length() const
 {
+    // flatDistance() written out over the points in place: every
+    // connection's length is measured so.
+    const QPointF* points = constData();
     double sum = 0.0;
     for (int i = 1; i < count(); ++i)
-        sum += flatDistance(at(i - 1), at(i));
+        sum += std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
     return sum;
 }
 
