@@ -1,9 +1,9 @@
 #include "writerthreaddevice.h"
 
 #include "descriptordevice.h"
-#include "signalcleanup.h"
 
 #include <atomic>
+#include <csignal>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -133,10 +133,20 @@ void WriterThreadDevicePrivate::writeNow(int index)
 
 bool WriterThreadDevicePrivate::startThread()
 {
-    // The thread leaves the signals that stop the tool to the caller's
-    // thread, whose handler removes the temporary files.
-    const SignalCleanup::Deferral deferral;
+    // The thread leaves the tool's signals to the caller's thread: the one
+    // that stops the tool removes the temporary files there, and the tick
+    // of the progress indicator is held back there while a warning is
+    // printed. A new thread starts with the signals of its creator blocked.
+    sigset_t blocked;
+    sigset_t previous;
+    sigemptyset(&blocked);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGALRM})
+        sigaddset(&blocked, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
     threadRunning = pthread_create(&thread, nullptr, &WriterThreadDevicePrivate::threadMain, this) == 0;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (threadRunning)
+        pthread_setname_np(thread, "kovra writer");
     return threadRunning;
 }
 

@@ -15,7 +15,8 @@ class WriterThreadDevicePrivate;
 // into one of a few buffers that are used again and again; a full buffer is
 // handed to the thread, and a write waits only when every buffer is still
 // being written. A document that fits into one buffer never starts the
-// thread: drain() writes it on the caller's thread.
+// thread: drain() writes it on the caller's thread. The thread takes none
+// of the signals that the tool handles (SIGINT, SIGTERM, SIGHUP, SIGALRM).
 //
 // The first failure of the file ends the document: nothing is written after
 // it, every later write fails, and drain() gives false; the reason is the

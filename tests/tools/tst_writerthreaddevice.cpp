@@ -1,6 +1,9 @@
 #include "descriptordevice.h"
 #include "writerthreaddevice.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -8,6 +11,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -23,6 +27,7 @@ private slots:
     void allBytesInOrder();
     void failureEndsTheDocument_data();
     void failureEndsTheDocument();
+    void threadTakesNoSignals();
 };
 
 namespace {
@@ -173,6 +178,45 @@ void tst_WriterThreadDevice::failureEndsTheDocument()
         QVERIFY(file.seek(0));
         QCOMPARE(file.readAll(), bytes.left(taken));
     }
+}
+
+void tst_WriterThreadDevice::threadTakesNoSignals()
+{
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    DescriptorDevice target(file.handle(), false);
+    WriterThreadDevice device(&target, bufferBytes, bufferCount);
+    // Two buffers full: the thread runs until drain(), with its own signal
+    // mask once it has written the first.
+    QVERIFY(writeInPieces(&device, document(40), 40));
+    QTRY_VERIFY(QFileInfo(file.fileName()).size() >= bufferBytes);
+
+    // The signals that the thread blocks, from its status in the system.
+    QString blocked;
+    const QString tasks = QStringLiteral("/proc/self/task");
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "kovra writer")
+            continue;
+        QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("SigBlk:"))
+                blocked = QString::fromLatin1(line.mid(7).trimmed());
+        }
+    }
+    QVERIFY(device.drain());
+    QVERIFY2(!blocked.isEmpty(), "no writer thread found");
+    bool ok = false;
+    const quint64 mask = blocked.toULongLong(&ok, 16);
+    QVERIFY(ok);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGALRM})
+        QVERIFY2(mask & (quint64(1) << (signalNumber - 1)), qPrintable(QString::number(signalNumber)));
+    // A write to a pipe whose reader has gone ends the tool as it would
+    // on the caller's thread.
+    sigset_t own;
+    QCOMPARE(pthread_sigmask(SIG_BLOCK, nullptr, &own), 0);
+    QCOMPARE(bool(mask & (quint64(1) << (SIGPIPE - 1))), sigismember(&own, SIGPIPE) == 1);
 }
 
 QTEST_GUILESS_MAIN(tst_WriterThreadDevice)
