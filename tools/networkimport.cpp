@@ -204,13 +204,17 @@ void NetworkImport::warnOfDanglingLinks(const QString& configDir)
             continue;
         seen.insert(granule->tlId());
         const QString base = QStringLiteral("dat%1").arg(granule->tlId(), 5, 10, QLatin1Char('0'));
-        for (const char* suffix : {".cnf", ".json"}) {
-            const QString name = base + QLatin1String(suffix);
-            const ControllerEntries::Kind kind = entries.kind(name);
-            if (kind == ControllerEntries::PlainFile)
+        const QString names[] = {base + QLatin1String(".cnf"), base + QLatin1String(".json")};
+        const ControllerEntries::Kind kinds[] = {entries.kind(names[0]), entries.kind(names[1])};
+        for (int i = 0; i < 2; ++i) {
+            if (kinds[i] == ControllerEntries::PlainFile)
                 break;
-            if (kind == ControllerEntries::Absent)
+            // A name the listing does not show is taken as absent only when
+            // it shows the other one: a file system that lists less than it
+            // finds then still has every name looked up.
+            if (kinds[i] == ControllerEntries::Absent && kinds[1 - i] != ControllerEntries::Absent)
                 continue;
+            const QString& name = names[i];
             const QString path = dir.filePath(name);
             bool exists = false;
             const QString warning = ControllerDirectory::danglingLinkWarning(path, &exists);

@@ -78,16 +78,12 @@ ControllerFiles::Lookup ControllerFiles::read(int tlId, QString* path, QByteArra
     const QString cnf = base + QLatin1String(".cnf");
     const QString json = base + QLatin1String(".json");
     bool missing = false;
-    if (!mayHold(cnf)) {
-        // The ".json" is what the ".cnf" falls back to. Should it fail for
-        // another reason than its absence, the two are tried in their order,
-        // so that the message is the one about the first.
+    if (!mayHold(cnf) && mayHold(json)) {
+        // The listing shows the ".json" and no ".cnf". Should the ".json"
+        // fail all the same, the two are tried in their order, so that the
+        // outcome and its message are the ones without the listing.
         if (readName(json, path, data, reason, &missing))
             return Found;
-        if (missing) {
-            path->clear();
-            return Missing;
-        }
     }
     for (const QString& name : {cnf, json}) {
         if (readName(name, path, data, reason, &missing))

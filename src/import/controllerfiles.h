@@ -14,7 +14,7 @@ namespace Kovra {
 // them one junction after another. The directory can be opened and listed
 // once: each file is then opened by its name within it instead of through
 // every directory of its path, and a ".cnf" that the listing does not show
-// is not tried before its ".json".
+// is not tried before a ".json" that it shows.
 class ControllerFiles
 {
 public:
