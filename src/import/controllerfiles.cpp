@@ -15,6 +15,25 @@ bool isAscii(const QByteArray& name)
     return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// "dat" and `tlId` zero-filled to five digits, as QString::arg() spells it;
+// all in ASCII lower case.
+QByteArray baseName(int tlId)
+{
+    if (tlId < 0)
+        return QStringLiteral("dat%1").arg(tlId, 5, 10, QLatin1Char('0')).toLatin1();
+    char digits[16];
+    int count = 0;
+    for (unsigned value = unsigned(tlId); count == 0 || value != 0; value /= 10)
+        digits[count++] = char('0' + value % 10);
+    QByteArray name("dat");
+    name.reserve(3 + std::max(count, 5) + 5);
+    for (int i = count; i < 5; ++i)
+        name.append('0');
+    while (count > 0)
+        name.append(digits[--count]);
+    return name;
+}
+
 } // namespace
 
 ControllerFiles::ControllerFiles(const QString& directory)
@@ -53,30 +72,27 @@ void ControllerFiles::open()
         m_folded.clear();
 }
 
-bool ControllerFiles::mayHold(const QString& name) const
+bool ControllerFiles::mayHold(const QByteArray& name) const
 {
-    if (!m_listed)
-        return true;
-    const QByteArray encoded = QFile::encodeName(name);
-    return !isAscii(encoded) || m_folded.contains(encoded.toLower());
+    return !m_listed || m_folded.contains(name);
 }
 
-bool ControllerFiles::readName(const QString& name, QString* path, QByteArray* data, QString* reason,
+bool ControllerFiles::readName(const QByteArray& name, QString* path, QByteArray* data, QString* reason,
                                bool* missing) const
 {
-    *path = m_dir.filePath(name);
+    *path = m_dir.filePath(QString::fromLatin1(name));
     if (m_handle) {
-        return Tesmo::InputFile::readAt(::dirfd(m_handle), QFile::encodeName(name), *path,
-                                        Tesmo::InputFile::ControllerFile, data, nullptr, reason, missing);
+        return Tesmo::InputFile::readAt(::dirfd(m_handle), name, *path, Tesmo::InputFile::ControllerFile, data,
+                                        nullptr, reason, missing);
     }
     return Tesmo::InputFile::read(*path, Tesmo::InputFile::ControllerFile, data, nullptr, reason, missing);
 }
 
 ControllerFiles::Lookup ControllerFiles::read(int tlId, QString* path, QByteArray* data, QString* reason) const
 {
-    const QString base = QStringLiteral("dat%1").arg(tlId, 5, 10, QLatin1Char('0'));
-    const QString cnf = base + QLatin1String(".cnf");
-    const QString json = base + QLatin1String(".json");
+    const QByteArray base = baseName(tlId);
+    const QByteArray cnf = base + ".cnf";
+    const QByteArray json = base + ".json";
     bool missing = false;
     if (!mayHold(cnf) && mayHold(json)) {
         // The listing shows the ".json" and no ".cnf". Should the ".json"
@@ -85,7 +101,7 @@ ControllerFiles::Lookup ControllerFiles::read(int tlId, QString* path, QByteArra
         if (readName(json, path, data, reason, &missing))
             return Found;
     }
-    for (const QString& name : {cnf, json}) {
+    for (const QByteArray& name : {cnf, json}) {
         if (readName(name, path, data, reason, &missing))
             return Found;
         if (!missing)

@@ -40,10 +40,12 @@ public:
     Lookup read(int tlId, QString* path, QByteArray* data, QString* reason) const;
 
 private:
-    // Reads `name`; `*missing` says whether it failed for want of the file.
-    bool readName(const QString& name, QString* path, QByteArray* data, QString* reason, bool* missing) const;
-    // False only when the listing shows that no entry is `name`, in any case.
-    bool mayHold(const QString& name) const;
+    // Reads `name` (ASCII); `*missing` says whether it failed for want of
+    // the file.
+    bool readName(const QByteArray& name, QString* path, QByteArray* data, QString* reason, bool* missing) const;
+    // False only when the listing shows that no entry is `name` (ASCII in
+    // lower case), in any case.
+    bool mayHold(const QByteArray& name) const;
 
     QDir m_dir;
     DIR* m_handle = nullptr;

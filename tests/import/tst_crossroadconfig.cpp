@@ -244,6 +244,9 @@ void tst_CrossroadConfig::configLookup_data()
                                      << "from cnf";
     QTest::newRow("six digits") << 123456 << QStringList{cnf, "dat123456.cnf"} << "from cnf";
     QTest::newRow("five digits exactly") << 12345 << QStringList{json, "dat12345.json"} << "from json";
+    QTest::newRow("zero") << 0 << QStringList{cnf, "dat00000.cnf"} << "from cnf";
+    QTest::newRow("the largest id") << 2147483647 << QStringList{json, "dat2147483647.json"} << "from json";
+    QTest::newRow("a negative id") << -7 << QStringList{cnf, "dat-0007.cnf"} << "from cnf";
     QTest::newRow("not zero-filled") << 7 << QStringList{cnf, "dat7.cnf", json, "dat7.json"} << "";
     QTest::newRow("other controller") << 8 << QStringList{cnf, "dat00007.cnf"} << "";
     QTest::newRow("a .cnf in capitals is another name")
