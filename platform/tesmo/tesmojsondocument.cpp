@@ -334,8 +334,23 @@ private:
         const int count = int(m_size - size_t(base)) / 2;
         const JsonRecord* pairs = m_stack.data() + base;
         bool sorted = true;
-        for (int i = 1; i < count && sorted; ++i)
-            sorted = keyLess(m_document, pairs[2 * (i - 1)], pairs[2 * i]);
+        for (int i = 1; i < count && sorted; ++i) {
+            const JsonRecord& before = pairs[2 * (i - 1)];
+            const JsonRecord& after = pairs[2 * i];
+            // Keys in the text whose first bytes differ, as most neighbours'
+            // do, are ordered by those bytes.
+            if (before.storage() == JsonRecord::InText && after.storage() == JsonRecord::InText
+                && before.ownSize() - 1 < JsonRecord::Spilled - 1
+                && after.ownSize() - 1 < JsonRecord::Spilled - 1) {
+                const uchar first = uchar(m_begin[before.first]);
+                const uchar next = uchar(m_begin[after.first]);
+                if (first != next) {
+                    sorted = first < next;
+                    continue;
+                }
+            }
+            sorted = keyLess(m_document, before, after);
+        }
         if (sorted)
             return true;
 
