@@ -257,7 +257,8 @@ private:
             ++m_p;
         } else {
             for (;;) {
-                if (!value(depth))
+                // Numbers, most of the items, go straight to their reader.
+                if (!(m_end - m_p >= PlainReach && room(2) && plainNumber()) && !value(depth))
                     return false;
                 skipSpace();
                 if (m_p == m_end || (*m_p != ']' && *m_p != ','))
