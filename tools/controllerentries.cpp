@@ -54,22 +54,28 @@ ControllerEntries::Kind ControllerEntries::kind(const QString& name) const
     if (!m_listed)
         return LookUp;
     // Names the import looks for are short; a longer one is simply looked up.
-    char exact[32];
+    char ascii[32];
     const int length = name.size();
-    if (length >= int(sizeof exact))
+    if (length >= int(sizeof ascii))
         return LookUp;
     for (int i = 0; i < length; ++i) {
         const ushort c = name.at(i).unicode();
         if (c == 0 || c >= 0x80)
             return LookUp;
-        exact[i] = char(c);
+        ascii[i] = char(c);
     }
-    exact[length] = '\0';
+    ascii[length] = '\0';
+    return kind(ascii);
+}
+
+ControllerEntries::Kind ControllerEntries::kind(const char* name) const
+{
+    std::string folded;
+    if (!m_listed || !foldAscii(name, &folded))
+        return LookUp;
     // The directory lists the name as it is; a file system that ignores
     // case may still find a name listed in other capitals.
-    if (m_plainFiles.count(std::string(exact, size_t(length))) != 0)
+    if (m_plainFiles.count(name) != 0)
         return PlainFile;
-    std::string folded;
-    foldAscii(exact, &folded);
     return m_folded.count(folded) != 0 ? LookUp : Absent;
 }

@@ -23,8 +23,10 @@ public:
     // own), every name is LookUp.
     void read(const QString& directory);
 
-    // What stands at `name` (an ASCII name, no path) in the directory.
+    // What stands at `name` (a name, no path) in the directory; a name
+    // beyond ASCII is LookUp.
     Kind kind(const QString& name) const;
+    Kind kind(const char* name) const;
 
 private:
     bool m_listed = false;

@@ -21,6 +21,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 // What leaveToSystem() let go of. Plain pointers with static storage:
@@ -203,9 +206,16 @@ void NetworkImport::warnOfDanglingLinks(const QString& configDir)
         if (!granule || seen.contains(granule->tlId()))
             continue;
         seen.insert(granule->tlId());
-        const QString base = QStringLiteral("dat%1").arg(granule->tlId(), 5, 10, QLatin1Char('0'));
-        const QString names[] = {base + QLatin1String(".cnf"), base + QLatin1String(".json")};
-        const ControllerEntries::Kind kinds[] = {entries.kind(names[0]), entries.kind(names[1])};
+        // The id zero-filled to five digits, its sign first, as the import
+        // spells it.
+        char names[2][32];
+        const int length = std::snprintf(names[0], sizeof names[0], "dat%05d", granule->tlId());
+        std::memcpy(names[1], names[0], size_t(length));
+        std::memcpy(names[0] + length, ".cnf", 5);
+        std::memcpy(names[1] + length, ".json", 6);
+        ControllerEntries::Kind kinds[] = {entries.kind(names[0]), ControllerEntries::LookUp};
+        if (kinds[0] != ControllerEntries::PlainFile)
+            kinds[1] = entries.kind(names[1]);
         for (int i = 0; i < 2; ++i) {
             if (kinds[i] == ControllerEntries::PlainFile)
                 break;
@@ -214,8 +224,7 @@ void NetworkImport::warnOfDanglingLinks(const QString& configDir)
             // finds then still has every name looked up.
             if (kinds[i] == ControllerEntries::Absent && kinds[1 - i] != ControllerEntries::Absent)
                 continue;
-            const QString& name = names[i];
-            const QString path = dir.filePath(name);
+            const QString path = dir.filePath(QString::fromLatin1(names[i]));
             bool exists = false;
             const QString warning = ControllerDirectory::danglingLinkWarning(path, &exists);
             if (!warning.isEmpty() && m_warningHandler)
