@@ -8,15 +8,21 @@
 #include "tesmoinputfile.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QStringView>
 
 namespace {
 
 enum class Kind { Unknown, Text, Json };
 
+// The kind named by what follows the last dot of the file's own name (not
+// of a directory above it), in any case; read from the path as it stands,
+// without a QFileInfo for each file.
 Kind kindOf(const QString& fileName)
 {
-    const QString suffix = QFileInfo(fileName).suffix();
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || fileName.indexOf(QLatin1Char('/'), dot) >= 0)
+        return Kind::Unknown;
+    const QStringView suffix = QStringView(fileName).mid(dot + 1);
     if (suffix.compare(QLatin1String("cnf"), Qt::CaseInsensitive) == 0)
         return Kind::Text;
     if (suffix.compare(QLatin1String("json"), Qt::CaseInsensitive) == 0)
