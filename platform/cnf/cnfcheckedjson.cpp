@@ -1,5 +1,7 @@
 #include "cnfcheckedjson_p.h"
 
+#include "supportjsonscanner.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -37,27 +39,8 @@ const char* nextMark(const char* p, const char* end)
 
 const char* CnfCheckedJson::skipSpaceRun(const char* p) const
 {
-#ifdef __SSE2__
-    // An indented file holds long runs of white space: sixteen bytes are
-    // looked at in one step.
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i tab = _mm_set1_epi8('\t');
-    while (m_end - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i white
-            = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, lineFeed)),
-                           _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, tab)));
-        const unsigned other = ~unsigned(_mm_movemask_epi8(white)) & 0xFFFFu;
-        if (other != 0)
-            return p + __builtin_ctz(other);
-        p += 16;
-    }
-#endif
-    while (p < m_end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
-        ++p;
-    return p;
+    // An indented file holds long runs of white space.
+    return Support::JsonScanner::spaceEnd(p, m_end);
 }
 
 const char* CnfCheckedJson::passString(const char* p, bool* plain) const

@@ -32,6 +32,10 @@ class JsonScanner
 public:
     enum Kind { Object, Array, String, Number, True, False, Null };
 
+    // The first byte at or after `p` that is no JSON white space, or `end`;
+    // sixteen bytes are looked at in one step where SSE2 is there.
+    static const char* spaceEnd(const char* p, const char* end);
+
     // A member name or a text: its bytes between the quotes, escapes
     // undecoded.
     struct Key
@@ -126,11 +130,15 @@ public:
 
 private:
     bool refuse();
+    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
     void skipSpace()
     {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
-            ++m_p;
+        // Most tokens follow one space or none; the longer runs of an
+        // indented file go to skipSpaceRun().
+        if (m_p < m_end && isSpace(*m_p) && ++m_p < m_end && isSpace(*m_p))
+            skipSpaceRun();
     }
+    void skipSpaceRun() { m_p = spaceEnd(m_p, m_end); }
     bool string(Key* key);
     // Passes over an escape; `*odd` is set for one that makes a key odd,
     // `*oddText` for one that the library decodes its own way.
