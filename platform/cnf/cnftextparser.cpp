@@ -55,7 +55,18 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
     document->data = data;
     Context context = Context::TopLevel;
     int blockLine = 0;
+    // The identifier of the open block, decoded only for a message: from
+    // its line's bytes, or as the lexer gave it on a line that was decoded.
+    const char* blockBytes = nullptr;
+    CnfTextSpan blockSpan;
     QString blockId;
+    const auto blockName = [&] {
+        if (!blockBytes)
+            return blockId;
+        CnfTextToken block;
+        block.set(blockBytes, blockSpan);
+        return block.text;
+    };
     CnfTextLines lines(data);
     QString line;
     CnfTextToken token;
@@ -129,14 +140,16 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
                 }
                 ++document->controllers;
             } else if (keyword == QLatin1String("phase") || keyword == QLatin1String("program")) {
-                if (ascii && arguments >= 1)
-                    second.set(lines.bytes(), secondSpan);
-                if (arguments != 1 || second.text.isEmpty()) {
+                // Of a line of plain ASCII only a quoted "" is no identifier.
+                if (arguments != 1 || (ascii ? secondSpan.size == 0 : second.text.isEmpty())) {
                     *error = tr("'%1' needs one identifier").arg(keyword.text());
                     return false;
                 }
                 blockLine = lineNumber;
-                blockId = second.text;
+                blockBytes = ascii ? lines.bytes() : nullptr;
+                blockSpan = secondSpan;
+                if (!ascii)
+                    blockId = second.text;
                 context = keyword == QLatin1String("phase") ? Context::Phase : Context::Program;
                 if (context == Context::Phase)
                     ++document->phases;
@@ -148,7 +161,7 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
         case Context::Phase:
             if (!isOneOf(keyword, phaseStatements)) {
                 *error = tr("unknown statement %1 in phase %2")
-                             .arg(cnfShown(keyword.text()), cnfShown(blockId));
+                             .arg(cnfShown(keyword.text()), cnfShown(blockName()));
                 return false;
             }
             if (keyword == QLatin1String("green"))
@@ -157,7 +170,7 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
         case Context::Program:
             if (!isOneOf(keyword, programStatements)) {
                 *error = tr("unknown statement %1 in program %2")
-                             .arg(cnfShown(keyword.text()), cnfShown(blockId));
+                             .arg(cnfShown(keyword.text()), cnfShown(blockName()));
                 return false;
             }
             break;
@@ -168,7 +181,7 @@ bool CnfTextParser::parse(const QByteArray& data, CnfTextDocument* document, int
         *errorLine = blockLine;
         *error = (context == Context::Phase ? tr("phase %1 has no 'end'")
                                             : tr("program %1 has no 'end'"))
-                     .arg(cnfShown(blockId));
+                     .arg(cnfShown(blockName()));
         return false;
     }
     return true;

@@ -484,6 +484,12 @@ void TestCnfNative::brokenFiles_data()
            "c.cnf:2: unknown statement 'gr\xc3\xbcn'");
     syntax("phase beyond ASCII in a message", "phase stra\xc3\x9f" "e\n  cycle 90\nend\n",
            "c.cnf:2: unknown statement 'cycle' in phase 'stra\xc3\x9f" "e'");
+    syntax("quoted empty identifier", "controller 1\nphase \"\"\nend\n",
+           "c.cnf:2: 'phase' needs one identifier");
+    syntax("quoted identifier in a message", "program \"a \\\"b\\\"\"\n  green 1\nend\n",
+           "c.cnf:2: unknown statement 'green' in program 'a \"b\"'");
+    syntax("quoted identifier of a block without end", "phase \"x y\"\n  min 1\n",
+           "c.cnf:1: phase 'x y' has no 'end'");
 
     // A ".cnf" file that loads but says something wrong does not fill.
     content("empty file", "", "no 'controller' statement");
