@@ -61,6 +61,19 @@ const char* CnfCheckedJson::passString(const char* p, bool* plain) const
     return p < m_end ? p + 1 : p;
 }
 
+bool CnfCheckedJson::plainString(int at, int* first, int* size) const
+{
+    const char* p = skipSpace(m_begin + at);
+    if (p == m_end || *p != '"')
+        return false;
+    bool plain = true;
+    const char* end = passString(p, &plain);
+    // A checked string is closed by its quote.
+    *first = offset(p + 1);
+    *size = int(end - p) - 2;
+    return plain && *size >= 0;
+}
+
 int CnfCheckedJson::end(int at) const
 {
     const char* p = skipSpace(m_begin + at);

@@ -32,6 +32,10 @@ public:
 
     // Where the value that starts at `at` (after white space) ends.
     int end(int at) const;
+    // True for a string at `at` (after white space) of plain ASCII other
+    // than a backslash and a NUL, which is then its own text: `*first` and
+    // `*size` get where its bytes between the quotes are.
+    bool plainString(int at, int* first, int* size) const;
 
     // Calls `visit(index, offset, &end)` for each item of the array whose
     // '[' is at `at`, with the offset of the item; `end` is -1, and the

@@ -80,11 +80,20 @@ CnfJsonFields::Value CnfJsonTextFields::valueAt(int offset, bool withText) const
         value.kind = CnfJsonFields::Number;
         scanner.number(&value.number);
         break;
-    case Scanner::String:
+    case Scanner::String: {
         value.kind = CnfJsonFields::Text;
-        if (withText)
+        if (!withText)
+            break;
+        // Most texts are plain ASCII, which the walk tells without the
+        // scanner's reading of every escape and UTF-8 sequence.
+        int first = 0;
+        int size = 0;
+        if (m_walk->checked.plainString(offset, &first, &size))
+            value.text = QString::fromLatin1(m_walk->text.constData() + first, size);
+        else
             scanner.text(&value.text);
         break;
+    }
     default:
         value.kind = CnfJsonFields::Other;
         break;
