@@ -19,6 +19,7 @@ class CnfJsonTextConfigPrivate
 public:
     QByteArray text;
     bool topIsObject = true;
+    CnfJsonTextFields::TopMembers top;
 
     bool fill(CnfAssembler* assembler, QString* error, bool* needsDocument) const;
 };
@@ -31,6 +32,7 @@ bool CnfJsonTextConfigPrivate::fill(CnfAssembler* assembler, QString* error,
         return false;
     }
     CnfJsonTextFields::Walk walk(text);
+    walk.top = &top;
     Scanner::Kind top = Scanner::Object;
     walk.scanner.start(&top);
     CnfJsonTextFields root(&walk, walk.scanner.position());
@@ -40,12 +42,13 @@ bool CnfJsonTextConfigPrivate::fill(CnfAssembler* assembler, QString* error,
 }
 
 CnfJsonTextConfig::CnfJsonTextConfig(const QString& fileName, const QByteArray& text,
-                                     bool topIsObject)
+                                     bool topIsObject, const CnfJsonTextFields::TopMembers& top)
     : CnfNative(fileName)
     , d(new CnfJsonTextConfigPrivate)
 {
     d->text = text;
     d->topIsObject = topIsObject;
+    d->top = top;
 }
 
 CnfJsonTextConfig::~CnfJsonTextConfig() = default;
@@ -55,8 +58,23 @@ QSharedPointer<CnfNative> CnfJsonTextConfig::load(const QByteArray& data, const 
 {
     Scanner scanner(data);
     Scanner::Kind top = Scanner::Object;
-    if (scanner.start(&top) && scanner.skip(0) && scanner.atEnd())
-        return QSharedPointer<CnfNative>(new CnfJsonTextConfig(fileName, data, top == Scanner::Object));
+    // The members of a top-level object are kept as they are passed, for
+    // the fill to take without walking over them again.
+    CnfJsonTextFields::TopMembers members;
+    int count = 0;
+    const auto keep = [&](int index, const Scanner::Key& key, int offset) {
+        members.keep(index, key, offset);
+        count = index + 1;
+        return true;
+    };
+    if (scanner.start(&top) && (top == Scanner::Object ? scanner.members(0, keep) : scanner.skip(0))) {
+        if (top == Scanner::Object)
+            members.close(count, scanner.position());
+        if (scanner.atEnd()) {
+            return QSharedPointer<CnfNative>(
+                new CnfJsonTextConfig(fileName, data, top == Scanner::Object, members));
+        }
+    }
 
     // Where the text was refused, the library's complaint comes from a copy
     // in which every value wholly before the last one of its array or

@@ -1,6 +1,7 @@
 #ifndef CNFJSONTEXTCONFIG_P_H
 #define CNFJSONTEXTCONFIG_P_H
 
+#include "cnfjsontextfields_p.h"
 #include "cnfnative.h"
 
 #include <QByteArray>
@@ -30,7 +31,8 @@ public:
     bool fillController(CnfController* controller) const override;
 
 private:
-    CnfJsonTextConfig(const QString& fileName, const QByteArray& text, bool topIsObject);
+    CnfJsonTextConfig(const QString& fileName, const QByteArray& text, bool topIsObject,
+                      const CnfJsonTextFields::TopMembers& top);
 
     QScopedPointer<CnfJsonTextConfigPrivate> d;
 };

@@ -24,6 +24,24 @@ Support::JsonKeyOrder::Name nameIn(const QByteArray& text, int first, int size, 
 
 } // namespace
 
+void CnfJsonTextFields::TopMembers::keep(int index, const Support::JsonScanner::Key& key, int offset)
+{
+    if (index > 0 && index <= Most)
+        bounds[index - 1] = key.first - 1;
+    if (index < Most) {
+        keys[index] = key;
+        offsets[index] = offset;
+    }
+}
+
+void CnfJsonTextFields::TopMembers::close(int members, int objectEnd)
+{
+    count = members <= Most ? members : -1;
+    end = objectEnd;
+    if (members > 0 && members <= Most)
+        bounds[members - 1] = objectEnd - 1;
+}
+
 CnfJsonTextFields::CnfJsonTextFields(Walk* walk, int at)
     : m_walk(walk)
     , m_at(at)
@@ -277,31 +295,41 @@ CnfJsonTextFields::Members CnfJsonTextFields::collect(QString* unknown)
         }
         return true;
     };
-    // Names of plain ASCII are their own text, which the scanner need not
-    // read again; a name with an escape or a byte beyond ASCII is left to
-    // it, and then so is the whole object.
-    bool plain = true;
-    m_walk->checked.members(m_at, &m_end, [&](int index, const CnfCheckedJson::Name& name,
-                                              int offset, int end) {
-        plain = name.plain;
-        if (!plain)
-            return false;
-        Scanner::Key key;
-        key.first = name.first;
-        key.size = name.size;
-        valueEnd = end;
-        return take(index, key, offset);
-    });
-    if (!plain) {
-        qCDebug(lcCnfJson, "offset %d: the scanner reads the names of an object", m_at);
-        order.clear();
-        std::fill(last, last + MaxNames, -1);
-        std::fill(lastEnd, lastEnd + MaxNames, -1);
-        valueEnd = -1;
-        hasUnknown = false;
-        scanner.seek(m_at);
-        scanner.members(m_level, take);
-        m_end = scanner.position();
+    const TopMembers* top = m_parent ? nullptr : m_walk->top;
+    if (top && top->count >= 0) {
+        // The syntax check kept the members of the top-level object.
+        for (int i = 0; i < top->count; ++i) {
+            valueEnd = top->bounds[i];
+            take(i, top->keys[i], top->offsets[i]);
+        }
+        m_end = top->end;
+    } else {
+        // Names of plain ASCII are their own text, which the scanner need not
+        // read again; a name with an escape or a byte beyond ASCII is left to
+        // it, and then so is the whole object.
+        bool plain = true;
+        m_walk->checked.members(m_at, &m_end, [&](int index, const CnfCheckedJson::Name& name,
+                                                  int offset, int end) {
+            plain = name.plain;
+            if (!plain)
+                return false;
+            Scanner::Key key;
+            key.first = name.first;
+            key.size = name.size;
+            valueEnd = end;
+            return take(index, key, offset);
+        });
+        if (!plain) {
+            qCDebug(lcCnfJson, "offset %d: the scanner reads the names of an object", m_at);
+            order.clear();
+            std::fill(last, last + MaxNames, -1);
+            std::fill(lastEnd, lastEnd + MaxNames, -1);
+            valueEnd = -1;
+            hasUnknown = false;
+            scanner.seek(m_at);
+            scanner.members(m_level, take);
+            m_end = scanner.position();
+        }
     }
     if (odd)
         return collectByLibrary(unknown);

@@ -22,6 +22,26 @@
 class CnfJsonTextFields
 {
 public:
+    // The members of the top-level object as the syntax check passed them,
+    // so that the fill takes them without walking over the object again.
+    struct TopMembers
+    {
+        static constexpr int Most = 8;
+        Support::JsonScanner::Key keys[Most];
+        int offsets[Most] = {};
+        // Where each value ends at the latest: the quote of the next name, or
+        // the object's '}'.
+        int bounds[Most] = {};
+        int count = -1; // -1: none kept (an object of more members)
+        int end = -1;   // past the object's '}'
+
+        // Keeps the member `index` whose name is `key` and whose value starts
+        // at `offset`.
+        void keep(int index, const Support::JsonScanner::Key& key, int offset);
+        // Ends the object at `end`, past its '}', after `members` members.
+        void close(int members, int end);
+    };
+
     // What the objects of one walk over a text share.
     struct Walk
     {
@@ -39,6 +59,8 @@ public:
         // Set where an object could not be read without the JSON library's
         // document of the whole text: the fill must then be made from it.
         bool needsDocument = false;
+        // The top-level object's members, when the syntax check kept them.
+        const TopMembers* top = nullptr;
     };
 
     // The top-level object, whose '{' is at offset `at`.
@@ -111,7 +133,8 @@ private:
     int m_count = 0;
     // The offset of the value of each name, -1 when it is not given.
     int m_offsets[MaxNames] = {-1, -1, -1, -1, -1, -1};
-    // Where each of those values ends, -1 where that is not known.
+    // Where each of those values ends, or a bound a few bytes beyond that (a
+    // member of the top-level object), -1 where neither is known.
     int m_ends[MaxNames] = {-1, -1, -1, -1, -1, -1};
 };
 

@@ -185,6 +185,21 @@ void TestCnfJsonText::sameAsTheDocument_data()
                       + R"({"id": "a", "min": 9}], "programs": [{"id": 1, "type": 3, "cycle": 60,
         "phases": [{"phase": "a", "interstage": 1, "length": 10}]}]})")
         << "a '' min 9";
+    // The members of the top-level object as the syntax check keeps them,
+    // up to eight, and walked again beyond that.
+    QTest::newRow("a top-level name twice, the last counts")
+        << QByteArray(R"({"controller": 1, "phases": [], "controller": 2})") << "controller 2";
+    QTest::newRow("an escaped top-level name equals the plain one")
+        << QByteArray(R"({"c\u006fntroller": 3, "controller": 4, "contr\u006fller": 5})")
+        << "controller 5";
+    QTest::newRow("first unknown top-level name in byte order")
+        << QByteArray(R"({"controller": 1, "zz": 1, "Zz": 2, "\u00e9": 3})") << "unknown field 'Zz'";
+    QTest::newRow("a top-level name with a NUL")
+        << QByteArray(R"({"controller": 1, "\u0000": 2})") << "unknown field";
+    QTest::newRow("nine top-level members")
+        << QByteArray("{" + repeated(R"("controller": 6, )", 8) + R"("controller": 7})")
+        << "controller 7";
+    QTest::newRow("an empty top-level object") << QByteArray("{ }") << "controller";
     QTest::newRow("an array as the document") << QByteArray("[1, [2, {}]]") << "top level";
     QTest::newRow("nested arrays in an unknown field")
         << QByteArray(R"({"controller": 1, "x": [[[[[]]]], [[{"y": [[]]}]]]})")
