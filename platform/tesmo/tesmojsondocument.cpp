@@ -90,12 +90,45 @@ inline quint64 eightDigits(quint64 chunk)
     chunk = (chunk * 100 + (chunk >> 16)) & 0x0000FFFF0000FFFFull;
     return (chunk * 10000 + (chunk >> 32)) & 0xFFFFFFFFull;
 }
+
+// The value of the first `digits` (one to eight) characters of `chunk`,
+// which are digits. They are shifted to the top of the word, so that the
+// bytes below them are leading zeros.
+inline quint64 leadingDigitsValue(quint64 chunk, int digits)
+{
+    const int shift = 8 * (8 - digits);
+    return eightDigits((chunk << shift) - (0x3030303030303030ull << shift));
+}
+
+// How many of the eight characters of `chunk` are digits before the first
+// that is not, as leadingDigits() counts them; `*nonZero` becomes nonzero
+// when one of those digits is not '0'.
+inline int fractionDigits(quint64 chunk, uint* nonZero)
+{
+    const int digits = leadingDigits(chunk);
+    const quint64 mask = digits == 8 ? ~quint64(0) : (quint64(1) << (8 * digits)) - 1;
+    // A digit's byte minus '0' is its value.
+    *nonZero |= uint(((chunk ^ 0x3030303030303030ull) & mask) != 0);
+    return digits;
+}
 #endif
+
+// The significant digits of a decimal of `wholeDigits` digits before its
+// point and the fraction [fraction, end) after it, as the readers count
+// them: a whole part of 0 (`wholeIsZero`) and the zeros that open the
+// fraction are no significant digits.
+inline qint64 significantDigits(qint64 wholeDigits, bool wholeIsZero, const char* fraction, const char* end)
+{
+    if (!wholeIsZero)
+        return wholeDigits + (end - fraction);
+    while (fraction < end && *fraction == '0')
+        ++fraction;
+    return end - fraction;
+}
 
 // Where at least eight characters remain from `p` on, which begin with a
 // digit: the value of the digits (one to eight) that open them into
-// `*value`, and where they end. They are shifted to the top of the word,
-// so that the bytes below them are leading zeros. Elsewhere `p` itself.
+// `*value`, and where they end. Elsewhere `p` itself.
 inline const char* leadingValue(const char* p, const char* end, quint64* value)
 {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -104,8 +137,7 @@ inline const char* leadingValue(const char* p, const char* end, quint64* value)
     quint64 chunk;
     std::memcpy(&chunk, p, sizeof chunk);
     const int digits = leadingDigits(chunk);
-    const int shift = 8 * (8 - digits);
-    *value = eightDigits((chunk << shift) - (0x3030303030303030ull << shift));
+    *value = leadingDigitsValue(chunk, digits);
     return p + digits;
 #else
     Q_UNUSED(end);
@@ -527,7 +559,7 @@ private:
         // A whole part that opens with 0 is that digit alone.
         if (digits == 0 || (*wholeBegin == '0' && digits > 1))
             return false;
-        quint64 magnitude = eightDigits((chunk << (8 * (8 - digits))) - (0x3030303030303030ull << (8 * (8 - digits))));
+        quint64 magnitude = leadingDigitsValue(chunk, digits);
         const char* p = wholeBegin + digits;
         if (digits == 8) {
             std::memcpy(&chunk, p, sizeof chunk);
@@ -535,9 +567,7 @@ private:
             if (more == 8)
                 return false;
             if (more > 0) {
-                const int shift = 8 * (8 - more);
-                magnitude = magnitude * scales[more]
-                        + eightDigits((chunk << shift) - (0x3030303030303030ull << shift));
+                magnitude = magnitude * scales[more] + leadingDigitsValue(chunk, more);
                 p += more;
                 digits += more;
             }
@@ -560,25 +590,16 @@ private:
             if (chunks == 3)
                 return false;
             std::memcpy(&chunk, p, sizeof chunk);
-            const int fraction = leadingDigits(chunk);
-            const quint64 mask = fraction == 8 ? ~quint64(0) : (quint64(1) << (8 * fraction)) - 1;
-            nonZero |= uint(((chunk ^ 0x3030303030303030ull) & mask) != 0);
+            const int fraction = fractionDigits(chunk, &nonZero);
             p += fraction;
             if (fraction < 8)
                 break;
         }
-        const qint64 fractionDigits = p - fractionBegin;
-        if (fractionDigits == 0 || !nonZero || (*p != ',' && *p != ']' && *p != '}'))
+        const qint64 fractionCount = p - fractionBegin;
+        if (fractionCount == 0 || !nonZero || (*p != ',' && *p != ']' && *p != '}'))
             return false;
-        // As number() counts them: a whole part of 0 and the zeros that open
-        // the fraction are no significant digits.
-        qint64 significant = digits + fractionDigits;
-        if (magnitude == 0) {
-            significant -= digits;
-            for (const char* q = fractionBegin; q < p && *q == '0'; ++q)
-                --significant;
-        }
-        const bool exact = significant <= 19 && fractionDigits <= 22;
+        const qint64 significant = significantDigits(digits, magnitude == 0, fractionBegin, p);
+        const bool exact = significant <= 19 && fractionCount <= 22;
         push(JsonRecord::make(JsonRecord::Number, exact ? JsonRecord::InText : JsonRecord::Wide,
                               quint32(p - start), quint32(start - m_begin)));
         m_p = p;
@@ -651,10 +672,7 @@ private:
             while (end - p >= 8) {
                 quint64 chunk;
                 std::memcpy(&chunk, p, sizeof chunk);
-                const int digits = leadingDigits(chunk);
-                const quint64 mask = digits == 8 ? ~quint64(0) : (quint64(1) << (8 * digits)) - 1;
-                // A digit's byte minus '0' is its value.
-                nonZero |= uint(((chunk ^ 0x3030303030303030ull) & mask) != 0);
+                const int digits = fractionDigits(chunk, &nonZero);
                 p += digits;
                 if (digits < 8)
                     break;
@@ -666,12 +684,8 @@ private:
             // Up to 19 significant digits fit 64 bits, which exactDecimal()
             // reads; more go to from_chars straight away. A whole part of 0
             // and the zeros that open its fraction count as no digit.
-            qint64 significant = wholeDigits + (p - fractionBegin);
-            if (fits && magnitude == 0) {
-                significant -= wholeDigits;
-                for (const char* q = fractionBegin; q < p && *q == '0'; ++q)
-                    --significant;
-            }
+            const qint64 significant
+                    = significantDigits(wholeDigits, fits && magnitude == 0, fractionBegin, p);
             exact = exact && significant <= 19 && p - fractionBegin <= 22;
         }
         if (p < end && (*p == 'e' || *p == 'E')) {
