@@ -2,9 +2,33 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstring>
+
 #include <dirent.h>
+#include <strings.h>
 
 namespace {
+
+bool startsWithIgnoringCase(const char* text, size_t length, const char* prefix)
+{
+    const size_t prefixLength = std::strlen(prefix);
+    return length >= prefixLength && ::strncasecmp(text, prefix, prefixLength) == 0;
+}
+
+bool endsWithIgnoringCase(const char* text, size_t length, const char* suffix)
+{
+    const size_t suffixLength = std::strlen(suffix);
+    return length >= suffixLength && ::strncasecmp(text + length - suffixLength, suffix, suffixLength) == 0;
+}
+
+// Whether an ASCII name matches "dat*.cnf" or "dat*.json" in any case.
+bool isControllerName(const char* name, size_t length)
+{
+    return startsWithIgnoringCase(name, length, "dat")
+        && ((length >= 7 && endsWithIgnoringCase(name, length, ".cnf"))
+            || (length >= 8 && endsWithIgnoringCase(name, length, ".json")));
+}
 
 // `name` in ASCII lower case; false when it holds a byte beyond ASCII.
 bool foldAscii(const char* name, std::string* folded)
@@ -24,6 +48,8 @@ bool foldAscii(const char* name, std::string* folded)
 void ControllerEntries::read(const QString& directory)
 {
     m_listed = false;
+    m_controllerFilesPlain = true;
+    m_controllerFiles.clear();
     m_plainFiles.clear();
     m_folded.clear();
     DIR* handle = ::opendir(QFile::encodeName(directory).constData());
@@ -37,16 +63,38 @@ void ControllerEntries::read(const QString& directory)
             break;
         }
         // An entry whose kind the file system does not give is looked up.
-        if (entry->d_type == DT_REG)
+        const bool regular = entry->d_type == DT_REG;
+        if (regular)
             m_plainFiles.emplace(entry->d_name);
         m_folded.insert(folded);
+        if (isControllerName(folded.data(), folded.size())) {
+            if (regular)
+                m_controllerFiles.emplace_back(entry->d_name);
+            else
+                m_controllerFilesPlain = false;
+        }
     }
     ::closedir(handle);
     m_listed = ascii;
     if (!ascii) {
+        m_controllerFiles.clear();
         m_plainFiles.clear();
         m_folded.clear();
     }
+}
+
+bool ControllerEntries::plainControllerFiles(std::vector<std::string>* names) const
+{
+    if (!m_listed || !m_controllerFilesPlain)
+        return false;
+    *names = m_controllerFiles;
+    // Names that differ only in case keep an order of their own, so that
+    // the list does not depend on the order of the directory.
+    std::sort(names->begin(), names->end(), [](const std::string& a, const std::string& b) {
+        const int order = ::strcasecmp(a.c_str(), b.c_str());
+        return order != 0 ? order < 0 : a < b;
+    });
+    return true;
 }
 
 ControllerEntries::Kind ControllerEntries::kind(const QString& name) const

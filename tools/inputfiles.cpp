@@ -1,20 +1,17 @@
 #include "inputfiles.h"
 
+#include "controllerentries.h"
 #include "importoptions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,79 +38,6 @@ const QStringList& controllerNameFilters()
 // The filters of QDir for the controller files: files or links to them that
 // may be read.
 const QDir::Filters controllerFilters = QDir::Files | QDir::Readable;
-
-bool startsWithIgnoringCase(const char* text, size_t length, const char* prefix)
-{
-    const size_t prefixLength = std::strlen(prefix);
-    return length >= prefixLength && ::strncasecmp(text, prefix, prefixLength) == 0;
-}
-
-bool endsWithIgnoringCase(const char* text, size_t length, const char* suffix)
-{
-    const size_t suffixLength = std::strlen(suffix);
-    return length >= suffixLength && ::strncasecmp(text + length - suffixLength, suffix, suffixLength) == 0;
-}
-
-// Whether an ASCII name matches "dat*.cnf" or "dat*.json" in any case.
-bool isControllerName(const char* name, size_t length)
-{
-    return startsWithIgnoringCase(name, length, "dat")
-        && ((length >= 7 && endsWithIgnoringCase(name, length, ".cnf"))
-            || (length >= 8 && endsWithIgnoringCase(name, length, ".json")));
-}
-
-bool isAscii(const char* name)
-{
-    for (const char* c = name; *c; ++c) {
-        if (static_cast<unsigned char>(*c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-// A configuration directory is read once per command and holds thousands
-// of controller files, nearly always plain files with ASCII names. Those
-// are listed straight from the directory: a name that matches the filters
-// in any case is a controller file; its device and inode are looked up
-// only when an output is compared with it, and whether it may be read only
-// when an output turns out to be it. False when the directory holds
-// anything else that could be one (a link, a name beyond ASCII, a file
-// system that does not give the kind of its entries), which QDir then sorts
-// out with all its rules; `*names` comes sorted as QDir sorts, by name
-// ignoring case.
-bool listPlainControllerFiles(const QString& configDir, std::vector<std::string>* names)
-{
-    DIR* handle = ::opendir(QFile::encodeName(configDir).constData());
-    if (!handle)
-        return false;
-    bool plain = true;
-    while (const dirent* entry = ::readdir(handle)) {
-        const char* name = entry->d_name;
-        if (!isAscii(name)) {
-            plain = false;
-            break;
-        }
-        if (!isControllerName(name, std::strlen(name)))
-            continue;
-        if (entry->d_type != DT_REG) {
-            plain = false;
-            break;
-        }
-        names->emplace_back(name);
-    }
-    ::closedir(handle);
-    if (!plain) {
-        names->clear();
-        return false;
-    }
-    // Names that differ only in case keep an order of their own, so that
-    // the list does not depend on the order of the directory.
-    std::sort(names->begin(), names->end(), [](const std::string& a, const std::string& b) {
-        const int order = ::strcasecmp(a.c_str(), b.c_str());
-        return order != 0 ? order < 0 : a < b;
-    });
-    return true;
-}
 
 } // namespace
 
@@ -166,8 +90,19 @@ void InputFiles::addControllerFiles(const QString& configDir)
     // directory is resolved once and each such file takes one look-up
     // instead of one of every component of its path.
     const QString canonicalDir = QFileInfo(configDir).canonicalFilePath();
+    // Nearly always every controller file is a plain file with an ASCII
+    // name: those are taken straight from one listing of the directory; a
+    // name that matches the filters in any case is a controller file. Its
+    // device and inode are looked up only when an output is compared with
+    // it, and whether it may be read only when an output turns out to be
+    // it. Anything else that could be one (a link, a name beyond ASCII, a
+    // file system that does not give the kind of its entries) QDir sorts
+    // out with all its rules.
+    ControllerEntries listing;
+    if (!canonicalDir.isEmpty())
+        listing.read(configDir);
     std::vector<std::string> entries;
-    if (canonicalDir.isEmpty() || !listPlainControllerFiles(configDir, &entries)) {
+    if (!listing.plainControllerFiles(&entries)) {
         const QStringList names = dir.entryList(controllerNameFilters(), controllerFilters);
         for (const QString& name : names)
             addInDirectory(canonicalDir, dir.filePath(name), name, role);
